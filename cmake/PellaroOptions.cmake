@@ -1,0 +1,22 @@
+# Project-wide compiler settings, shared by the top-level build and by a
+# stand-alone build of the service library.
+include_guard(GLOBAL)
+
+option(PELLARO_WERROR "Treat warnings in our own code as errors" ON)
+set(PELLARO_SANITIZE "" CACHE STRING
+    "Sanitizers for every target, comma separated (address,undefined or thread)")
+
+if(PELLARO_SANITIZE)
+  add_compile_options(-fsanitize=${PELLARO_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${PELLARO_SANITIZE})
+endif()
+
+# Warnings for targets built from our own sources (never for third-party code).
+function(pellaro_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
+    -Wnon-virtual-dtor -Wcast-align -Woverloaded-virtual -Wnull-dereference
+    -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
+  if(PELLARO_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()

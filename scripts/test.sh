@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs every dependency, builds everything and runs every test:
+#   1. the whole project (service library, application, tests, benchmarks), ctest;
+#   2. the service library and its tests again under AddressSanitizer and
+#      UndefinedBehaviorSanitizer, ctest.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="$(nproc)"
+
+bash "$root/scripts/install-deps.sh"
+
+echo "== build and test: whole project"
+PELLARO_BUILD_DIR="$root/build" bash "$root/scripts/build.sh"
+ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs" --timeout 600
+
+echo "== build and test: service library under ASan + UBSan"
+cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DPELLARO_BUILD_APP=OFF -DPELLARO_BUILD_BENCH=OFF -DPELLARO_SANITIZE=address,undefined
+cmake --build "$root/build-asan" --parallel "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs" --timeout 600 -L service

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pellaro {
+
+// One entry of the recognition and translation language list.
+struct Language {
+    std::string attach;    // "attach": accent or dialect for dictation
+    std::string code;      // "code": dictation language code
+    std::string name;      // "name": display name
+    std::string transCode; // "transCode": translation language code
+
+    bool operator==(const Language &) const = default;
+};
+
+// The values of the configuration record, copied out as one consistent
+// snapshot (an index together with the list it points into, for example).
+struct AppConfigValues {
+    std::string Locale;
+    std::string VoiceSrcMode;
+    std::string VoiceMode;
+    int64_t VoiceLangIndex = 0;
+    int64_t VoiceTransToIndex = 0;
+    std::string VoicePunctuationSwitch;
+    std::string VoiceSearchIndex;
+    std::string HuaCiTransSwitch;
+    int64_t HuaCiTransCodeFromIndex = 0;
+    int64_t HuaCiTransCodeToIndex = 0;
+    int64_t OcrTransCodeFromIndex = 0;
+    int64_t OcrTransCodeToIndex = 0;
+    std::string AikeySearchIndex;
+    std::string AppDataPath;
+    std::string MicVoiceModel;
+    int64_t GoldCoin = 0;
+    int64_t SilverCoin = 0;
+    std::string Resolution;
+    std::string MouseDpiLevel;
+    std::vector<Language> LanguageList;
+    bool Debug = false;
+
+    // The entry at `index`, or nothing when the index lies outside the list.
+    std::optional<Language> language(int64_t index) const;
+};
+
+// The library's configuration record.  The application pushes every value
+// with BizSetConfig; workers read it.  Every access takes the record's lock.
+class AppConfig {
+public:
+    explicit AppConfig(bool debug);
+
+    // BizSetConfig: text keys take `text`, number keys take `number`.
+    void set(std::string_view key, std::string_view text, int number);
+
+    AppConfigValues snapshot() const;
+    bool debug() const;
+
+    std::string voiceMode() const;
+    std::string voiceSrcMode() const;
+    void setVoiceMode(std::string mode);
+    std::string micVoiceModel() const;
+    bool coinsAvailable() const; // GoldCoin or SilverCoin above 0
+    std::string mouseDpiLevel() const;
+    void setMouseDpiLevel(std::string level);
+
+    // Decodes a language list; nothing when the text is not a JSON array of
+    // language objects.  JSON null decodes to the empty list.
+    static std::optional<std::vector<Language>> parseLanguageList(std::string_view json);
+
+private:
+    mutable std::mutex mutex_;
+    AppConfigValues values_;
+};
+
+} // namespace pellaro

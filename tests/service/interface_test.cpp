@@ -1,0 +1,336 @@
+// The flat C interface: lifecycle, copying rules and event delivery.
+#include <pellaro/biz.h>
+
+#include "inbound_report.h"
+#include "request_dispatch.h"
+#include "ai_use_count.h"
+#include "service.h"
+#include "trace.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Event {
+    int event;
+    int64_t msg1;
+    int64_t msg2;
+    std::string data;
+    bool operator==(const Event &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &os, const Event &e)
+{
+    return os << "(" << e.event << ", " << e.msg1 << ", " << e.msg2 << ", \"" << e.data << "\")";
+}
+
+// C callbacks cannot capture: two global recorders stand for two receivers.
+struct Recorder {
+    std::mutex mutex;
+    std::vector<Event> events;
+    void add(int event, int64_t msg1, int64_t msg2, const char *data)
+    {
+        std::lock_guard lock(mutex);
+        events.push_back({event, msg1, msg2, data});
+    }
+    std::vector<Event> take()
+    {
+        std::lock_guard lock(mutex);
+        return std::exchange(events, {});
+    }
+};
+Recorder first;
+Recorder second;
+void onFirst(int e, int64_t m1, int64_t m2, char *d) { first.add(e, m1, m2, d); }
+void onSecond(int e, int64_t m1, int64_t m2, char *d) { second.add(e, m1, m2, d); }
+
+// Raises an event the way every library component does: through its `cb`.
+void raiseThroughDevice(int32_t event, int64_t m1, int64_t m2, std::string_view text)
+{
+    pellaro::Service::current()->devBiz().cb(event, m1, m2, text);
+}
+
+class Interface : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        first.take();
+        second.take();
+        BizInit(0);
+    }
+    void TearDown() override { BizFree(); }
+};
+
+} // namespace
+
+TEST_F(Interface, EventsBeforeRegistrationAreDropped)
+{
+    raiseThroughDevice(CB_EV_HEARTBEAT, 85, 2, "usb心跳");
+    BizRegCallback(onFirst);
+    raiseThroughDevice(CB_EV_HEARTBEAT, 42, 1, "usb心跳");
+    EXPECT_EQ(first.take(), (std::vector<Event>{{CB_EV_HEARTBEAT, 42, 1, "usb心跳"}}));
+}
+
+TEST_F(Interface, NullRegistrationDropsEvents)
+{
+    BizRegCallback(onFirst);
+    BizRegCallback(nullptr);
+    raiseThroughDevice(CB_EV_SN, 10001, 1, "01AB0C");
+    EXPECT_TRUE(first.take().empty());
+}
+
+TEST_F(Interface, ReRegistrationRedirectsEveryComponentButNotRequestReplies)
+{
+    BizRegCallback(onFirst);
+    auto service = pellaro::Service::current();
+    auto reply = service->callbacks().replyAdapter(onFirst, 77);
+    BizRegCallback(onSecond);
+
+    service->devBiz().cb(CB_EV_FIRMWARE_VER, 0, 0, "v1");
+    service->devBiz().pcmHelper.cb(CB_EV_XUNFEI_IAT_BUFF_SIZE, 3, 0, "");
+    service->aiUseCount().cb(CB_EV_SUBMIT_USER_CONSUMED_AI_POST, 5, 6, "{}");
+    reply(CB_EV_MY_FAVORAI_POST, 0, 7, "[]");
+
+    EXPECT_EQ(second.take(), (std::vector<Event>{{CB_EV_FIRMWARE_VER, 0, 0, "v1"},
+                                                 {CB_EV_XUNFEI_IAT_BUFF_SIZE, 3, 0, ""},
+                                                 {CB_EV_SUBMIT_USER_CONSUMED_AI_POST, 5, 6, "{}"}}));
+    EXPECT_EQ(first.take(), (std::vector<Event>{{CB_EV_MY_FAVORAI_POST, 0, 77, "[]"}}))
+        << "a request's replies go to its own callback, msg2 replaced by its tag";
+}
+
+TEST_F(Interface, ReplyWithNullCallbackIsDropped)
+{
+    BizRegCallback(onFirst);
+    pellaro::Service::current()->callbacks().replyAdapter(nullptr, 5)(CB_EV_ERRROR, -1000, 0, "x");
+    EXPECT_TRUE(first.take().empty());
+}
+
+TEST_F(Interface, EventTextIsCutAtNulAndIsAFreshCopy)
+{
+    static std::vector<const char *> pointers;
+    pointers.clear();
+    BizRegCallback([](int e, int64_t m1, int64_t m2, char *d) {
+        pointers.push_back(d);
+        first.add(e, m1, m2, d);
+    });
+    const std::string withNul("ab\0cd", 5);
+    raiseThroughDevice(CB_EV_FIRMWARE_VER, 0, 0, withNul);
+    raiseThroughDevice(CB_EV_FIRMWARE_VER, 0, 0, "");
+    EXPECT_EQ(first.take(), (std::vector<Event>{{CB_EV_FIRMWARE_VER, 0, 0, "ab"}, {CB_EV_FIRMWARE_VER, 0, 0, ""}}));
+    ASSERT_EQ(pointers.size(), 2u);
+    EXPECT_NE(pointers[0], withNul.data());
+}
+
+TEST(InboundReportCopy, PadsShortReportsAndCopiesNothingForBadLengths)
+{
+    std::array<unsigned char, 80> buffer;
+    for (size_t i = 0; i < buffer.size(); ++i)
+        buffer[i] = static_cast<unsigned char>(i + 1);
+
+    struct {
+        int length;
+        int copied;
+    } const cases[] = {{20, 20}, {64, 64}, {80, 64}, {1, 1}, {0, 0}, {-1, 0}, {-64, 0}};
+    for (const auto &c : cases) {
+        const auto report = pellaro::InboundReport::copyFrom(buffer.data(), c.length);
+        EXPECT_EQ(report.length, c.length) << "the length travels unchanged";
+        for (int i = 0; i < 64; ++i)
+            EXPECT_EQ(report.bytes[static_cast<size_t>(i)], i < c.copied ? buffer[static_cast<size_t>(i)] : 0)
+                << "length " << c.length << " byte " << i;
+    }
+    const auto fromNull = pellaro::InboundReport::copyFrom(nullptr, 64);
+    EXPECT_EQ(fromNull.bytes, (std::array<uint8_t, 64>{}));
+}
+
+TEST_F(Interface, EntryPointsAcceptNullTextsAndBadBuffers)
+{
+    BizRegCallback(onFirst);
+    BizSetConfig(nullptr, nullptr, 0);
+    BizSetConfig("voiceMode", nullptr, 3);
+    EXPECT_EQ(pellaro::Service::current()->config().voiceMode(), "");
+    BizSetConfig("locale", "zh_CN", 0);
+    BizSetConfig("locale", nullptr, 0);
+    EXPECT_EQ(pellaro::Service::current()->config().snapshot().Locale, "");
+
+    BizOcr(nullptr);
+    BizNet(CB_EV_NET_POST, nullptr, nullptr, 1, nullptr);
+    BizUseInc(nullptr, nullptr);
+    BizSetDpi(nullptr);
+    BizHidCmdData(nullptr, 64);
+    BizHidMicData(nullptr, -1);
+    BizBleData(nullptr, 0);
+    const unsigned char shortReport[20] = {0x0A};
+    BizBleData(shortReport, 20);
+    BizHidCmdData(shortReport, -1);
+    BizHidMicData(shortReport, -1);
+}
+
+TEST_F(Interface, BizNetCopiesItsTextsAndReturnsAtOnce)
+{
+    BizRegCallback(onFirst);
+    for (int i = 0; i < 50; ++i) {
+        auto p1 = std::make_unique<std::string>("http://127.0.0.1:9/none");
+        auto p2 = std::make_unique<std::string>("{\"k\":" + std::to_string(i) + "}");
+        const auto start = std::chrono::steady_clock::now();
+        BizNet(CB_EV_DOWNLOAD_UPDATE_ING, p1->c_str(), p2->c_str(), i, onFirst);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
+        p1.reset(); // freed at once; the worker must hold its own copies
+        p2.reset();
+    }
+    BizFree();
+    EXPECT_TRUE(first.take().empty()) << "a kind without a request function gets no reply";
+}
+
+TEST(UsageRecords, OnlyVisitAppWithIntegerMembersMakesAMessage)
+{
+    struct {
+        const char *type;
+        const char *json;
+        bool queued;
+    } const cases[] = {
+        {"visit_app", R"({"appID":12,"appSource":2,"duration":0})", true},
+        {"visit_app", R"({"appID":12})", true},
+        {"visit_app", R"({})", true},
+        {"visit_app", "not json", false},
+        {"visit_app", R"({"appID":"12"})", false},
+        {"visit_app", R"({"appID":1.5})", false},
+        {"visit_app", R"([1,2])", false},
+        {"visit_app", "", false},
+        {"visit_app", R"({"appID":18446744073709551615})", false},
+        {"Visit_app", R"({"appID":12})", false},
+        {"other", R"({"appID":12})", false},
+    };
+    for (const auto &c : cases) {
+        const auto msg = pellaro::usageMessage(c.type, c.json);
+        EXPECT_EQ(msg.has_value(), c.queued) << c.type << " " << c.json;
+        if (msg) {
+            EXPECT_EQ(msg->ID, 6);
+            EXPECT_EQ(msg->AUData.Key, "");
+            EXPECT_EQ(msg->AUData.Duration, 0);
+        }
+    }
+    const auto msg = pellaro::usageMessage("visit_app", R"({"appID":12,"appSource":2,"duration":5})");
+    ASSERT_TRUE(msg);
+    EXPECT_EQ(msg->AUData.Vai.AppID, 12);
+    EXPECT_EQ(msg->AUData.Vai.AppSource, 2);
+    EXPECT_EQ(msg->AUData.Vai.Duration, 5);
+}
+
+TEST_F(Interface, UsageRecordsReachTheUsageQueue)
+{
+    // The usage worker takes messages as they come; many records never block.
+    for (int i = 0; i < 100; ++i)
+        BizUseInc("visit_app", R"({"appID":1,"appSource":1,"duration":0})");
+}
+
+TEST(Lifecycle, CallsBeforeInitAndAfterFreeAreHarmless)
+{
+    const unsigned char report[64] = {0x0A, 0x00, 0x99};
+    auto everything = [&] {
+        BizRegCallback(onFirst);
+        BizOcr("aGVsbG8=");
+        BizHidCmdData(report, 64);
+        BizHidMicData(report, 64);
+        BizBleData(report, 64);
+        BizSetConfig("locale", "en_US", 0);
+        BizNet(CB_EV_NET_POST, "u", "b", 1, onFirst);
+        BizUseInc("visit_app", "{}");
+        BizSetDpi("3");
+        BizFree();
+    };
+    first.take();
+    everything(); // before BizInit
+    BizInit(0);
+    BizFree();
+    everything(); // after BizFree
+    EXPECT_EQ(pellaro::Service::current(), nullptr);
+    EXPECT_TRUE(first.take().empty());
+}
+
+TEST(Lifecycle, SecondInitIsIgnoredAndKeepsTheFirstLibrary)
+{
+    std::vector<std::string> lines;
+    pellaro::trace::setSink([&](std::string_view l) { lines.emplace_back(l); });
+    BizInit(0);
+    auto firstLibrary = pellaro::Service::current();
+    BizSetConfig("locale", "en_US", 0);
+    BizInit(1);
+    EXPECT_EQ(pellaro::Service::current(), firstLibrary);
+    EXPECT_EQ(firstLibrary->config().snapshot().Locale, "en_US");
+    EXPECT_FALSE(firstLibrary->config().debug());
+    pellaro::trace::setSink({});
+    BizFree();
+    EXPECT_TRUE(firstLibrary->stopped());
+    EXPECT_TRUE(firstLibrary->devBiz().ch_hid_sbc_data.closed());
+    EXPECT_TRUE(firstLibrary->devBiz().pcmHelper.ch_state.closed());
+    EXPECT_TRUE(firstLibrary->devBiz().pcmHelper.ch_data.closed());
+    EXPECT_TRUE(firstLibrary->devBiz().pcmHelper.ch_xf_data.closed());
+    EXPECT_TRUE(firstLibrary->aiUseCount().ch_ai_use_msg.closed());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "BizInit: already started"), lines.end());
+}
+
+TEST(Lifecycle, FreeEndsWorkersAndStopsDeliveries)
+{
+    BizInit(0);
+    BizRegCallback(onFirst);
+    auto service = pellaro::Service::current();
+    const auto start = std::chrono::steady_clock::now();
+    BizFree();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << "idle workers end at once";
+    first.take();
+    service->devBiz().cb(CB_EV_HEARTBEAT, 1, 1, "late");
+    EXPECT_TRUE(first.take().empty()) << "nothing reaches the application after BizFree";
+    EXPECT_FALSE(service->devBiz().ch_hid_sbc_data.push({})) << "closed queues take nothing";
+}
+
+TEST(Lifecycle, FreeWaitsForAWorkerOnlyUpToItsBound)
+{
+    BizInit(0);
+    auto service = pellaro::Service::current();
+    std::atomic<bool> release{false};
+    ASSERT_TRUE(service->spawn([&] {
+        while (!release)
+            std::this_thread::sleep_for(5ms);
+    }));
+    ASSERT_FALSE(service->stop(200ms)) << "a stuck worker is reported, not waited for forever";
+    release = true;
+    BizFree();
+}
+
+TEST(Lifecycle, ReportsFromManyThreadsWhileFreeingNeverCrash)
+{
+    for (int round = 0; round < 5; ++round) {
+        BizInit(0);
+        BizRegCallback(onFirst);
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> feeders;
+        for (int t = 0; t < 4; ++t)
+            feeders.emplace_back([&] {
+                unsigned char report[64] = {0x0A, 0x05, 0x99, 0x50, 0x02, 0x55};
+                while (!stop) {
+                    BizHidCmdData(report, 64);
+                    BizHidMicData(report, 64);
+                    BizBleData(report, 20);
+                    BizSetConfig("goldCoin", "", 3);
+                    BizNet(CB_EV_NET_CHECK, "", "", 1, onFirst);
+                }
+            });
+        std::this_thread::sleep_for(20ms);
+        BizFree();
+        stop = true;
+        for (auto &t : feeders)
+            t.join();
+    }
+    first.take();
+}
