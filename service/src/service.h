@@ -4,6 +4,7 @@
 #include "app_config.h"
 #include "delivery.h"
 #include "dev_biz.h"
+#include "identity_store.h"
 #include "request_dispatch.h"
 #include "worker_group.h"
 
@@ -43,6 +44,7 @@ public:
     DevBiz &devBiz() { return devBiz_; }
     AiUseCount &aiUseCount() { return aiUseCount_; }
     CallbackRegistry &callbacks() { return callbacks_; }
+    IdentityStore &identity() { return identity_; }
     const RequestRouter &requests() const { return router_; }
 
     // The started library, or null before BizInit and after BizFree.
@@ -56,6 +58,7 @@ private:
     WorkerGroup workers_;
     CallbackRegistry callbacks_;
     AppConfig config_;
+    IdentityStore identity_;
     DevBiz devBiz_;
     AiUseCount aiUseCount_;
     RequestRouter router_;

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                 2147483647},
         KeyCase{"ocrTransCodeToIndex", "", -2147483647 - 1, nullptr, &AppConfigValues::OcrTransCodeToIndex,
                 "", -2147483648LL}),
-    [](const ::testing::TestParamInfo<KeyCase> &info) { return std::string(info.param.key); });
+    [](const ::testing::TestParamInfo<KeyCase> &row) { return std::string(row.param.key); });
 
 TEST(AppConfig, VoiceModeSetsBothModeFields)
 {
