@@ -49,6 +49,11 @@ struct KeyCase {
     int64_t expectNumber;
 };
 
+void PrintTo(const KeyCase &c, std::ostream *os)
+{
+    *os << c.key;
+}
+
 class AppConfigKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(AppConfigKeys, TextKeysTakeTheTextNumberKeysTheNumber)
