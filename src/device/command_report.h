@@ -36,5 +36,5 @@ public:
     }
 
 private:
-    std::array<std::uint8_t, kSize> bytes_{};
+    std::array<std::uint8_t, kSize> bytes_ {};
 };

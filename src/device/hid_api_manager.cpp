@@ -17,12 +17,12 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr milliseconds kClosePause{200};
-constexpr milliseconds kAfterOpenPause{200};
-constexpr milliseconds kBeforeCommandPause{50};
-constexpr milliseconds kAfterSerialNumberPause{600};
-constexpr milliseconds kAfterFirmwareVersionPause{50};
-constexpr milliseconds kNoPause{0};
+constexpr milliseconds kClosePause { 200 };
+constexpr milliseconds kAfterOpenPause { 200 };
+constexpr milliseconds kBeforeCommandPause { 50 };
+constexpr milliseconds kAfterSerialNumberPause { 600 };
+constexpr milliseconds kAfterFirmwareVersionPause { 50 };
+constexpr milliseconds kNoPause { 0 };
 
 } // namespace
 
@@ -33,7 +33,7 @@ HIDApiManager *HIDApiManager::Instance()
 }
 
 HIDApiManager::HIDApiManager(std::unique_ptr<HidBackend> backend, std::unique_ptr<HidReportSink> sink,
-                             SleepFunction sleep, std::chrono::milliseconds readTimeout)
+    SleepFunction sleep, std::chrono::milliseconds readTimeout)
     : backend_(std::move(backend))
     , sink_(std::move(sink))
     , sleep_(sleep ? std::move(sleep) : SleepFunction([](milliseconds d) { std::this_thread::sleep_for(d); }))
@@ -122,7 +122,7 @@ void HIDApiManager::stopReader()
 
 void HIDApiManager::hidReadLoop(HidDevice *device)
 {
-    std::array<std::uint8_t, kReadBufferSize> buffer{};
+    std::array<std::uint8_t, kReadBufferSize> buffer {};
     while (!stop_.load()) {
         const int n = device->read(buffer, readTimeout_);
         if (n == 0)

@@ -33,7 +33,7 @@ public:
     static constexpr std::uint16_t kCompanionUsagePage = 0xFF05;
     static constexpr std::size_t kMaxExaminedEntries = 51;
     static constexpr std::size_t kReadBufferSize = 128;
-    static constexpr std::chrono::milliseconds kDefaultReadTimeout{100};
+    static constexpr std::chrono::milliseconds kDefaultReadTimeout { 100 };
 
     // The process-wide transport on hidraw and the service library.
     static HIDApiManager *Instance();
@@ -41,7 +41,7 @@ public:
     // `sleep` makes the pauses (tests pass a virtual clock); `readTimeout` bounds
     // how long closeDev waits for the reader to notice its stop flag.
     HIDApiManager(std::unique_ptr<HidBackend> backend, std::unique_ptr<HidReportSink> sink,
-                  SleepFunction sleep = {}, std::chrono::milliseconds readTimeout = kDefaultReadTimeout);
+        SleepFunction sleep = {}, std::chrono::milliseconds readTimeout = kDefaultReadTimeout);
     // Closes silently: at program exit nobody is left to hear an event, and
     // nothing should wait.  The program calls closeDev itself before that.
     ~HIDApiManager() override;
@@ -77,6 +77,6 @@ private:
     // Replaced only on the owning thread while no reader runs.
     std::unique_ptr<HidDevice> device_;
     std::thread reader_;
-    std::atomic<bool> stop_{false};
+    std::atomic<bool> stop_ { false };
     bool writeFailing_ = false;
 };

@@ -1,6 +1,5 @@
 #include "hid_report_descriptor.h"
 
-
 namespace {
 
 enum ItemType : std::uint8_t { Main = 0, Global = 1, Local = 2 };
@@ -25,8 +24,8 @@ std::uint32_t littleEndian(std::span<const std::uint8_t> bytes)
 
 } // namespace
 
-std::vector<HidReportDescriptor::Usage>
-HidReportDescriptor::topLevelUsages(std::span<const std::uint8_t> descriptor)
+std::vector<HidReportDescriptor::Usage> HidReportDescriptor::topLevelUsages(
+    std::span<const std::uint8_t> descriptor)
 {
     std::vector<Usage> usages;
     std::uint32_t usagePage = 0;
@@ -44,7 +43,7 @@ HidReportDescriptor::topLevelUsages(std::span<const std::uint8_t> descriptor)
             // Long items carry nothing we need: skip prefix, size, tag and data.
             if (pos + 1 >= descriptor.size())
                 break;
-            pos += 3 + std::size_t{descriptor[pos + 1]};
+            pos += 3 + std::size_t { descriptor[pos + 1] };
             continue;
         }
         const std::size_t size = (prefix & 0x03) == 3 ? 4 : (prefix & 0x03);
@@ -77,9 +76,9 @@ HidReportDescriptor::topLevelUsages(std::span<const std::uint8_t> descriptor)
                 if (depth == 0) {
                     // A four-byte usage names its own page in its upper half.
                     if (haveUsage && firstUsageExtended)
-                        usages.push_back(Usage{firstUsage >> 16, firstUsage & 0xFFFF});
+                        usages.push_back(Usage { firstUsage >> 16, firstUsage & 0xFFFF });
                     else
-                        usages.push_back(Usage{usagePage, haveUsage ? firstUsage : 0});
+                        usages.push_back(Usage { usagePage, haveUsage ? firstUsage : 0 });
                 }
                 ++depth;
             } else if (tag == kTagEndCollection && depth > 0) {

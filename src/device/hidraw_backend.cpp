@@ -24,8 +24,8 @@ std::vector<HidDeviceEntry> HidrawBackend::enumerate(std::uint16_t vendorId, std
     std::vector<HidDeviceEntry> entries;
     hid_device_info *list = hid_enumerate(vendorId, productId);
     for (const hid_device_info *info = list; info != nullptr; info = info->next) {
-        entries.push_back(HidDeviceEntry{info->path != nullptr ? info->path : "", info->vendor_id,
-                                         info->product_id, info->usage_page});
+        entries.push_back(HidDeviceEntry {
+            info->path != nullptr ? info->path : "", info->vendor_id, info->product_id, info->usage_page });
     }
     hid_free_enumeration(list);
     return entries;

@@ -17,7 +17,7 @@ struct ReceiverId {
     std::uint32_t productId;
 };
 
-constexpr std::array<ReceiverId, 2> kReceivers{{{0xABC9, 0xCA89}, {0x28E9, 0x1830}}};
+constexpr std::array<ReceiverId, 2> kReceivers { { { 0xABC9, 0xCA89 }, { 0x28E9, 0x1830 } } };
 constexpr std::uint32_t kCommandUsagePage = 0xFF03;
 
 } // namespace
@@ -74,12 +74,11 @@ void QDeviceWatcherPrivate::appendEventReceiver(QObject *receiver)
 
 bool QDeviceWatcherPrivate::matchesReceiver(const HidInterfaceInfo &info)
 {
-    const bool known = std::any_of(kReceivers.begin(), kReceivers.end(), [&](const ReceiverId &id) {
-        return id.vendorId == info.vendorId && id.productId == info.productId;
-    });
-    return known && std::any_of(info.usages.begin(), info.usages.end(), [](const HidReportDescriptor::Usage &u) {
-               return u.page == kCommandUsagePage;
-           });
+    const bool known = std::any_of(kReceivers.begin(), kReceivers.end(),
+        [&](const ReceiverId &id) { return id.vendorId == info.vendorId && id.productId == info.productId; });
+    return known
+        && std::any_of(info.usages.begin(), info.usages.end(),
+            [](const HidReportDescriptor::Usage &u) { return u.page == kCommandUsagePage; });
 }
 
 void QDeviceWatcherPrivate::reportPresent(quint64 startNumber)

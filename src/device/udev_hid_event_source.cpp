@@ -131,7 +131,8 @@ HidInterfaceInfo UdevHidEventSource::describe(udev_device *hidraw)
             info.productId = id->productId;
         }
     }
-    QFile descriptor(QString::fromLocal8Bit(udev_device_get_syspath(hid)) + QStringLiteral("/report_descriptor"));
+    QFile descriptor(
+        QString::fromLocal8Bit(udev_device_get_syspath(hid)) + QStringLiteral("/report_descriptor"));
     if (descriptor.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = descriptor.read(kMaxDescriptorSize);
         info.usages = HidReportDescriptor::topLevelUsages(
@@ -151,5 +152,5 @@ std::optional<UdevHidEventSource::HidId> UdevHidEventSource::parseHidId(const QS
     const uint product = fields[2].toUInt(&productOk, 16);
     if (!vendorOk || !productOk || vendor > 0xFFFF || product > 0xFFFF)
         return std::nullopt;
-    return HidId{vendor, product};
+    return HidId { vendor, product };
 }

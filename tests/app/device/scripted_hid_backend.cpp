@@ -9,10 +9,10 @@ ScriptedHidBackend::ScriptedHidBackend(TransportLog &log)
 
 std::vector<HidDeviceEntry> ScriptedHidBackend::enumerate(std::uint16_t vendorId, std::uint16_t productId)
 {
-    state_->log.add({.kind = TransportLog::Kind::Enumerate, .value = (vendorId << 16) | productId});
+    state_->log.add({ .kind = TransportLog::Kind::Enumerate, .value = (vendorId << 16) | productId });
     const std::lock_guard lock(state_->mutex);
-    const auto it = state_->devices.find({vendorId, productId});
-    return it == state_->devices.end() ? std::vector<HidDeviceEntry>{} : it->second;
+    const auto it = state_->devices.find({ vendorId, productId });
+    return it == state_->devices.end() ? std::vector<HidDeviceEntry> {} : it->second;
 }
 
 std::unique_ptr<HidDevice> ScriptedHidBackend::open(const std::string &path)
@@ -23,15 +23,15 @@ std::unique_ptr<HidDevice> ScriptedHidBackend::open(const std::string &path)
             return nullptr;
         ++state_->openDevices;
     }
-    state_->log.add({.kind = TransportLog::Kind::Open, .text = path});
+    state_->log.add({ .kind = TransportLog::Kind::Open, .text = path });
     return std::make_unique<ScriptedHidDevice>(state_, path);
 }
 
-void ScriptedHidBackend::setDevices(State &state, std::uint16_t vendorId, std::uint16_t productId,
-                                    std::vector<HidDeviceEntry> entries)
+void ScriptedHidBackend::setDevices(
+    State &state, std::uint16_t vendorId, std::uint16_t productId, std::vector<HidDeviceEntry> entries)
 {
     const std::lock_guard lock(state.mutex);
-    state.devices[{vendorId, productId}] = std::move(entries);
+    state.devices[{ vendorId, productId }] = std::move(entries);
 }
 
 void ScriptedHidBackend::pushRead(State &state, Read read)

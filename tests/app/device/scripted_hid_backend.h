@@ -18,7 +18,7 @@
 class ScriptedHidBackend final : public HidBackend {
 public:
     struct Read {
-        int result = 0;                 // >0 bytes, 0 time limit ran out, -1 failure
+        int result = 0; // >0 bytes, 0 time limit ran out, -1 failure
         std::vector<std::uint8_t> bytes;
     };
 
@@ -49,8 +49,8 @@ public:
     std::vector<HidDeviceEntry> enumerate(std::uint16_t vendorId, std::uint16_t productId) override;
     std::unique_ptr<HidDevice> open(const std::string &path) override;
 
-    static void setDevices(State &state, std::uint16_t vendorId, std::uint16_t productId,
-                           std::vector<HidDeviceEntry> entries);
+    static void setDevices(
+        State &state, std::uint16_t vendorId, std::uint16_t productId, std::vector<HidDeviceEntry> entries);
     static void pushRead(State &state, Read read);
     static void pushWriteResult(State &state, int result);
 

@@ -16,7 +16,7 @@ ScriptedHidDevice::~ScriptedHidDevice()
             state_->closedDuringRead = true;
         --state_->openDevices;
     }
-    state_->log.add({.kind = TransportLog::Kind::Close, .text = path_});
+    state_->log.add({ .kind = TransportLog::Kind::Close, .text = path_ });
 }
 
 int ScriptedHidDevice::read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout)
@@ -34,7 +34,7 @@ int ScriptedHidDevice::read(std::span<std::uint8_t> buffer, std::chrono::millise
 
     if (step.result > 0)
         std::copy_n(step.bytes.begin(), std::min(step.bytes.size(), buffer.size()), buffer.begin());
-    state_->log.add({.kind = TransportLog::Kind::Read, .text = path_, .value = step.result});
+    state_->log.add({ .kind = TransportLog::Kind::Read, .text = path_, .value = step.result });
     return step.result;
 }
 
@@ -48,9 +48,9 @@ int ScriptedHidDevice::write(std::span<const std::uint8_t> report)
             state_->writeResults.pop_front();
         }
     }
-    state_->log.add({.kind = TransportLog::Kind::Write,
-                     .text = path_,
-                     .value = result,
-                     .bytes = std::vector<std::uint8_t>(report.begin(), report.end())});
+    state_->log.add({ .kind = TransportLog::Kind::Write,
+        .text = path_,
+        .value = result,
+        .bytes = std::vector<std::uint8_t>(report.begin(), report.end()) });
     return result;
 }

@@ -17,13 +17,13 @@ public:
 
     struct Entry {
         Kind kind = Kind::Event;
-        std::chrono::milliseconds time{};
-        std::thread::id thread{};
-        std::string text{};                // path, config key=value
-        long long value = 0;               // count, event number, vendor<<16|product
-        std::vector<std::uint8_t> bytes{}; // written or handed-over bytes
-        const void *buffer = nullptr;   // the reader's buffer
-        bool open = false;              // for events: the transport's handle was set
+        std::chrono::milliseconds time {};
+        std::thread::id thread {};
+        std::string text {}; // path, config key=value
+        long long value = 0; // count, event number, vendor<<16|product
+        std::vector<std::uint8_t> bytes {}; // written or handed-over bytes
+        const void *buffer = nullptr; // the reader's buffer
+        bool open = false; // for events: the transport's handle was set
     };
 
     explicit TransportLog(const VirtualClock &clock)

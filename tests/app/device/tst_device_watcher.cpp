@@ -21,19 +21,19 @@ namespace {
 
 constexpr std::uint32_t kCmdPage = 0xFF03;
 
-HidInterfaceInfo receiver(const QString &path, std::uint32_t vendor, std::uint32_t product,
-                          std::uint32_t page = kCmdPage)
+HidInterfaceInfo receiver(
+    const QString &path, std::uint32_t vendor, std::uint32_t product, std::uint32_t page = kCmdPage)
 {
-    return HidInterfaceInfo{path, vendor, product, {{page, 0}}};
+    return HidInterfaceInfo { path, vendor, product, { { page, 0 } } };
 }
 
 // A watcher on the fake source, with spies on its three signals.
 struct Rig {
     std::shared_ptr<FakeHidEventSource::Control> events;
     QDeviceWatcher watcher;
-    QSignalSpy added{&watcher, &QDeviceWatcher::deviceAdded};
-    QSignalSpy removed{&watcher, &QDeviceWatcher::deviceRemoved};
-    QSignalSpy changed{&watcher, &QDeviceWatcher::deviceChanged};
+    QSignalSpy added { &watcher, &QDeviceWatcher::deviceAdded };
+    QSignalSpy removed { &watcher, &QDeviceWatcher::deviceRemoved };
+    QSignalSpy changed { &watcher, &QDeviceWatcher::deviceChanged };
 
     Rig()
         : Rig(std::make_unique<FakeHidEventSource>())
@@ -84,7 +84,8 @@ void TestDeviceWatcher::deviceKey_data()
     QTest::addColumn<QString>("key");
     QTest::newRow("first receiver") << 0x28E9u << 0x1830u << 0xFF03u << "28e9:1830:65283";
     QTest::newRow("second receiver") << 0xABC9u << 0xCA89u << 0xFF03u << "abc9:ca89:65283";
-    QTest::newRow("short ids: vendor 0-filled, product space-filled") << 0x0ABCu << 0x0ABCu << 1u << "0abc: abc:1";
+    QTest::newRow("short ids: vendor 0-filled, product space-filled")
+        << 0x0ABCu << 0x0ABCu << 1u << "0abc: abc:1";
     QTest::newRow("nothing reported") << 0u << 0u << 0u << "0000:   0:0";
 }
 
@@ -105,27 +106,29 @@ void TestDeviceWatcher::descriptor_data()
 
     // Page FF03, usage 1, one application collection holding an input report.
     const QByteArray vendor = "0603ff 0901 a101 0940 1500 26ff00 7508 953f 8102 c0";
-    QTest::newRow("vendor interface") << vendor << Usages{{0xFF03, 1}} << 0xFF03u;
+    QTest::newRow("vendor interface") << vendor << Usages { { 0xFF03, 1 } } << 0xFF03u;
     QTest::newRow("two top-level collections, nested ones not counted")
         << QByteArray("0601 00 0902 a101 0901 a100 c0 c0 0605ff 0900 a101 c0").replace(" ", "")
-        << Usages{{0x0001, 2}, {0xFF05, 0}} << 0x0001u;
-    QTest::newRow("usage before its page") << QByteArray("0901 0603ff a101 c0") << Usages{{0xFF03, 1}} << 0xFF03u;
+        << Usages { { 0x0001, 2 }, { 0xFF05, 0 } } << 0x0001u;
+    QTest::newRow("usage before its page")
+        << QByteArray("0901 0603ff a101 c0") << Usages { { 0xFF03, 1 } } << 0xFF03u;
     QTest::newRow("four-byte usage carries its page")
-        << QByteArray("0501 0b010003ff a101 c0") << Usages{{0xFF03, 1}} << 0xFF03u;
+        << QByteArray("0501 0b010003ff a101 c0") << Usages { { 0xFF03, 1 } } << 0xFF03u;
     QTest::newRow("push and pop restore the page")
-        << QByteArray("0603ff a4 0601ff b4 0901 a101 c0") << Usages{{0xFF03, 1}} << 0xFF03u;
-    QTest::newRow("long item skipped") << QByteArray("fe0210aabb 0603ff 0901 a101 c0") << Usages{{0xFF03, 1}}
-                                       << 0xFF03u;
-    QTest::newRow("collection without usage") << QByteArray("0603ff a101 c0") << Usages{{0xFF03, 0}} << 0xFF03u;
+        << QByteArray("0603ff a4 0601ff b4 0901 a101 c0") << Usages { { 0xFF03, 1 } } << 0xFF03u;
+    QTest::newRow("long item skipped")
+        << QByteArray("fe0210aabb 0603ff 0901 a101 c0") << Usages { { 0xFF03, 1 } } << 0xFF03u;
+    QTest::newRow("collection without usage")
+        << QByteArray("0603ff a101 c0") << Usages { { 0xFF03, 0 } } << 0xFF03u;
     QTest::newRow("truncated item stops, earlier collections kept")
-        << QByteArray("0603ff 0901 a101 c0 0602") << Usages{{0xFF03, 1}} << 0xFF03u;
-    QTest::newRow("truncated long item") << QByteArray("fe") << Usages{} << 0u;
-    QTest::newRow("long item running past the end") << QByteArray("fe20") << Usages{} << 0u;
-    QTest::newRow("empty") << QByteArray() << Usages{} << 0u;
+        << QByteArray("0603ff 0901 a101 c0 0602") << Usages { { 0xFF03, 1 } } << 0xFF03u;
+    QTest::newRow("truncated long item") << QByteArray("fe") << Usages {} << 0u;
+    QTest::newRow("long item running past the end") << QByteArray("fe20") << Usages {} << 0u;
+    QTest::newRow("empty") << QByteArray() << Usages {} << 0u;
     QByteArray deepPush;
     for (int i = 0; i < 1000; ++i)
         deepPush += "a4";
-    QTest::newRow("bogus push depth") << deepPush + "0603ff a101 c0" << Usages{} << 0u;
+    QTest::newRow("bogus push depth") << deepPush + "0603ff a101 c0" << Usages {} << 0u;
 }
 
 void TestDeviceWatcher::descriptor()
@@ -134,11 +137,12 @@ void TestDeviceWatcher::descriptor()
     QFETCH(Usages, usages);
     QFETCH(uint, primaryPage);
     const QByteArray bytes = QByteArray::fromHex(hex.replace(' ', ""));
-    const std::span data(reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()));
+    const std::span data(
+        reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()));
 
     Usages actual;
     for (const auto &u : HidReportDescriptor::topLevelUsages(data))
-        actual.append({u.page, u.usage});
+        actual.append({ u.page, u.usage });
     QCOMPARE(actual, usages);
     QCOMPARE(HidReportDescriptor::primaryUsagePage(data), primaryPage);
 }
@@ -149,13 +153,14 @@ void TestDeviceWatcher::receiverMatching_data()
     QTest::addColumn<uint>("product");
     QTest::addColumn<Usages>("usages");
     QTest::addColumn<bool>("matches");
-    QTest::newRow("first receiver") << 0x28E9u << 0x1830u << Usages{{0xFF03, 0}} << true;
-    QTest::newRow("second receiver") << 0xABC9u << 0xCA89u << Usages{{0xFF03, 1}} << true;
-    QTest::newRow("command page not primary") << 0x28E9u << 0x1830u << Usages{{0xFF05, 0}, {0xFF03, 0}} << true;
-    QTest::newRow("companion interface only") << 0x28E9u << 0x1830u << Usages{{0xFF05, 0}} << false;
-    QTest::newRow("ids crossed") << 0x28E9u << 0xCA89u << Usages{{0xFF03, 0}} << false;
-    QTest::newRow("other device on the page") << 0x1234u << 0x5678u << Usages{{0xFF03, 0}} << false;
-    QTest::newRow("no descriptor") << 0x28E9u << 0x1830u << Usages{} << false;
+    QTest::newRow("first receiver") << 0x28E9u << 0x1830u << Usages { { 0xFF03, 0 } } << true;
+    QTest::newRow("second receiver") << 0xABC9u << 0xCA89u << Usages { { 0xFF03, 1 } } << true;
+    QTest::newRow("command page not primary")
+        << 0x28E9u << 0x1830u << Usages { { 0xFF05, 0 }, { 0xFF03, 0 } } << true;
+    QTest::newRow("companion interface only") << 0x28E9u << 0x1830u << Usages { { 0xFF05, 0 } } << false;
+    QTest::newRow("ids crossed") << 0x28E9u << 0xCA89u << Usages { { 0xFF03, 0 } } << false;
+    QTest::newRow("other device on the page") << 0x1234u << 0x5678u << Usages { { 0xFF03, 0 } } << false;
+    QTest::newRow("no descriptor") << 0x28E9u << 0x1830u << Usages {} << false;
 }
 
 void TestDeviceWatcher::receiverMatching()
@@ -164,32 +169,32 @@ void TestDeviceWatcher::receiverMatching()
     QFETCH(uint, product);
     QFETCH(Usages, usages);
     QFETCH(bool, matches);
-    HidInterfaceInfo info{"/sys/x/hidraw0", vendor, product, {}};
+    HidInterfaceInfo info { "/sys/x/hidraw0", vendor, product, {} };
     for (const auto &[page, usage] : usages)
-        info.usages.push_back({page, usage});
+        info.usages.push_back({ page, usage });
     QCOMPARE(QDeviceWatcherPrivate::matchesReceiver(info), matches);
 }
 
 void TestDeviceWatcher::presentAtStartReportedOnceLoopTurns()
 {
     Rig rig;
-    rig.events->present = {receiver("/sys/a/hidraw0", 0x28E9, 0x1830), receiver("/sys/m/hidraw1", 0x046D, 0xC52B),
-                           receiver("/sys/a/hidraw2", 0x28E9, 0x1830, 0xFF05),
-                           receiver("/sys/b/hidraw3", 0xABC9, 0xCA89)};
+    rig.events->present = { receiver("/sys/a/hidraw0", 0x28E9, 0x1830),
+        receiver("/sys/m/hidraw1", 0x046D, 0xC52B), receiver("/sys/a/hidraw2", 0x28E9, 0x1830, 0xFF05),
+        receiver("/sys/b/hidraw3", 0xABC9, 0xCA89) };
     QVERIFY(!rig.watcher.isRunning());
     QVERIFY(rig.watcher.start());
     QVERIFY(rig.watcher.isRunning());
     QCOMPARE(rig.added.size(), 0);
 
     QCoreApplication::processEvents();
-    QCOMPARE(Rig::keys(rig.added), (QStringList{"28e9:1830:65283", "abc9:ca89:65283"}));
+    QCOMPARE(Rig::keys(rig.added), (QStringList { "28e9:1830:65283", "abc9:ca89:65283" }));
     QCOMPARE(rig.events->presentScans, 1);
     QCoreApplication::processEvents();
     QCOMPARE(rig.added.size(), 2);
 
     // Pulled out later: reported with the key it was added under.
     rig.events->remove("/sys/b/hidraw3");
-    QCOMPARE(Rig::keys(rig.removed), QStringList{"abc9:ca89:65283"});
+    QCOMPARE(Rig::keys(rig.removed), QStringList { "abc9:ca89:65283" });
     QCOMPARE(rig.changed.size(), 0);
 }
 
@@ -203,13 +208,13 @@ void TestDeviceWatcher::bookkeeping()
     rig.events->arrive(receiver("/sys/m/hidraw5", 0x046D, 0xC52B)); // not a receiver
     // The same interface reported again, now under other ids: the key is replaced.
     rig.events->arrive(receiver("/sys/a/hidraw4", 0xABC9, 0xCA89));
-    QCOMPARE(Rig::keys(rig.added), (QStringList{"28e9:1830:65283", "abc9:ca89:65283"}));
+    QCOMPARE(Rig::keys(rig.added), (QStringList { "28e9:1830:65283", "abc9:ca89:65283" }));
 
     rig.events->remove("/sys/a/hidraw4");
     rig.events->remove("/sys/a/hidraw4"); // already gone
     rig.events->remove("/sys/m/hidraw5"); // never reported
     rig.events->remove("/sys/unknown/hidraw9");
-    QCOMPARE(Rig::keys(rig.removed), QStringList{"abc9:ca89:65283"});
+    QCOMPARE(Rig::keys(rig.removed), QStringList { "abc9:ca89:65283" });
     QCOMPARE(rig.changed.size(), 0);
 }
 
@@ -235,7 +240,7 @@ void TestDeviceWatcher::stopAndFailedStart()
     {
         Rig rig;
         rig.events->startSucceeds = false;
-        rig.events->present = {receiver("/sys/a/hidraw0", 0x28E9, 0x1830)};
+        rig.events->present = { receiver("/sys/a/hidraw0", 0x28E9, 0x1830) };
         QVERIFY(!rig.watcher.start());
         QVERIFY(!rig.watcher.isRunning());
         QCoreApplication::processEvents();
@@ -258,7 +263,7 @@ void TestDeviceWatcher::stopAndFailedStart()
 void TestDeviceWatcher::stopBeforeLoopTurnsDropsPresentScan()
 {
     Rig rig;
-    rig.events->present = {receiver("/sys/a/hidraw0", 0x28E9, 0x1830)};
+    rig.events->present = { receiver("/sys/a/hidraw0", 0x28E9, 0x1830) };
     QVERIFY(rig.watcher.start());
     QVERIFY(rig.watcher.stop());
     QVERIFY(rig.watcher.start());
@@ -316,15 +321,18 @@ void TestDeviceWatcher::udevSourceOnThisMachine()
         QVERIFY(args.at(0).toString().endsWith(":65283"));
     QVERIFY(watcher.stop());
     QVERIFY(!watcher.isRunning());
-    qInfo("udev monitor %s, %d hidraw node(s) present", started ? "started" : "unavailable", int(present.size()));
+    qInfo("udev monitor %s, %d hidraw node(s) present", started ? "started" : "unavailable",
+        int(present.size()));
 }
 
 void TestDeviceWatcher::udevRuleGrantsBothReceivers_data()
 {
     QTest::addColumn<QString>("vendor");
     QTest::addColumn<QString>("product");
-    QTest::newRow("first receiver") << "28e9" << "1830";
-    QTest::newRow("second receiver") << "abc9" << "ca89";
+    QTest::newRow("first receiver") << "28e9"
+                                    << "1830";
+    QTest::newRow("second receiver") << "abc9"
+                                     << "ca89";
 }
 
 void TestDeviceWatcher::udevRuleGrantsBothReceivers()

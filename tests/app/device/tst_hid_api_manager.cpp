@@ -38,7 +38,7 @@ constexpr std::uint16_t kOtherPage = 0x0001;
 
 HidDeviceEntry entry(std::string path, std::uint16_t page)
 {
-    return HidDeviceEntry{std::move(path), 0, 0, page};
+    return HidDeviceEntry { std::move(path), 0, 0, page };
 }
 
 // A receiver whose interfaces are `fillers` others, then the given ones.
@@ -68,7 +68,7 @@ std::vector<long long> eventNumbers(const std::vector<TransportLog::Entry> &even
 // One transport on the scripted library, with its log and virtual clock.
 struct Rig {
     VirtualClock clock;
-    TransportLog log{clock};
+    TransportLog log { clock };
     std::shared_ptr<ScriptedHidBackend::State> hid;
     std::unique_ptr<HIDApiManager> transport;
 
@@ -77,15 +77,16 @@ struct Rig {
     {
         auto backend = std::make_unique<ScriptedHidBackend>(log);
         hid = backend->state();
-        transport = std::make_unique<HIDApiManager>(std::move(backend), std::make_unique<RecordingReportSink>(log),
-                                                    realTime ? HIDApiManager::SleepFunction{} : clock.sleeper(), 5ms);
+        transport
+            = std::make_unique<HIDApiManager>(std::move(backend), std::make_unique<RecordingReportSink>(log),
+                realTime ? HIDApiManager::SleepFunction {} : clock.sleeper(), 5ms);
         QObject::connect(
             transport.get(), &HIDApiManager::updateState, transport.get(),
             [this](int event, qint64 msg1, qint64 msg2, const QString &data) {
                 QCOMPARE(msg1, 0);
                 QCOMPARE(msg2, 0);
                 QVERIFY(data.isEmpty());
-                log.add({.kind = Kind::Event, .value = event, .open = transport->isOpen()});
+                log.add({ .kind = Kind::Event, .value = event, .open = transport->isOpen() });
             },
             Qt::DirectConnection);
     }
@@ -93,7 +94,7 @@ struct Rig {
     void plugReceiver()
     {
         ScriptedHidBackend::setDevices(*hid, kVendor1, kProduct1,
-                                       {entry("/dev/hidraw-ff03", kCmdPage), entry("/dev/hidraw-ff05", kCompanionPage)});
+            { entry("/dev/hidraw-ff03", kCmdPage), entry("/dev/hidraw-ff05", kCompanionPage) });
     }
 };
 
@@ -122,15 +123,17 @@ void TestHIDApiManager::commandReports_data()
     QTest::addColumn<Bytes>("actual");
     QTest::addColumn<Bytes>("expected");
     auto bytes = [](const CommandReport &r) { return Bytes(r.bytes().begin(), r.bytes().end()); };
-    QTest::newRow("serial number") << bytes(CommandReport::serialNumber()) << frame({0x0A, 0x02, 0xAC});
-    QTest::newRow("firmware version") << bytes(CommandReport::firmwareVersion()) << frame({0x0A, 0x02, 0xA3});
-    QTest::newRow("heartbeat") << bytes(CommandReport::heartbeat()) << frame({0x0A, 0x03, 0x41, 0x00});
-    QTest::newRow("mic mode 3") << bytes(CommandReport::micVoiceMode(3)) << frame({0x0A, 0x03, 0xAA, 0x03});
-    QTest::newRow("dpi 53") << bytes(CommandReport::dpi(53)) << frame({0x0A, 0x03, 0x22, 53});
-    QTest::newRow("record state 1") << bytes(CommandReport::micRecordState(1)) << frame({0x0A, 0x03, 0xA6, 0x01});
+    QTest::newRow("serial number") << bytes(CommandReport::serialNumber()) << frame({ 0x0A, 0x02, 0xAC });
+    QTest::newRow("firmware version")
+        << bytes(CommandReport::firmwareVersion()) << frame({ 0x0A, 0x02, 0xA3 });
+    QTest::newRow("heartbeat") << bytes(CommandReport::heartbeat()) << frame({ 0x0A, 0x03, 0x41, 0x00 });
+    QTest::newRow("mic mode 3") << bytes(CommandReport::micVoiceMode(3)) << frame({ 0x0A, 0x03, 0xAA, 0x03 });
+    QTest::newRow("dpi 53") << bytes(CommandReport::dpi(53)) << frame({ 0x0A, 0x03, 0x22, 53 });
+    QTest::newRow("record state 1") << bytes(CommandReport::micRecordState(1))
+                                    << frame({ 0x0A, 0x03, 0xA6, 0x01 });
     const CommandReport dpi = CommandReport::dpi(0xFF);
-    QTest::newRow("ble: first 8 bytes")
-        << Bytes(dpi.bleBytes().begin(), dpi.bleBytes().end()) << Bytes{0x0A, 0x03, 0x22, 0xFF, 0, 0, 0, 0};
+    QTest::newRow("ble: first 8 bytes") << Bytes(dpi.bleBytes().begin(), dpi.bleBytes().end())
+                                        << Bytes { 0x0A, 0x03, 0x22, 0xFF, 0, 0, 0, 0 };
 }
 
 void TestHIDApiManager::commandReports()
@@ -148,28 +151,38 @@ void TestHIDApiManager::selection_data()
     QTest::addColumn<QString>("opened"); // empty: openDev fails
     QTest::addColumn<int>("enumerations");
 
-    const Entries first{entry("a-ff05", kCompanionPage), entry("a-ff03", kCmdPage)};
-    const Entries second{entry("b-ff03", kCmdPage), entry("b-ff05", kCompanionPage)};
-    QTest::newRow("both receivers: the first") << first << second << "" << "a-ff03" << 1;
-    QTest::newRow("only the second") << Entries{} << second << "" << "b-ff03" << 2;
-    QTest::newRow("no receiver") << Entries{} << Entries{} << "" << "" << 2;
+    const Entries first { entry("a-ff05", kCompanionPage), entry("a-ff03", kCmdPage) };
+    const Entries second { entry("b-ff03", kCmdPage), entry("b-ff05", kCompanionPage) };
+    QTest::newRow("both receivers: the first") << first << second << ""
+                                               << "a-ff03" << 1;
+    QTest::newRow("only the second") << Entries {} << second << ""
+                                     << "b-ff03" << 2;
+    QTest::newRow("no receiver") << Entries {} << Entries {} << ""
+                                 << "" << 2;
     QTest::newRow("ff03 without ff05; second not consulted")
-        << Entries{entry("a-ff03", kCmdPage), entry("a-mouse", kOtherPage)} << second << "" << "" << 1;
-    QTest::newRow("ff05 without ff03") << Entries{entry("a-ff05", kCompanionPage)} << Entries{} << "" << "" << 1;
-    QTest::newRow("two ff03: the later")
-        << Entries{entry("a-ff03-1", kCmdPage), entry("a-ff05", kCompanionPage), entry("a-ff03-2", kCmdPage)}
-        << Entries{} << "" << "a-ff03-2" << 1;
+        << Entries { entry("a-ff03", kCmdPage), entry("a-mouse", kOtherPage) } << second << ""
+        << "" << 1;
+    QTest::newRow("ff05 without ff03") << Entries { entry("a-ff05", kCompanionPage) } << Entries {} << ""
+                                       << "" << 1;
+    QTest::newRow("two ff03: the later") << Entries { entry("a-ff03-1", kCmdPage),
+        entry("a-ff05", kCompanionPage), entry("a-ff03-2", kCmdPage) }
+                                         << Entries {} << ""
+                                         << "a-ff03-2" << 1;
     // Index 0 is the ff05, 49 fillers, so the ff03 is the 51st entry (index 50).
     QTest::newRow("ff03 at place 51 is seen")
-        << withFillers(49, {entry("a-ff05", kCompanionPage)}, {entry("a-ff03-51", kCmdPage)}) << Entries{} << ""
+        << withFillers(49, { entry("a-ff05", kCompanionPage) }, { entry("a-ff03-51", kCmdPage) })
+        << Entries {} << ""
         << "a-ff03-51" << 1;
     QTest::newRow("ff03 at place 52 is not")
-        << withFillers(50, {entry("a-ff05", kCompanionPage)}, {entry("a-ff03-52", kCmdPage)}) << Entries{} << ""
+        << withFillers(50, { entry("a-ff05", kCompanionPage) }, { entry("a-ff03-52", kCmdPage) })
+        << Entries {} << ""
         << "" << 1;
     QTest::newRow("ff05 at place 52 is not")
-        << withFillers(50, {entry("a-ff03", kCmdPage)}, {entry("a-ff05-52", kCompanionPage)}) << Entries{} << ""
+        << withFillers(50, { entry("a-ff03", kCmdPage) }, { entry("a-ff05-52", kCompanionPage) })
+        << Entries {} << ""
         << "" << 1;
-    QTest::newRow("open fails") << first << second << "a-ff03" << "" << 1;
+    QTest::newRow("open fails") << first << second << "a-ff03"
+                                << "" << 1;
 }
 
 void TestHIDApiManager::selection()
@@ -198,9 +211,9 @@ void TestHIDApiManager::selection()
     QCOMPARE(int(opens.size()), ok ? 1 : 0);
     if (ok)
         QCOMPARE(QString::fromStdString(opens[0].text), opened);
-    const std::vector<long long> expectedEvents =
-        ok ? std::vector<long long>{CB_EV_HID_DEV_NOT_CONN, CB_EV_HID_DEV_FIND, CB_EV_HID_DEV_CONN_FINISH}
-           : std::vector<long long>{CB_EV_HID_DEV_NOT_CONN};
+    const std::vector<long long> expectedEvents = ok
+        ? std::vector<long long> { CB_EV_HID_DEV_NOT_CONN, CB_EV_HID_DEV_FIND, CB_EV_HID_DEV_CONN_FINISH }
+        : std::vector<long long> { CB_EV_HID_DEV_NOT_CONN };
     QCOMPARE(eventNumbers(rig.log.entries(Kind::Event)), expectedEvents);
 }
 
@@ -220,14 +233,14 @@ void TestHIDApiManager::openSequence()
     // closeDev's 10006 and 200 ms; open; 10005 (handle set); 200 ms; then the
     // three queries, each 50 ms after the previous pause, SN followed by 600 ms
     // and the firmware query by 50 ms; 10022 after the heartbeat.
-    const std::vector<Step> expected{
-        {Kind::Event, 0ms, CB_EV_HID_DEV_NOT_CONN, {}},
-        {Kind::Open, 200ms, 0, {}},
-        {Kind::Event, 200ms, CB_EV_HID_DEV_FIND, {}},
-        {Kind::Write, 450ms, 64, frame({0x0A, 0x02, 0xAC})},
-        {Kind::Write, 1100ms, 64, frame({0x0A, 0x02, 0xA3})},
-        {Kind::Write, 1200ms, 64, frame({0x0A, 0x03, 0x41, 0x00})},
-        {Kind::Event, 1200ms, CB_EV_HID_DEV_CONN_FINISH, {}},
+    const std::vector<Step> expected {
+        { Kind::Event, 0ms, CB_EV_HID_DEV_NOT_CONN, {} },
+        { Kind::Open, 200ms, 0, {} },
+        { Kind::Event, 200ms, CB_EV_HID_DEV_FIND, {} },
+        { Kind::Write, 450ms, 64, frame({ 0x0A, 0x02, 0xAC }) },
+        { Kind::Write, 1100ms, 64, frame({ 0x0A, 0x02, 0xA3 }) },
+        { Kind::Write, 1200ms, 64, frame({ 0x0A, 0x03, 0x41, 0x00 }) },
+        { Kind::Event, 1200ms, CB_EV_HID_DEV_CONN_FINISH, {} },
     };
     std::vector<TransportLog::Entry> actual;
     for (auto &e : rig.log.entries())
@@ -237,7 +250,8 @@ void TestHIDApiManager::openSequence()
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const QByteArray where = "step " + QByteArray::number(int(i));
         QVERIFY2(actual[i].kind == expected[i].kind, where);
-        QVERIFY2(actual[i].time == expected[i].time, where + " at " + QByteArray::number(qint64(actual[i].time.count())));
+        QVERIFY2(actual[i].time == expected[i].time,
+            where + " at " + QByteArray::number(qint64(actual[i].time.count())));
         QVERIFY2(actual[i].thread == std::this_thread::get_id(), where);
         if (expected[i].kind != Kind::Open)
             QVERIFY2(actual[i].value == expected[i].value, where);
@@ -254,14 +268,14 @@ void TestHIDApiManager::readerHandsEveryReadOverAndEndsOnFailure()
     QVERIFY(rig.transport->openDev());
     rig.log.clear();
 
-    const Bytes shortReport{0x04, 0x01, 0x02, 0x03, 0x04};
+    const Bytes shortReport { 0x04, 0x01, 0x02, 0x03, 0x04 };
     Bytes longReport(64);
     for (std::size_t i = 0; i < longReport.size(); ++i)
         longReport[i] = std::uint8_t(0x80 + i);
-    ScriptedHidBackend::pushRead(*rig.hid, {5, shortReport});
-    ScriptedHidBackend::pushRead(*rig.hid, {0, {}});
-    ScriptedHidBackend::pushRead(*rig.hid, {64, longReport});
-    ScriptedHidBackend::pushRead(*rig.hid, {-1, {}});
+    ScriptedHidBackend::pushRead(*rig.hid, { 5, shortReport });
+    ScriptedHidBackend::pushRead(*rig.hid, { 0, {} });
+    ScriptedHidBackend::pushRead(*rig.hid, { 64, longReport });
+    ScriptedHidBackend::pushRead(*rig.hid, { -1, {} });
 
     QTRY_COMPARE_WITH_TIMEOUT(rig.log.entries(Kind::Event).size(), std::size_t(1), 5000);
     const auto event = rig.log.entries(Kind::Event)[0];
@@ -272,8 +286,8 @@ void TestHIDApiManager::readerHandsEveryReadOverAndEndsOnFailure()
     for (auto &e : rig.log.entries())
         if (e.kind == Kind::Cmd || e.kind == Kind::Mic)
             handed.push_back(e);
-    const std::vector<std::pair<Kind, int>> expected{{Kind::Cmd, 5},   {Kind::Mic, 5},  {Kind::Cmd, 64},
-                                                     {Kind::Mic, 64}, {Kind::Cmd, -1}, {Kind::Mic, -1}};
+    const std::vector<std::pair<Kind, int>> expected { { Kind::Cmd, 5 }, { Kind::Mic, 5 }, { Kind::Cmd, 64 },
+        { Kind::Mic, 64 }, { Kind::Cmd, -1 }, { Kind::Mic, -1 } };
     QCOMPARE(handed.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         QVERIFY(handed[i].kind == expected[i].first);
@@ -335,8 +349,9 @@ void TestHIDApiManager::reopenStopsOldReaderQuietly()
         if (entries[i].kind == Kind::Read)
             QVERIFY2(entries[i].thread != firstReader, "the old reader ended before its handle closed");
     QVERIFY(!rig.hid->closedDuringRead);
-    QCOMPARE(events, (std::vector<long long>{CB_EV_HID_DEV_NOT_CONN, CB_EV_HID_DEV_FIND, CB_EV_HID_DEV_CONN_FINISH,
-                                             CB_EV_HID_DEV_NOT_CONN, CB_EV_HID_DEV_FIND, CB_EV_HID_DEV_CONN_FINISH}));
+    QCOMPARE(events,
+        (std::vector<long long> { CB_EV_HID_DEV_NOT_CONN, CB_EV_HID_DEV_FIND, CB_EV_HID_DEV_CONN_FINISH,
+            CB_EV_HID_DEV_NOT_CONN, CB_EV_HID_DEV_FIND, CB_EV_HID_DEV_CONN_FINISH }));
     rig.transport->closeDev();
     QCOMPARE(rig.hid->openDevices, 0);
 }
@@ -375,13 +390,13 @@ void TestHIDApiManager::closeWithNothingOpenTakes200ms()
 void TestHIDApiManager::sendsWhileClosedDoNothing()
 {
     Rig rig;
-    const std::vector<std::pair<const char *, Send>> sends{
-        {"sendSN", [](HIDApiManager &t) { t.sendSN(); }},
-        {"sendFwVer", [](HIDApiManager &t) { t.sendFwVer(); }},
-        {"sendHeartbeat", [](HIDApiManager &t) { t.sendHeartbeat(); }},
-        {"sendMicVoiceMode", [](HIDApiManager &t) { t.sendMicVoiceMode(2); }},
-        {"sendDpi", [](HIDApiManager &t) { t.sendDpi(42); }},
-        {"sendMicRecordState", [](HIDApiManager &t) { t.sendMicRecordState(1); }},
+    const std::vector<std::pair<const char *, Send>> sends {
+        { "sendSN", [](HIDApiManager &t) { t.sendSN(); } },
+        { "sendFwVer", [](HIDApiManager &t) { t.sendFwVer(); } },
+        { "sendHeartbeat", [](HIDApiManager &t) { t.sendHeartbeat(); } },
+        { "sendMicVoiceMode", [](HIDApiManager &t) { t.sendMicVoiceMode(2); } },
+        { "sendDpi", [](HIDApiManager &t) { t.sendDpi(42); } },
+        { "sendMicRecordState", [](HIDApiManager &t) { t.sendMicRecordState(1); } },
     };
     for (const auto &[name, send] : sends) {
         send(*rig.transport);
@@ -397,18 +412,18 @@ void TestHIDApiManager::sends_data()
     QTest::addColumn<int>("pauseAfter");
     QTest::addColumn<QString>("config");
 
-    QTest::newRow("sendSN") << Send([](HIDApiManager &t) { t.sendSN(); }) << frame({0x0A, 0x02, 0xAC}) << 600
-                            << "";
-    QTest::newRow("sendFwVer") << Send([](HIDApiManager &t) { t.sendFwVer(); }) << frame({0x0A, 0x02, 0xA3}) << 50
-                               << "";
+    QTest::newRow("sendSN") << Send([](HIDApiManager &t) { t.sendSN(); }) << frame({ 0x0A, 0x02, 0xAC })
+                            << 600 << "";
+    QTest::newRow("sendFwVer") << Send([](HIDApiManager &t) { t.sendFwVer(); }) << frame({ 0x0A, 0x02, 0xA3 })
+                               << 50 << "";
     QTest::newRow("sendHeartbeat") << Send([](HIDApiManager &t) { t.sendHeartbeat(); })
-                                   << frame({0x0A, 0x03, 0x41, 0x00}) << 0 << "";
+                                   << frame({ 0x0A, 0x03, 0x41, 0x00 }) << 0 << "";
     QTest::newRow("sendMicVoiceMode") << Send([](HIDApiManager &t) { t.sendMicVoiceMode(2); })
-                                      << frame({0x0A, 0x03, 0xAA, 0x02}) << 0 << "micVoiceModel=2";
-    QTest::newRow("sendDpi") << Send([](HIDApiManager &t) { t.sendDpi(63); }) << frame({0x0A, 0x03, 0x22, 63}) << 0
-                             << "";
+                                      << frame({ 0x0A, 0x03, 0xAA, 0x02 }) << 0 << "micVoiceModel=2";
+    QTest::newRow("sendDpi") << Send([](HIDApiManager &t) { t.sendDpi(63); })
+                             << frame({ 0x0A, 0x03, 0x22, 63 }) << 0 << "";
     QTest::newRow("sendMicRecordState") << Send([](HIDApiManager &t) { t.sendMicRecordState(0); })
-                                        << frame({0x0A, 0x03, 0xA6, 0x00}) << 0 << "";
+                                        << frame({ 0x0A, 0x03, 0xA6, 0x00 }) << 0 << "";
 }
 
 void TestHIDApiManager::sends()
@@ -449,15 +464,15 @@ void TestHIDApiManager::failedWritesAreLoggedOncePerRun()
 {
     static QStringList warnings;
     warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &,
-                                                                const QString &text) {
-        if (type == QtWarningMsg)
-            warnings << text;
-    });
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+              if (type == QtWarningMsg)
+                  warnings << text;
+          });
 
     Rig rig;
     rig.plugReceiver();
-    for (int result : {64, 64, 64, -1, -1, 64, -1}) // three opening queries, then four heartbeats
+    for (int result : { 64, 64, 64, -1, -1, 64, -1 }) // three opening queries, then four heartbeats
         ScriptedHidBackend::pushWriteResult(*rig.hid, result);
     QVERIFY(rig.transport->openDev());
     for (int i = 0; i < 4; ++i)

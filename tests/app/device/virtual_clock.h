@@ -16,5 +16,5 @@ public:
     }
 
 private:
-    std::atomic<long long> ms_{0};
+    std::atomic<long long> ms_ { 0 };
 };
