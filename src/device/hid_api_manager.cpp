@@ -71,12 +71,9 @@ bool HIDApiManager::openDev()
     }
 
     pause(kAfterOpenPause);
-    if (device_)
-        sendSN();
-    if (device_)
-        sendFwVer();
-    if (device_)
-        sendHeartbeat();
+    sendSN();
+    sendFwVer();
+    sendHeartbeat();
     emit updateState(CB_EV_HID_DEV_CONN_FINISH, 0, 0, QString());
     return true;
 }
