@@ -3,6 +3,7 @@
 // and how its reader hands reports over and ends.
 #include "command_report.h"
 #include "hid_api_manager.h"
+#include "hidraw_backend.h"
 #include "recording_report_sink.h"
 #include "scripted_hid_backend.h"
 #include "transport_log.h"
@@ -116,6 +117,7 @@ private slots:
     void sends_data();
     void sends();
     void failedWritesAreLoggedOncePerRun();
+    void hidrawBackendOnThisMachine();
 };
 
 void TestHIDApiManager::commandReports_data()
@@ -483,6 +485,21 @@ void TestHIDApiManager::failedWritesAreLoggedOncePerRun()
     QCOMPARE(warnings.size(), 2);
     QVERIFY(warnings[0].contains("hid write of command 0x41 failed"));
     QCOMPARE(rig.log.entries(Kind::Write).size(), std::size_t(7));
+}
+
+// The real library: no receiver is attached here, but enumerating and a failed
+// open must behave.
+void TestHIDApiManager::hidrawBackendOnThisMachine()
+{
+    HidrawBackend backend;
+    for (const auto &ids : { std::pair { kVendor1, kProduct1 }, std::pair { kVendor2, kProduct2 } }) {
+        for (const HidDeviceEntry &e : backend.enumerate(ids.first, ids.second)) {
+            QCOMPARE(e.vendorId, ids.first);
+            QCOMPARE(e.productId, ids.second);
+            QVERIFY(QString::fromStdString(e.path).startsWith("/dev/hidraw"));
+        }
+    }
+    QVERIFY(backend.open("/nonexistent/hidraw") == nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestHIDApiManager)
