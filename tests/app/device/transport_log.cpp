@@ -1,0 +1,32 @@
+#include "transport_log.h"
+
+#include "virtual_clock.h"
+
+void TransportLog::add(Entry entry)
+{
+    entry.time = clock_.now();
+    entry.thread = std::this_thread::get_id();
+    const std::lock_guard lock(mutex_);
+    entries_.push_back(std::move(entry));
+}
+
+std::vector<TransportLog::Entry> TransportLog::entries() const
+{
+    const std::lock_guard lock(mutex_);
+    return entries_;
+}
+
+std::vector<TransportLog::Entry> TransportLog::entries(Kind kind) const
+{
+    std::vector<Entry> result;
+    for (Entry &e : entries())
+        if (e.kind == kind)
+            result.push_back(std::move(e));
+    return result;
+}
+
+void TransportLog::clear()
+{
+    const std::lock_guard lock(mutex_);
+    entries_.clear();
+}
