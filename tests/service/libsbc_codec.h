@@ -70,6 +70,8 @@ public:
         return used;
     }
 
+    sbc_t *raw() { return &sbc_; }
+
 private:
     sbc_t sbc_{};
 };

@@ -233,8 +233,9 @@ std::vector<uint8_t> sbcFrame(uint8_t sync, int freq, int blocksCode, int mode, 
 // Exactly `count` bytes on the heap, so that the sanitizer sees any read past them.
 int decodeExact(Decoder &d, const std::vector<uint8_t> &bytes, int count)
 {
-    auto copy = std::make_unique<uint8_t[]>(static_cast<std::size_t>(std::max(count, 0)));
-    std::memcpy(copy.get(), bytes.data(), static_cast<std::size_t>(std::max(count, 0)));
+    const auto size = static_cast<std::size_t>(std::max(count, 0));
+    auto copy = std::make_unique<uint8_t[]>(size);
+    std::copy_n(bytes.begin(), size, copy.get());
     return sbc_decoder_frame_decode(d.ctx.get(), copy.get(), count);
 }
 
@@ -503,7 +504,7 @@ TEST(SbcRobustness, ArbitraryBytesNeverReadPastTheCount)
     const auto valid = msbcFrame(Signal::NearFullScale);
     Decoder d;
     int decoded = 0;
-    for (int iteration = 0; iteration < 60000; ++iteration) {
+    for (int iteration = 0; iteration < 250000; ++iteration) {
         const int count = std::uniform_int_distribution<int>(0, 520)(rng);
         std::vector<uint8_t> bytes(static_cast<std::size_t>(count));
         for (auto &b : bytes)
@@ -535,7 +536,7 @@ TEST(SbcRobustness, ArbitraryBytesNeverReadPastTheCount)
             EXPECT_TRUE(used == kSbcErrorNoSync || used == kSbcErrorTooShort || used == kSbcErrorBitpool) << used;
         }
     }
-    EXPECT_GT(decoded, 10000);
+    EXPECT_GT(decoded, 40000);
 }
 
 } // namespace
