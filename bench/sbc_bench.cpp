@@ -35,7 +35,7 @@ const std::vector<uint8_t> &msbcStream()
             for (std::size_t i = 0; i < pcm.size(); ++i) {
                 const double t = static_cast<double>(f * 120 + i) / 16000;
                 const double v = 9000 * std::sin(2 * std::numbers::pi * (180 + 40 * std::sin(t)) * t)
-                                 + 4000 * std::sin(2 * std::numbers::pi * 2300 * t) + noise(rng);
+                    + 4000 * std::sin(2 * std::numbers::pi * 2300 * t) + noise(rng);
                 pcm[i] = static_cast<int16_t>(std::lround(v));
             }
             const auto frame = encoder.encode(pcm);
@@ -118,7 +118,7 @@ int main(int argc, char **argv)
     const auto libsbc = reporter.rates.find("BM_MsbcLibsbc");
     if (ours != reporter.rates.end() && libsbc != reporter.rates.end() && libsbc->second > 0) {
         std::printf("mSBC decode: ours %.0f frames/s, libsbc %.0f frames/s, ratio %.2f\n", ours->second,
-                    libsbc->second, ours->second / libsbc->second);
+            libsbc->second, ours->second / libsbc->second);
     }
     return 0;
 }

@@ -20,7 +20,11 @@ constexpr int kModeJointStereo = 3;
 // Most-significant-first bit reader that never touches a byte at or beyond `end`.
 class BitReader {
 public:
-    BitReader(const uint8_t *begin, const uint8_t *end) : p_(begin), end_(end) {}
+    BitReader(const uint8_t *begin, const uint8_t *end)
+        : p_(begin)
+        , end_(end)
+    {
+    }
 
     uint32_t read(int n)
     {
@@ -163,8 +167,7 @@ inline void synthesiseBlock(const int32_t *s, int32_t *v, int32_t *pos, unsigned
     }
 }
 
-template <int M>
-void synthesise(SbcDecoderContext *ctx)
+template <int M> void synthesise(SbcDecoderContext *ctx)
 {
     const int channels = ctx->num_channels;
     const int blocks = ctx->frame.blocks;
@@ -190,7 +193,7 @@ int sbc_decoder_init(SbcDecoderContext *ctx)
 
 uint16_t sbc_common_sample_rate_get(int sample_rate_index)
 {
-    static constexpr uint16_t kRates[4] = {16000, 32000, 44100, 48000};
+    static constexpr uint16_t kRates[4] = { 16000, 32000, 44100, 48000 };
     return (sample_rate_index >= 0 && sample_rate_index < 4) ? kRates[sample_rate_index] : 0;
 }
 
@@ -338,7 +341,7 @@ int sbc_decoder_frame_decode(SbcDecoderContext *ctx, const uint8_t *data, int co
                     const uint32_t b = reader.read(f.bits[ch][sb]);
                     const int sf = f.scale_factor[ch][sb];
                     const uint32_t q = ((2u * b + 1u) << sf) / static_cast<uint32_t>(levels);
-                    out[sb] = static_cast<int32_t>(q) - (int32_t{1} << sf);
+                    out[sb] = static_cast<int32_t>(q) - (int32_t { 1 } << sf);
                 } else {
                     out[sb] = 0;
                 }

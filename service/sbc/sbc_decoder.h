@@ -8,11 +8,11 @@
 
 // Parameters and per-frame tables of the frame being decoded.
 struct SbcCommonContext {
-    int8_t blocks;            // 4, 8, 12 or 16 (SBC); 15 (mSBC)
-    int8_t subbands;          // 4 or 8
-    uint8_t join;             // bit i set: subband i is coded as sum and difference
+    int8_t blocks; // 4, 8, 12 or 16 (SBC); 15 (mSBC)
+    int8_t subbands; // 4 or 8
+    uint8_t join; // bit i set: subband i is coded as sum and difference
     uint8_t bitpool;
-    int8_t channel_mode;      // 0 mono, 1 dual channel, 2 stereo, 3 joint stereo
+    int8_t channel_mode; // 0 mono, 1 dual channel, 2 stereo, 3 joint stereo
     int8_t sample_rate_index; // 0..3: 16, 32, 44.1, 48 kHz
     int8_t allocation_method; // 0 loudness, 1 SNR
     int8_t reserved8;
@@ -24,8 +24,8 @@ struct SbcCommonContext {
 
 struct SbcDecoderContext {
     SbcCommonContext frame;
-    int8_t num_channels;  // 1 for mono, 2 otherwise
-    uint8_t pcm_length;   // samples per channel: blocks x subbands
+    int8_t num_channels; // 1 for mono, 2 otherwise
+    uint8_t pcm_length; // samples per channel: blocks x subbands
     uint16_t sample_rate; // Hz
     // Sub-band samples [channel][block * subbands + subband]; after a decode the
     // same bytes hold the 16-bit PCM output, packed (interleaved when stereo).

@@ -9,6 +9,7 @@
 
 namespace pellaro::sbc {
 
+// clang-format off
 // Loudness offsets by sampling-frequency index and subband.
 inline constexpr int8_t kLoudnessOffset4[4][4] = {
     {-1, 0, 0, 0},
@@ -60,6 +61,7 @@ inline constexpr double kProto8[80] = {
     2.01182542E-03,  1.78371725E-03,  1.47640169E-03,  1.13992507E-03,
     8.23919506E-04,  5.54620202E-04,  3.43256425E-04,  1.56575398E-04,
 };
+// clang-format on
 
 namespace detail {
 
@@ -98,15 +100,13 @@ constexpr int32_t floorToInt(double v)
 } // namespace detail
 
 // Synthesis matrix: N[i][k] = cos((k + 1/2)(i + M/2) pi / M) x 2^16, rounded.
-template <int M>
-struct Matrix {
+template <int M> struct Matrix {
     int32_t n[2 * M][M];
 };
 
-template <int M>
-constexpr Matrix<M> makeMatrix()
+template <int M> constexpr Matrix<M> makeMatrix()
 {
-    Matrix<M> m{};
+    Matrix<M> m {};
     for (int i = 0; i < 2 * M; ++i)
         for (int k = 0; k < M; ++k)
             m.n[i][k] = detail::roundHalfAway(detail::cosPiRatio((2 * k + 1) * (2 * i + M), 4 * M) * 65536.0);
@@ -118,16 +118,14 @@ constexpr Matrix<M> makeMatrix()
 // in the standard's windowing these meet coefficients j + 2Mt and j + M + 2Mt.
 // The standard's decoder window is the prototype scaled by -M; here it also
 // carries 2^15 for the fixed-point scale.
-template <int M>
-struct Window {
+template <int M> struct Window {
     int32_t w0[5 * M];
     int32_t w1[5 * M];
 };
 
-template <int M>
-constexpr Window<M> makeWindow(const double (&proto)[10 * M])
+template <int M> constexpr Window<M> makeWindow(const double (&proto)[10 * M])
 {
-    Window<M> w{};
+    Window<M> w {};
     for (int j = 0; j < M; ++j) {
         for (int t = 0; t < 5; ++t) {
             w.w0[5 * j + t] = detail::floorToInt(proto[j + 2 * M * t] * -M * 32768.0);
@@ -142,8 +140,7 @@ inline constexpr Matrix<8> kMatrix8 = makeMatrix<8>();
 inline constexpr Window<4> kWindow4 = makeWindow<4>(kProto4);
 inline constexpr Window<8> kWindow8 = makeWindow<8>(kProto8);
 
-template <int M>
-constexpr const Matrix<M> &matrixFor()
+template <int M> constexpr const Matrix<M> &matrixFor()
 {
     if constexpr (M == 4)
         return kMatrix4;
@@ -151,8 +148,7 @@ constexpr const Matrix<M> &matrixFor()
         return kMatrix8;
 }
 
-template <int M>
-constexpr const Window<M> &windowFor()
+template <int M> constexpr const Window<M> &windowFor()
 {
     if constexpr (M == 4)
         return kWindow4;
@@ -168,8 +164,7 @@ namespace pellaro::sbc {
 // equal or opposite to one of them, which these checks prove for the tables
 // as built. For n = i + M/2: row M/2 is zero, rows M/2+1..M are the negated
 // rows M-1..0, row 3M/2 is all -2^16, rows 3M/2+1..2M-1 repeat rows 3M/2-1..M+1.
-template <int M>
-constexpr bool matrixHasRingSymmetry(const Matrix<M> &m)
+template <int M> constexpr bool matrixHasRingSymmetry(const Matrix<M> &m)
 {
     for (int k = 0; k < M; ++k) {
         if (m.n[M / 2][k] != 0 || m.n[3 * M / 2][k] != -65536)

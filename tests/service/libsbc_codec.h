@@ -14,9 +14,9 @@ namespace pellaro::test {
 struct SbcConfig {
     bool msbc = false;
     uint8_t frequency = SBC_FREQ_16000; // SBC_FREQ_*
-    uint8_t blocks = SBC_BLK_16;        // SBC_BLK_*
-    uint8_t subbands = SBC_SB_8;        // SBC_SB_*
-    uint8_t mode = SBC_MODE_MONO;       // SBC_MODE_*
+    uint8_t blocks = SBC_BLK_16; // SBC_BLK_*
+    uint8_t subbands = SBC_SB_8; // SBC_SB_*
+    uint8_t mode = SBC_MODE_MONO; // SBC_MODE_*
     uint8_t allocation = SBC_AM_LOUDNESS;
     uint8_t bitpool = 32;
 
@@ -52,7 +52,8 @@ public:
     {
         std::vector<uint8_t> out(frameLength() + 16);
         ssize_t written = 0;
-        const ssize_t used = sbc_encode(&sbc_, pcm.data(), pcm.size_bytes(), out.data(), out.size(), &written);
+        const ssize_t used
+            = sbc_encode(&sbc_, pcm.data(), pcm.size_bytes(), out.data(), out.size(), &written);
         if (used <= 0 || written <= 0)
             throw std::runtime_error("sbc_encode failed");
         out.resize(static_cast<std::size_t>(written));
@@ -64,8 +65,8 @@ public:
     {
         pcm.assign(16 * 8 * 2, 0);
         std::size_t written = 0;
-        const ssize_t used
-            = sbc_decode(&sbc_, frame.data(), frame.size(), pcm.data(), pcm.size() * sizeof(int16_t), &written);
+        const ssize_t used = sbc_decode(
+            &sbc_, frame.data(), frame.size(), pcm.data(), pcm.size() * sizeof(int16_t), &written);
         pcm.resize(written / sizeof(int16_t));
         return used;
     }
@@ -73,7 +74,7 @@ public:
     sbc_t *raw() { return &sbc_; }
 
 private:
-    sbc_t sbc_{};
+    sbc_t sbc_ {};
 };
 
 } // namespace pellaro::test

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     auto frame = std::make_unique<uint8_t[]>(size - 1);
     std::memcpy(frame.get(), data + 1, size - 1);
     const int used = sbc_decoder_frame_decode(ctx.get(), frame.get(), count);
-    if (used > count || (used <= 0 && used != kSbcErrorNoSync && used != kSbcErrorTooShort && used != kSbcErrorBitpool))
+    if (used > count
+        || (used <= 0 && used != kSbcErrorNoSync && used != kSbcErrorTooShort && used != kSbcErrorBitpool))
         std::abort();
     if (used > 0 && ctx->pcm_length * ctx->num_channels > 256)
         std::abort();

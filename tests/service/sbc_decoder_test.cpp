@@ -39,7 +39,7 @@ struct Decoder {
     {
         std::vector<int16_t> out(static_cast<std::size_t>(ctx->num_channels) * ctx->pcm_length);
         std::memcpy(out.data(), reinterpret_cast<const unsigned char *>(ctx->pcm_sample),
-                    out.size() * sizeof(int16_t));
+            out.size() * sizeof(int16_t));
         return out;
     }
     std::vector<unsigned char> history() const
@@ -56,18 +56,24 @@ enum class Signal { Tone, Sweep, Noise, Silence, NearFullScale };
 const char *name(Signal s)
 {
     switch (s) {
-    case Signal::Tone: return "tone";
-    case Signal::Sweep: return "sweep";
-    case Signal::Noise: return "noise";
-    case Signal::Silence: return "silence";
-    case Signal::NearFullScale: return "near full scale";
+    case Signal::Tone:
+        return "tone";
+    case Signal::Sweep:
+        return "sweep";
+    case Signal::Noise:
+        return "noise";
+    case Signal::Silence:
+        return "silence";
+    case Signal::NearFullScale:
+        return "near full scale";
     }
     return "?";
 }
 
 // Interleaved PCM; the right channel differs from the left so that a swap or
 // a joint-stereo fault shows.
-std::vector<int16_t> makeSignal(Signal kind, int channels, std::size_t frames, std::size_t perFrame, double rate)
+std::vector<int16_t> makeSignal(
+    Signal kind, int channels, std::size_t frames, std::size_t perFrame, double rate)
 {
     std::vector<int16_t> pcm(frames * perFrame);
     std::mt19937 rng(1234);
@@ -78,15 +84,21 @@ std::vector<int16_t> makeSignal(Signal kind, int channels, std::size_t frames, s
         for (int ch = 0; ch < channels; ++ch) {
             double v = 0;
             switch (kind) {
-            case Signal::Tone: v = 16000 * std::sin(2 * std::numbers::pi * (1000.0 + 700.0 * ch) * t); break;
+            case Signal::Tone:
+                v = 16000 * std::sin(2 * std::numbers::pi * (1000.0 + 700.0 * ch) * t);
+                break;
             case Signal::Sweep: {
                 const double duration = static_cast<double>(length) / rate;
                 const double top = rate / 2 * (ch == 0 ? 1.0 : 0.6);
                 v = 12000 * std::sin(2 * std::numbers::pi * (20 * t + (top - 20) * t * t / (2 * duration)));
                 break;
             }
-            case Signal::Noise: v = 8000 * uniform(rng); break;
-            case Signal::Silence: v = 0; break;
+            case Signal::Noise:
+                v = 8000 * uniform(rng);
+                break;
+            case Signal::Silence:
+                v = 0;
+                break;
             case Signal::NearFullScale:
                 v = 32440 * std::sin(2 * std::numbers::pi * (440.0 + 110.0 * ch) * t);
                 break;
@@ -125,14 +137,15 @@ struct DiffStats {
 // decoders, and checks frame lengths, the decoded header and the samples.
 DiffStats compareWithLibsbc(const SbcConfig &config, std::size_t framesPerSignal)
 {
-    static constexpr double kRates[] = {16000, 32000, 44100, 48000};
+    static constexpr double kRates[] = { 16000, 32000, 44100, 48000 };
     LibSbc encoder(config);
     LibSbc reference(config);
     Decoder ours;
     DiffStats all;
     const std::size_t perFrame = encoder.samplesPerFrame();
     const double rate = config.msbc ? 16000 : kRates[config.frequency];
-    for (Signal signal : {Signal::Tone, Signal::Sweep, Signal::Noise, Signal::Silence, Signal::NearFullScale}) {
+    for (Signal signal :
+        { Signal::Tone, Signal::Sweep, Signal::Noise, Signal::Silence, Signal::NearFullScale }) {
         SCOPED_TRACE(name(signal));
         DiffStats stats;
         const auto pcm = makeSignal(signal, config.channels(), framesPerSignal, perFrame, rate);
@@ -159,10 +172,10 @@ DiffStats compareWithLibsbc(const SbcConfig &config, std::size_t framesPerSignal
 
 std::string describe(const SbcConfig &c)
 {
-    static const char *const kModes[] = {"mono", "dual", "stereo", "joint"};
+    static const char *const kModes[] = { "mono", "dual", "stereo", "joint" };
     return std::string(kModes[c.mode]) + " sb=" + std::to_string(c.subbands ? 8 : 4)
-           + " blocks=" + std::to_string(4 * (c.blocks + 1)) + (c.allocation ? " SNR" : " loudness")
-           + " freq=" + std::to_string(c.frequency) + " bitpool=" + std::to_string(c.bitpool);
+        + " blocks=" + std::to_string(4 * (c.blocks + 1)) + (c.allocation ? " SNR" : " loudness")
+        + " freq=" + std::to_string(c.frequency) + " bitpool=" + std::to_string(c.bitpool);
 }
 
 TEST(SbcReference, MsbcMatchesLibsbc)
@@ -170,8 +183,8 @@ TEST(SbcReference, MsbcMatchesLibsbc)
     SbcConfig config;
     config.msbc = true;
     const DiffStats stats = compareWithLibsbc(config, 60);
-    std::printf("mSBC vs libsbc: worst %.0f, RMS %.3f over %zu samples\n", stats.maxAbs, stats.rms(),
-                stats.count);
+    std::printf(
+        "mSBC vs libsbc: worst %.0f, RMS %.3f over %zu samples\n", stats.maxAbs, stats.rms(), stats.count);
     EXPECT_GT(stats.count, 0u);
 }
 
@@ -179,14 +192,14 @@ TEST(SbcReference, EverySbcModeMatchesLibsbc)
 {
     DiffStats total;
     int index = 0;
-    for (uint8_t mode : {SBC_MODE_MONO, SBC_MODE_DUAL_CHANNEL, SBC_MODE_STEREO, SBC_MODE_JOINT_STEREO}) {
-        for (uint8_t subbands : {SBC_SB_4, SBC_SB_8}) {
-            for (uint8_t allocation : {SBC_AM_LOUDNESS, SBC_AM_SNR}) {
-                for (uint8_t frequency : {SBC_FREQ_16000, SBC_FREQ_32000, SBC_FREQ_44100, SBC_FREQ_48000}) {
+    for (uint8_t mode : { SBC_MODE_MONO, SBC_MODE_DUAL_CHANNEL, SBC_MODE_STEREO, SBC_MODE_JOINT_STEREO }) {
+        for (uint8_t subbands : { SBC_SB_4, SBC_SB_8 }) {
+            for (uint8_t allocation : { SBC_AM_LOUDNESS, SBC_AM_SNR }) {
+                for (uint8_t frequency : { SBC_FREQ_16000, SBC_FREQ_32000, SBC_FREQ_44100, SBC_FREQ_48000 }) {
                     const int m = subbands == SBC_SB_8 ? 8 : 4;
                     const bool shared = mode == SBC_MODE_STEREO || mode == SBC_MODE_JOINT_STEREO;
                     const int maxPool = std::min(shared ? 32 * m : 16 * m, 250);
-                    for (int bitpool : {2, 35, maxPool}) {
+                    for (int bitpool : { 2, 35, maxPool }) {
                         SbcConfig config;
                         config.mode = mode;
                         config.subbands = subbands;
@@ -202,7 +215,7 @@ TEST(SbcReference, EverySbcModeMatchesLibsbc)
         }
     }
     std::printf("SBC (%d configurations) vs libsbc: worst %.0f, RMS %.3f over %zu samples\n", index,
-                total.maxAbs, total.rms(), total.count);
+        total.maxAbs, total.rms(), total.count);
 }
 
 // ---------------------------------------------------------------------------
@@ -220,11 +233,12 @@ std::vector<uint8_t> msbcFrame(Signal signal = Signal::Tone, std::size_t index =
 }
 
 // An SBC header for 0x9C (or 0xAD) and CRC byte, followed by a byte pattern up to `total` bytes.
-std::vector<uint8_t> sbcFrame(uint8_t sync, int freq, int blocksCode, int mode, int alloc, int sb8, int bitpool,
-                              std::size_t total)
+std::vector<uint8_t> sbcFrame(
+    uint8_t sync, int freq, int blocksCode, int mode, int alloc, int sb8, int bitpool, std::size_t total)
 {
-    std::vector<uint8_t> frame{sync, static_cast<uint8_t>(freq << 6 | blocksCode << 4 | mode << 2 | alloc << 1 | sb8),
-                               static_cast<uint8_t>(bitpool), 0};
+    std::vector<uint8_t> frame { sync,
+        static_cast<uint8_t>(freq << 6 | blocksCode << 4 | mode << 2 | alloc << 1 | sb8),
+        static_cast<uint8_t>(bitpool), 0 };
     for (std::size_t i = 4; i < total; ++i)
         frame.push_back(static_cast<uint8_t>(i * 37 + 11));
     return frame;
@@ -271,20 +285,20 @@ TEST(SbcDecoder, ErrorsLeaveHistoryUnchanged)
         int expected;
     };
     const Case cases[] = {
-        {"mSBC one byte short", msbc, 56, kSbcErrorTooShort},
-        {"first byte 0x9D", badSync, 57, kSbcErrorNoSync},
-        {"empty", msbc, 0, kSbcErrorTooShort},
-        {"negative count", msbc, -5, kSbcErrorTooShort},
-        {"sync only", msbc, 1, kSbcErrorTooShort},
-        {"header cut at 3 bytes", msbc, 3, kSbcErrorTooShort},
-        {"no sync, 1 byte", badSync, 1, kSbcErrorNoSync},
+        { "mSBC one byte short", msbc, 56, kSbcErrorTooShort },
+        { "first byte 0x9D", badSync, 57, kSbcErrorNoSync },
+        { "empty", msbc, 0, kSbcErrorTooShort },
+        { "negative count", msbc, -5, kSbcErrorTooShort },
+        { "sync only", msbc, 1, kSbcErrorTooShort },
+        { "header cut at 3 bytes", msbc, 3, kSbcErrorTooShort },
+        { "no sync, 1 byte", badSync, 1, kSbcErrorNoSync },
         // bitpool above the limit: 16 x subbands (mono, dual), 32 x subbands (stereo, joint)
-        {"mono 8 sb bitpool 129", sbcFrame(0x9C, 0, 3, 0, 0, 1, 129, 270), 270, kSbcErrorBitpool},
-        {"dual 4 sb bitpool 65", sbcFrame(0x9C, 1, 3, 1, 1, 0, 65, 270), 270, kSbcErrorBitpool},
-        {"stereo 4 sb bitpool 129", sbcFrame(0x9C, 2, 3, 2, 0, 0, 129, 270), 270, kSbcErrorBitpool},
-        {"joint 4 sb bitpool 129", sbcFrame(0x9C, 3, 3, 3, 0, 0, 129, 270), 270, kSbcErrorBitpool},
+        { "mono 8 sb bitpool 129", sbcFrame(0x9C, 0, 3, 0, 0, 1, 129, 270), 270, kSbcErrorBitpool },
+        { "dual 4 sb bitpool 65", sbcFrame(0x9C, 1, 3, 1, 1, 0, 65, 270), 270, kSbcErrorBitpool },
+        { "stereo 4 sb bitpool 129", sbcFrame(0x9C, 2, 3, 2, 0, 0, 129, 270), 270, kSbcErrorBitpool },
+        { "joint 4 sb bitpool 129", sbcFrame(0x9C, 3, 3, 3, 0, 0, 129, 270), 270, kSbcErrorBitpool },
         // the length is checked before the bitpool
-        {"bitpool 129 and too short", sbcFrame(0x9C, 0, 3, 0, 0, 1, 129, 100), 100, kSbcErrorTooShort},
+        { "bitpool 129 and too short", sbcFrame(0x9C, 0, 3, 0, 0, 1, 129, 100), 100, kSbcErrorTooShort },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -318,7 +332,14 @@ TEST(SbcDecoder, BitpoolLimitsDecode)
         int mode, sb8, bitpool;
     };
     const Case cases[] = {
-        {0, 1, 128}, {1, 0, 64}, {2, 0, 128}, {3, 0, 128}, {3, 1, 255}, {0, 1, 0}, {0, 1, 1}, {3, 1, 0},
+        { 0, 1, 128 },
+        { 1, 0, 64 },
+        { 2, 0, 128 },
+        { 3, 0, 128 },
+        { 3, 1, 255 },
+        { 0, 1, 0 },
+        { 0, 1, 1 },
+        { 3, 1, 0 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + " bitpool " + std::to_string(c.bitpool));
@@ -329,7 +350,8 @@ TEST(SbcDecoder, BitpoolLimitsDecode)
         d.ctx->frame.channel_mode = static_cast<int8_t>(c.mode);
         d.ctx->frame.bitpool = static_cast<uint8_t>(c.bitpool);
         const int length = sbc_common_frame_length(d.ctx.get());
-        const auto frame = sbcFrame(0x9C, 0, 3, c.mode, 0, c.sb8, c.bitpool, static_cast<std::size_t>(length));
+        const auto frame
+            = sbcFrame(0x9C, 0, 3, c.mode, 0, c.sb8, c.bitpool, static_cast<std::size_t>(length));
         const int used = decodeExact(d, frame, length);
         EXPECT_GT(used, 0);
         EXPECT_LE(used, length);
@@ -352,7 +374,7 @@ TEST(SbcDecoder, MsbcWithNonZeroHeaderKeeps15Blocks)
     const uint8_t b1 = 1 << 6 | 3 << 4 | 2 << 2 | 1 << 1 | 0;
     Decoder d;
     d.ctx->num_channels = 2;
-    d.ctx->frame = SbcCommonContext{15, 4, 0, 20, 2, 1, 1, 0, {}, {}, {}};
+    d.ctx->frame = SbcCommonContext { 15, 4, 0, 20, 2, 1, 1, 0, {}, {}, {} };
     const int length = sbc_common_frame_length(d.ctx.get());
     EXPECT_EQ(length, 4 + 4 + (15 * 20 + 7) / 8);
     auto frame = sbcFrame(0xAD, 1, 3, 2, 1, 0, 20, static_cast<std::size_t>(length));
@@ -409,8 +431,8 @@ TEST(SbcDecoder, InitPlacesMatrixRowsInTheRing)
     for (int ch = 0; ch < 2; ++ch) {
         for (int i = 0; i < 16; ++i)
             EXPECT_EQ(d.ctx->offset[ch][i], 10 * (i + 1));
-        EXPECT_TRUE(std::all_of(std::begin(d.ctx->vfifo[ch]), std::end(d.ctx->vfifo[ch]),
-                                [](int32_t v) { return v == 0; }));
+        EXPECT_TRUE(std::all_of(
+            std::begin(d.ctx->vfifo[ch]), std::end(d.ctx->vfifo[ch]), [](int32_t v) { return v == 0; }));
     }
     EXPECT_EQ(d.ctx->num_channels, 0);
 }
@@ -425,7 +447,8 @@ TEST(SbcDecoder, StereoIsInterleavedLeftFirst)
     const std::size_t perFrame = encoder.samplesPerFrame(); // 2 x 128
     std::vector<int16_t> pcm(perFrame * 6, 0);
     for (std::size_t n = 0; n < pcm.size() / 2; ++n) // left: a loud tone, right: silence
-        pcm[2 * n] = static_cast<int16_t>(20000 * std::sin(2 * std::numbers::pi * 1000 * static_cast<double>(n) / 48000));
+        pcm[2 * n] = static_cast<int16_t>(
+            20000 * std::sin(2 * std::numbers::pi * 1000 * static_cast<double>(n) / 48000));
     Decoder d;
     for (std::size_t f = 0; f < 6; ++f)
         ASSERT_GT(d.decode(encoder.encode(std::span(pcm).subspan(f * perFrame, perFrame))), 0);
@@ -437,7 +460,7 @@ TEST(SbcDecoder, StereoIsInterleavedLeftFirst)
         maxLeft = std::max(maxLeft, std::abs(static_cast<int>(out[i])));
         maxRight = std::max(maxRight, std::abs(static_cast<int>(out[i + 1])));
     }
-    EXPECT_GT(maxLeft, 9000);  // half of 20000, less the coding loss
+    EXPECT_GT(maxLeft, 9000); // half of 20000, less the coding loss
     EXPECT_LT(maxRight, 50);
 }
 
@@ -452,15 +475,15 @@ TEST(SbcDecoder, SampleRatesAndFrameLengths)
         int mode, subbands, blocks, bitpool, length;
     };
     const Case cases[] = {
-        {0, 8, 15, 26, 57},            // mSBC
-        {0, 8, 16, 31, 4 + 4 + 62},    // mono
-        {1, 4, 8, 20, 4 + 4 + 40},     // dual: both channels' pools
-        {2, 8, 16, 53, 4 + 8 + 106},   // stereo
-        {3, 8, 16, 53, 4 + 8 + 107},   // joint: + 8 flag bits
-        {3, 4, 4, 3, 4 + 4 + 2},       // joint: (4 + 12) / 8
+        { 0, 8, 15, 26, 57 }, // mSBC
+        { 0, 8, 16, 31, 4 + 4 + 62 }, // mono
+        { 1, 4, 8, 20, 4 + 4 + 40 }, // dual: both channels' pools
+        { 2, 8, 16, 53, 4 + 8 + 106 }, // stereo
+        { 3, 8, 16, 53, 4 + 8 + 107 }, // joint: + 8 flag bits
+        { 3, 4, 4, 3, 4 + 4 + 2 }, // joint: (4 + 12) / 8
     };
     for (const auto &c : cases) {
-        SbcDecoderContext ctx{};
+        SbcDecoderContext ctx {};
         ctx.frame.channel_mode = static_cast<int8_t>(c.mode);
         ctx.frame.subbands = static_cast<int8_t>(c.subbands);
         ctx.frame.blocks = static_cast<int8_t>(c.blocks);
@@ -477,7 +500,7 @@ TEST(SbcTables, MatchTheirDefinitions)
         for (int i = 0; i < 2 * m; ++i)
             for (int k = 0; k < m; ++k)
                 EXPECT_EQ(n[i][k],
-                          std::lround(std::cos((k + 0.5) * (i + m / 2.0) * std::numbers::pi / m) * 65536.0))
+                    std::lround(std::cos((k + 0.5) * (i + m / 2.0) * std::numbers::pi / m) * 65536.0))
                     << i << "," << k;
     };
     checkMatrix(pellaro::sbc::kMatrix4.n, 4);
@@ -511,8 +534,12 @@ TEST(SbcRobustness, ArbitraryBytesNeverReadPastTheCount)
             b = static_cast<uint8_t>(byte(rng));
         if (count > 0) {
             switch (iteration % 4) {
-            case 0: bytes[0] = 0x9C; break;
-            case 1: bytes[0] = 0xAD; break;
+            case 0:
+                bytes[0] = 0x9C;
+                break;
+            case 1:
+                bytes[0] = 0xAD;
+                break;
             case 2: // a valid mSBC frame with a few bytes flipped
                 if (count >= 57) {
                     std::copy(valid.begin(), valid.end(), bytes.begin());
@@ -521,7 +548,8 @@ TEST(SbcRobustness, ArbitraryBytesNeverReadPastTheCount)
                             ^= static_cast<uint8_t>(1 << (byte(rng) % 8));
                 }
                 break;
-            default: break;
+            default:
+                break;
             }
         }
         // Half-and-half: on the running stream, and on a fresh record.
@@ -533,7 +561,8 @@ TEST(SbcRobustness, ArbitraryBytesNeverReadPastTheCount)
             EXPECT_LE(used, count);
             EXPECT_LE(static_cast<int>(d.ctx->pcm_length) * d.ctx->num_channels, 256);
         } else {
-            EXPECT_TRUE(used == kSbcErrorNoSync || used == kSbcErrorTooShort || used == kSbcErrorBitpool) << used;
+            EXPECT_TRUE(used == kSbcErrorNoSync || used == kSbcErrorTooShort || used == kSbcErrorBitpool)
+                << used;
         }
     }
     EXPECT_GT(decoded, 40000);
