@@ -51,13 +51,16 @@ void AppInfo::init(QQmlEngine *engine)
 void AppInfo::initTranslator()
 {
     // One translation per process: the language is fixed until the next start.
-    if (!translatorLoaded_) {
-        translatorLoaded_ = true;
+    if (!translatorTried_) {
+        translatorTried_ = true;
         const QString file = QStringLiteral("%1/%2_%3.qm")
                                  .arg(QStringLiteral(":/qt/qml/Tobrin"), QString::fromLatin1(pellaro::kApplicationName),
                                       locale_);
-        if (translator_.load(file, QString(), QString(), QString()))
-            translatorInstalled_ = QCoreApplication::installTranslator(&translator_);
+        translatorLoaded_ = translator_.load(file, QString(), QString(), QString());
+        // An empty translation (the source language's) installs all the same,
+        // though Qt reports it as not installed.
+        if (translatorLoaded_)
+            QCoreApplication::installTranslator(&translator_);
     }
     QLocale::setDefault(QLocale(locale_));
 }

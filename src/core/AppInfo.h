@@ -56,7 +56,8 @@ public:
     // Lets the window's transparent parts show what lies beneath.
     Q_INVOKABLE void setWindowInfo(QWindow *window);
 
-    bool translatorInstalled() const { return translatorInstalled_; }
+    // Whether the translation file of the locale was found and installed.
+    bool translatorLoaded() const { return translatorLoaded_; }
 
 signals:
     void versionChanged();
@@ -77,8 +78,8 @@ private:
     bool debugMode_ = false;
 
     QTranslator translator_;
+    bool translatorTried_ = false;
     bool translatorLoaded_ = false;
-    bool translatorInstalled_ = false;
     QVariantList installedApps_;
     bool installedAppsRead_ = false;
 };

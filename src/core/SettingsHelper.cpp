@@ -5,6 +5,7 @@
 #include "AutoStartEntry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -218,8 +219,27 @@ bool SettingsHelper::isAutoRun()
 QString SettingsHelper::savedLocale()
 {
     sync();
-    const QSettings onDisk(settingsFilePath(), QSettings::IniFormat);
-    return onDisk.value(kLocale, defaultOf(kLocale)).toString();
+    // Read from the file itself: every QSettings on the same file in this
+    // process shares one cache, which holds the value even when writing failed.
+    QFile file(settingsFilePath());
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        bool topLevel = true;
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            if (line.startsWith(QLatin1Char('['))) {
+                topLevel = line == QLatin1String("[General]");
+                continue;
+            }
+            const auto eq = line.indexOf(QLatin1Char('='));
+            if (topLevel && eq > 0 && line.left(eq).trimmed() == kLocale) {
+                QString value = line.mid(eq + 1).trimmed();
+                if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+                    value = value.mid(1, value.size() - 2);
+                return value;
+            }
+        }
+    }
+    return defaultOf(kLocale).toString();
 }
 
 QVariantMap SettingsHelper::getVoiceSearchUrlMap()
