@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
+import Tobrin 1.0
 
 // The root document until the real user interface arrives: one window that
 // start-up shows (or leaves hidden at a start at login).  Closing it ends the
@@ -18,7 +19,7 @@ Window {
 
     Text {
         anchors.centerIn: parent
-        text: "Pellaro " + Qt.application.version
+        text: "Pellaro " + AppInfo.version
         font.pixelSize: 20
     }
 }

@@ -27,7 +27,7 @@ namespace {
 // The exit code with which the user interface asks for a restart.
 constexpr int kRestartCode = 931;
 // How long a second start waits for the first instance to take its request.
-constexpr std::chrono::milliseconds kActivationTimeout{5000};
+constexpr std::chrono::milliseconds kActivationTimeout { 5000 };
 
 constexpr char kRootDocument[] = "qrc:/qt/qml/Tobrin/res/App.qml";
 constexpr char kWindowIcon[] = ":/qt/qml/Tobrin/logo_osx.png";
@@ -116,7 +116,7 @@ int main(int argc, char *argv[])
         engine.addImportPath(QStringLiteral(":/qt/qml"));
         AppInfo::Instance()->init(&engine);
 
-        const QUrl rootDocument{QString::fromLatin1(kRootDocument)};
+        const QUrl rootDocument { QString::fromLatin1(kRootDocument) };
         QObject::connect(
             &engine, &QQmlApplicationEngine::objectCreated, &app,
             [rootDocument](QObject *object, const QUrl &url) {
@@ -146,7 +146,7 @@ int main(int argc, char *argv[])
         guard.release();
         if (result == kRestartCode)
             QProcess::startDetached(QCoreApplication::applicationFilePath(),
-                                    LaunchArguments::restartArguments(QCoreApplication::arguments(), autoStart));
+                LaunchArguments::restartArguments(QCoreApplication::arguments(), autoStart));
     }
     return result;
 }

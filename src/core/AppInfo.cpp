@@ -15,8 +15,7 @@
 
 namespace {
 
-template <typename T>
-bool assign(T &field, const T &value)
+template <typename T> bool assign(T &field, const T &value)
 {
     if (field == value)
         return false;
@@ -27,10 +26,10 @@ bool assign(T &field, const T &value)
 } // namespace
 
 AppInfo::AppInfo(QObject *parent)
-    : QObject(parent),
-      version_(QString::fromLatin1(pellaro::kApplicationVersion)),
-      locale_(SettingsHelper::Instance()->getLocale()),
-      locales_{QStringLiteral("zh_CN"), QStringLiteral("en_US")}
+    : QObject(parent)
+    , version_(QString::fromLatin1(pellaro::kApplicationVersion))
+    , locale_(SettingsHelper::Instance()->getLocale())
+    , locales_ { QStringLiteral("zh_CN"), QStringLiteral("en_US") }
 {
 }
 
@@ -54,8 +53,8 @@ void AppInfo::initTranslator()
     if (!translatorTried_) {
         translatorTried_ = true;
         const QString file = QStringLiteral("%1/%2_%3.qm")
-                                 .arg(QStringLiteral(":/qt/qml/Tobrin"), QString::fromLatin1(pellaro::kApplicationName),
-                                      locale_);
+                                 .arg(QStringLiteral(":/qt/qml/Tobrin"),
+                                     QString::fromLatin1(pellaro::kApplicationName), locale_);
         translatorLoaded_ = translator_.load(file, QString(), QString(), QString());
         // An empty translation (the source language's) installs all the same,
         // though Qt reports it as not installed.

@@ -18,9 +18,9 @@ class AppInfo : public QObject {
     Q_PROPERTY(QStringList locales READ locales NOTIFY localesChanged)
     Q_PROPERTY(QStringList locales_anias READ locales_anias NOTIFY locales_aniasChanged)
     Q_PROPERTY(QVariantMap error_info_code READ error_info_code WRITE setError_info_code NOTIFY
-                   error_info_codeChanged)
-    Q_PROPERTY(QVariantList recg_Lang_list READ recg_Lang_list WRITE setRecg_Lang_list NOTIFY
-                   recg_Lang_listChanged)
+            error_info_codeChanged)
+    Q_PROPERTY(
+        QVariantList recg_Lang_list READ recg_Lang_list WRITE setRecg_Lang_list NOTIFY recg_Lang_listChanged)
     Q_PROPERTY(bool debugMode READ debugMode WRITE setDebugMode NOTIFY debugModeChanged)
 
 public:

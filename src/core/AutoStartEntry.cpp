@@ -11,14 +11,15 @@
 #include <QStandardPaths>
 
 AutoStartEntry::AutoStartEntry(QString filePath, QString programPath)
-    : filePath_(std::move(filePath)), programPath_(std::move(programPath))
+    : filePath_(std::move(filePath))
+    , programPath_(std::move(programPath))
 {
 }
 
 QString AutoStartEntry::defaultFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/autostart/") + QCoreApplication::applicationName() + QStringLiteral(".desktop");
+        + QStringLiteral("/autostart/") + QCoreApplication::applicationName() + QStringLiteral(".desktop");
 }
 
 bool AutoStartEntry::isEnabled() const
@@ -37,7 +38,8 @@ bool AutoStartEntry::setEnabled(bool enabled)
 
     if (!QDir().mkpath(QFileInfo(filePath_).absolutePath()))
         return false;
-    const QString exec = DesktopEntry::joinExec(programPath_, {QLatin1String(LaunchArguments::kAutoStartSwitch)});
+    const QString exec
+        = DesktopEntry::joinExec(programPath_, { QLatin1String(LaunchArguments::kAutoStartSwitch) });
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Name=%1\n"

@@ -29,7 +29,7 @@ QVariantList DesktopApplications::list(const QStringList &folders)
         const QDir root(folder);
         if (!root.exists())
             continue;
-        QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(folder, { QStringLiteral("*.desktop") }, QDir::Files, QDirIterator::Subdirectories);
         QStringList paths;
         while (it.hasNext())
             paths << it.next();
@@ -42,15 +42,14 @@ QVariantList DesktopApplications::list(const QStringList &folders)
             seenIds.insert(id);
             const auto entry = DesktopEntry::load(path);
             if (entry && entry->isLaunchable())
-                found.push_back({entry->name, QFileInfo(path).absoluteFilePath()});
+                found.push_back({ entry->name, QFileInfo(path).absoluteFilePath() });
         }
     }
-    std::stable_sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
-        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(found.begin(), found.end(),
+        [](const Found &a, const Found &b) { return a.name.compare(b.name, Qt::CaseInsensitive) < 0; });
     QVariantList result;
     for (const Found &f : found)
-        result << QVariantMap{{QStringLiteral("name"), f.name}, {QStringLiteral("visitUrl"), f.path}};
+        result << QVariantMap { { QStringLiteral("name"), f.name }, { QStringLiteral("visitUrl"), f.path } };
     return result;
 }
 

@@ -18,11 +18,21 @@ QString unescapeValue(QStringView value)
         }
         const QChar next = value[++i];
         switch (next.unicode()) {
-        case 's': out += QLatin1Char(' '); break;
-        case 'n': out += QLatin1Char('\n'); break;
-        case 't': out += QLatin1Char('\t'); break;
-        case 'r': out += QLatin1Char('\r'); break;
-        case '\\': out += QLatin1Char('\\'); break;
+        case 's':
+            out += QLatin1Char(' ');
+            break;
+        case 'n':
+            out += QLatin1Char('\n');
+            break;
+        case 't':
+            out += QLatin1Char('\t');
+            break;
+        case 'r':
+            out += QLatin1Char('\r');
+            break;
+        case '\\':
+            out += QLatin1Char('\\');
+            break;
         default:
             out += c;
             out += next;
@@ -94,7 +104,7 @@ std::optional<DesktopEntry> DesktopEntry::parse(const QString &text)
 bool DesktopEntry::isLaunchable() const
 {
     return type == QLatin1String("Application") && !noDisplay && !hidden && !name.isEmpty()
-           && !splitExec(exec).isEmpty();
+        && !splitExec(exec).isEmpty();
 }
 
 QStringList DesktopEntry::splitExec(const QString &exec)
@@ -158,7 +168,7 @@ QStringList DesktopEntry::splitExec(const QString &exec)
 QString DesktopEntry::joinExec(const QString &program, const QStringList &arguments)
 {
     QStringList words;
-    for (const QString &word : QStringList{program} + arguments) {
+    for (const QString &word : QStringList { program } + arguments) {
         QString quoted = QStringLiteral("\"");
         for (const QChar c : word) {
             if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$')

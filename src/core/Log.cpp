@@ -16,18 +16,23 @@
 
 namespace {
 
-std::atomic<int> g_level{4};
+std::atomic<int> g_level { 4 };
 QString g_appName;
 bool g_setUp = false;
 
 int levelOf(QtMsgType type)
 {
     switch (type) {
-    case QtFatalMsg: return 0;
-    case QtCriticalMsg: return 1;
-    case QtWarningMsg: return 2;
-    case QtInfoMsg: return 3;
-    case QtDebugMsg: return 4;
+    case QtFatalMsg:
+        return 0;
+    case QtCriticalMsg:
+        return 1;
+    case QtWarningMsg:
+        return 2;
+    case QtInfoMsg:
+        return 3;
+    case QtDebugMsg:
+        return 4;
     }
     return 4;
 }
@@ -35,11 +40,16 @@ int levelOf(QtMsgType type)
 const char *labelOf(QtMsgType type)
 {
     switch (type) {
-    case QtFatalMsg: return "Fatal";
-    case QtCriticalMsg: return "Critical";
-    case QtWarningMsg: return "Warning";
-    case QtInfoMsg: return "Info";
-    case QtDebugMsg: return "Debug";
+    case QtFatalMsg:
+        return "Fatal";
+    case QtCriticalMsg:
+        return "Critical";
+    case QtWarningMsg:
+        return "Warning";
+    case QtInfoMsg:
+        return "Info";
+    case QtDebugMsg:
+        return "Debug";
     }
     return "Debug";
 }
@@ -65,7 +75,7 @@ bool Log::accepts(QtMsgType type, const QString &message)
 }
 
 QString Log::formatLine(QtMsgType type, const QMessageLogContext &context, const QString &message,
-                        const QDateTime &now, qint64 threadId)
+    const QDateTime &now, qint64 threadId)
 {
     QString location;
     if (context.file != nullptr) {
@@ -76,15 +86,15 @@ QString Log::formatLine(QtMsgType type, const QMessageLogContext &context, const
     }
     return QStringLiteral("%1[%2]%3[%4]:%5")
         .arg(now.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss.zzz")), QLatin1String(labelOf(type)), location,
-             QString::number(threadId), message);
+            QString::number(threadId), message);
 }
 
 void Log::messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (!accepts(type, message))
         return;
-    const QByteArray line =
-        formatLine(type, context, message, QDateTime::currentDateTime(), currentThreadId()).toUtf8() + '\n';
+    const QByteArray line
+        = formatLine(type, context, message, QDateTime::currentDateTime(), currentThreadId()).toUtf8() + '\n';
     FILE *stream = type == QtDebugMsg || type == QtInfoMsg ? stdout : stderr;
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stream);
     std::fflush(stream);
@@ -106,8 +116,8 @@ void Log::setup(std::span<char *const> argv, const QString &appName, int level)
     g_setUp = true;
     g_appName = appName;
 
-    const QString logPath = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
-                            + QStringLiteral("/log");
+    const QString logPath
+        = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/log");
     QDir().mkpath(logPath);
     qInstallMessageHandler(&Log::messageHandler);
 

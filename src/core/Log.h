@@ -24,7 +24,7 @@ public:
 
     // One line as the handler writes it, without the line feed.
     static QString formatLine(QtMsgType type, const QMessageLogContext &context, const QString &message,
-                              const QDateTime &now, qint64 threadId);
+        const QDateTime &now, qint64 threadId);
 
     // Whether the handler writes a message of this type and text at the
     // configured level.

@@ -43,26 +43,26 @@ struct Setting {
 // Every setting with its default, in the order of the settings table.
 const std::vector<Setting> &settingsTable()
 {
-    static const std::vector<Setting> table{
-        {kDarkMode, 0},
-        {kLocale, QStringLiteral("zh_CN")},
-        {kVoiceMode, QStringLiteral("typing")},
-        {kVoicePunctuationSwitch, QStringLiteral("on")},
-        {kVoiceTransCodeTo, QStringLiteral("en")},
-        {kVoiceSearchIndex, QStringLiteral("0")},
-        {kHuaCiTransSwitch, QStringLiteral("off")},
-        {kAiKeyTypeIndex, 0},
-        {kAiKeyOneUrlIndex, 0},
-        {kAiKeyOneUrlObj, QVariantMap{}},
-        {kAiKeyOneAppIndex, 0},
-        {kAiKeyOneAppObj, QVariantMap{}},
-        {kOcrHotkey, QStringList{QStringLiteral("Ctrl"), QStringLiteral("Shift"), QStringLiteral("X")}},
-        {kVoiceLangIndex, QStringLiteral("0")},
-        {kVoiceTransToIndex, QStringLiteral("1")},
-        {kHuaCiTransCodeFromIndex, QStringLiteral("1")},
-        {kHuaCiTransCodeToIndex, QStringLiteral("0")},
-        {kOcrTransCodeFromIndex, QStringLiteral("1")},
-        {kOcrTransCodeToIndex, QStringLiteral("0")},
+    static const std::vector<Setting> table {
+        { kDarkMode, 0 },
+        { kLocale, QStringLiteral("zh_CN") },
+        { kVoiceMode, QStringLiteral("typing") },
+        { kVoicePunctuationSwitch, QStringLiteral("on") },
+        { kVoiceTransCodeTo, QStringLiteral("en") },
+        { kVoiceSearchIndex, QStringLiteral("0") },
+        { kHuaCiTransSwitch, QStringLiteral("off") },
+        { kAiKeyTypeIndex, 0 },
+        { kAiKeyOneUrlIndex, 0 },
+        { kAiKeyOneUrlObj, QVariantMap {} },
+        { kAiKeyOneAppIndex, 0 },
+        { kAiKeyOneAppObj, QVariantMap {} },
+        { kOcrHotkey, QStringList { QStringLiteral("Ctrl"), QStringLiteral("Shift"), QStringLiteral("X") } },
+        { kVoiceLangIndex, QStringLiteral("0") },
+        { kVoiceTransToIndex, QStringLiteral("1") },
+        { kHuaCiTransCodeFromIndex, QStringLiteral("1") },
+        { kHuaCiTransCodeToIndex, QStringLiteral("0") },
+        { kOcrTransCodeFromIndex, QStringLiteral("1") },
+        { kOcrTransCodeToIndex, QStringLiteral("0") },
     };
     return table;
 }
@@ -79,7 +79,10 @@ SettingsHelper::PushFunction g_push = &BizSetConfig;
 
 } // namespace
 
-SettingsHelper::SettingsHelper(QObject *parent) : QObject(parent) {}
+SettingsHelper::SettingsHelper(QObject *parent)
+    : QObject(parent)
+{
+}
 
 SettingsHelper::~SettingsHelper() = default;
 
@@ -129,7 +132,8 @@ void SettingsHelper::writeMissingDefaults()
 
 QString SettingsHelper::settingsFilePath() const
 {
-    return appDataPath_ + QLatin1Char('/') + QFileInfo(programPath_).completeBaseName() + QStringLiteral(".ini");
+    return appDataPath_ + QLatin1Char('/') + QFileInfo(programPath_).completeBaseName()
+        + QStringLiteral(".ini");
 }
 
 QString SettingsHelper::getWavFilesPath() const
@@ -151,8 +155,9 @@ void SettingsHelper::push(const QString &key, const QVariant &value, int flag)
         setConfig(key, QString(), number);
         return;
     }
-    const QString text = value.userType() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
-                                                                    : value.toString();
+    const QString text = value.userType() == QMetaType::QStringList
+        ? value.toStringList().join(QLatin1Char(','))
+        : value.toString();
     setConfig(key, text, flag);
 }
 
@@ -192,7 +197,7 @@ void SettingsHelper::setConfig(const QString &key, const QString &data)
 QString SettingsHelper::resolutionText(const QSizeF &logicalSize, qreal devicePixelRatio)
 {
     return QString::number(logicalSize.width() * devicePixelRatio, 'g', 6) + QLatin1Char('*')
-           + QString::number(logicalSize.height() * devicePixelRatio, 'g', 6);
+        + QString::number(logicalSize.height() * devicePixelRatio, 'g', 6);
 }
 
 void SettingsHelper::setCoin(int g, int s)
@@ -203,17 +208,19 @@ void SettingsHelper::setCoin(int g, int s)
     if (screen == nullptr)
         return;
     setConfig(QStringLiteral("resolution"),
-              resolutionText(screen->geometry().size(), screen->devicePixelRatio()), 0);
+        resolutionText(screen->geometry().size(), screen->devicePixelRatio()), 0);
 }
 
 void SettingsHelper::setAutoRun(bool check)
 {
-    AutoStartEntry(AutoStartEntry::defaultFilePath(), QFileInfo(programPath_).absoluteFilePath()).setEnabled(check);
+    AutoStartEntry(AutoStartEntry::defaultFilePath(), QFileInfo(programPath_).absoluteFilePath())
+        .setEnabled(check);
 }
 
 bool SettingsHelper::isAutoRun()
 {
-    return AutoStartEntry(AutoStartEntry::defaultFilePath(), QFileInfo(programPath_).absoluteFilePath()).isEnabled();
+    return AutoStartEntry(AutoStartEntry::defaultFilePath(), QFileInfo(programPath_).absoluteFilePath())
+        .isEnabled();
 }
 
 QString SettingsHelper::savedLocale()
@@ -233,7 +240,8 @@ QString SettingsHelper::savedLocale()
             const auto eq = line.indexOf(QLatin1Char('='));
             if (topLevel && eq > 0 && line.left(eq).trimmed() == kLocale) {
                 QString value = line.mid(eq + 1).trimmed();
-                if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+                if (value.size() >= 2 && value.startsWith(QLatin1Char('"'))
+                    && value.endsWith(QLatin1Char('"')))
                     value = value.mid(1, value.size() - 2);
                 return value;
             }
@@ -244,19 +252,31 @@ QString SettingsHelper::savedLocale()
 
 QVariantMap SettingsHelper::getVoiceSearchUrlMap()
 {
-    return {{QStringLiteral("0"), QStringLiteral("https://www.baidu.com")},
-            {QStringLiteral("1"), QStringLiteral("https://www.bing.com")},
-            {QStringLiteral("2"), QStringLiteral("https://duckduckgo.com")}};
+    return { { QStringLiteral("0"), QStringLiteral("https://www.baidu.com") },
+        { QStringLiteral("1"), QStringLiteral("https://www.bing.com") },
+        { QStringLiteral("2"), QStringLiteral("https://duckduckgo.com") } };
 }
 
 // The typed pairs: integers and texts stored unchanged, maps and lists
 // converted on the way in and returned as read.
-#define PELLARO_INT_SETTING(saveName, getName, key)                                                             \
-    void SettingsHelper::saveName(int value) { save(key, value); }                                              \
-    int SettingsHelper::getName() { return get(key, defaultOf(key)).toInt(); }
-#define PELLARO_TEXT_SETTING(saveName, getName, key)                                                            \
-    void SettingsHelper::saveName(const QString &value) { save(key, value); }                                   \
-    QString SettingsHelper::getName() { return get(key, defaultOf(key)).toString(); }
+#define PELLARO_INT_SETTING(saveName, getName, key)                                                          \
+    void SettingsHelper::saveName(int value)                                                                 \
+    {                                                                                                        \
+        save(key, value);                                                                                    \
+    }                                                                                                        \
+    int SettingsHelper::getName()                                                                            \
+    {                                                                                                        \
+        return get(key, defaultOf(key)).toInt();                                                             \
+    }
+#define PELLARO_TEXT_SETTING(saveName, getName, key)                                                         \
+    void SettingsHelper::saveName(const QString &value)                                                      \
+    {                                                                                                        \
+        save(key, value);                                                                                    \
+    }                                                                                                        \
+    QString SettingsHelper::getName()                                                                        \
+    {                                                                                                        \
+        return get(key, defaultOf(key)).toString();                                                          \
+    }
 
 PELLARO_INT_SETTING(saveDarkMode, getDarkMode, kDarkMode)
 PELLARO_TEXT_SETTING(saveLocale, getLocale, kLocale)

@@ -17,9 +17,9 @@ constexpr char kActivateRequest[] = "activate\n";
 } // namespace
 
 SingleInstanceGuard::SingleInstanceGuard(QString key, QObject *parent)
-    : QObject(parent),
-      key_(std::move(key)),
-      folder_(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
+    : QObject(parent)
+    , key_(std::move(key))
+    , folder_(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
 {
     if (folder_.isEmpty())
         folder_ = QDir::tempPath();
@@ -109,7 +109,8 @@ bool SingleInstanceGuard::notifyPrimary(std::chrono::milliseconds timeout) const
         socket.connectToServer(socketPath());
         if (socket.waitForConnected(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)))) {
             socket.write(kActivateRequest);
-            const bool sent = socket.waitForBytesWritten(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 100)));
+            const bool sent = socket.waitForBytesWritten(
+                static_cast<int>(std::max<qint64>(deadline.remainingTime(), 100)));
             socket.disconnectFromServer();
             if (socket.state() != QLocalSocket::UnconnectedState)
                 socket.waitForDisconnected(100);

@@ -32,12 +32,13 @@ QString run(const QString &program, const QStringList &arguments)
 // The visible top-level windows titled "Pellaro".
 QStringList visibleWindows()
 {
-    return run("xdotool", {"search", "--onlyvisible", "--name", "^Pellaro$"}).split('\n', Qt::SkipEmptyParts);
+    return run("xdotool", { "search", "--onlyvisible", "--name", "^Pellaro$" })
+        .split('\n', Qt::SkipEmptyParts);
 }
 
 qint64 windowPid(const QString &window)
 {
-    return run("xdotool", {"getwindowpid", window}).toLongLong();
+    return run("xdotool", { "getwindowpid", window }).toLongLong();
 }
 
 // The running processes of one program file.
@@ -118,10 +119,12 @@ void ProgramTest::initTestCase()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", wmHome_.path());
     windowManager_.setProcessEnvironment(env);
-    windowManager_.start("openbox", QStringList{});
+    windowManager_.start("openbox", QStringList {});
     QVERIFY(windowManager_.waitForStarted());
     // Up once it announces itself on the root window.
-    QVERIFY(waitFor([] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }));
+    QVERIFY(waitFor([] {
+        return run("xprop", { "-root", "_NET_SUPPORTING_WM_CHECK" }).contains("window id");
+    }));
 }
 
 void ProgramTest::cleanupTestCase()
@@ -136,7 +139,7 @@ void ProgramTest::init()
     QVERIFY(home_->isValid());
     QVERIFY(QDir(home_->path()).mkdir("runtime"));
     QVERIFY(QFile::setPermissions(home_->filePath("runtime"),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     environment_ = QProcessEnvironment::systemEnvironment();
     environment_.insert("HOME", home_->path());
     environment_.insert("XDG_RUNTIME_DIR", home_->filePath("runtime"));
@@ -155,8 +158,8 @@ void ProgramTest::cleanup()
         }
     }
     started_.clear();
-    for (const QString &program : {QStringLiteral(PELLARO_PROGRAM), QStringLiteral(RESTART_FIXTURE),
-                                   QStringLiteral(BROKEN_FIXTURE)})
+    for (const QString &program :
+        { QStringLiteral(PELLARO_PROGRAM), QStringLiteral(RESTART_FIXTURE), QStringLiteral(BROKEN_FIXTURE) })
         for (qint64 pid : processesOf(program))
             stopProcess(pid);
     home_.reset();
@@ -194,8 +197,8 @@ void ProgramTest::showsOneWindowAndWritesEveryDefault()
     QCOMPARE(settings.value("locale").toString(), QStringLiteral("zh_CN"));
 
     // Closing the window through the window manager ends the program with 0.
-    run("xdotool", {"windowactivate", "--sync", windows.first()});
-    run("xdotool", {"key", "--clearmodifiers", "alt+F4"});
+    run("xdotool", { "windowactivate", "--sync", windows.first() });
+    run("xdotool", { "key", "--clearmodifiers", "alt+F4" });
     QVERIFY(program->waitForFinished(10000));
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
     QCOMPARE(program->exitCode(), 0);
@@ -204,7 +207,7 @@ void ProgramTest::showsOneWindowAndWritesEveryDefault()
 
 void ProgramTest::atLoginNoWindowUntilASecondStart()
 {
-    auto &first = started_.emplace_back(start(PELLARO_PROGRAM, {"-AUTOSTART"}));
+    auto &first = started_.emplace_back(start(PELLARO_PROGRAM, { "-AUTOSTART" }));
     QVERIFY(first->waitForStarted());
     // Up and taking requests once its socket exists.
     QVERIFY(waitFor([this] { return QFileInfo::exists(socketPath()); }));
@@ -226,7 +229,7 @@ void ProgramTest::atLoginNoWindowUntilASecondStart()
 
 void ProgramTest::restartStartsOneProcessWithoutTheLoginSwitch()
 {
-    auto &program = started_.emplace_back(start(RESTART_FIXTURE, {"-AutoStart", "extra"}));
+    auto &program = started_.emplace_back(start(RESTART_FIXTURE, { "-AutoStart", "extra" }));
     QVERIFY(program->waitForFinished(kStartTimeout));
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
     QCOMPARE(program->exitCode(), 931 & 0xff);
@@ -235,7 +238,7 @@ void ProgramTest::restartStartsOneProcessWithoutTheLoginSwitch()
     QTest::qWait(500);
     const QList<qint64> children = processesOf(RESTART_FIXTURE);
     QCOMPARE(children.size(), 1);
-    QCOMPARE(commandLineOf(children.first()), (QStringList{RESTART_FIXTURE, "extra"}));
+    QCOMPARE(commandLineOf(children.first()), (QStringList { RESTART_FIXTURE, "extra" }));
     const QStringList windows = visibleWindows();
     QCOMPARE(windows.size(), 1);
     QCOMPARE(windowPid(windows.first()), children.first());
@@ -245,7 +248,7 @@ void ProgramTest::restartStartsOneProcessWithoutTheLoginSwitch()
 
 void ProgramTest::brokenRootDocumentEndsWithMinusOne()
 {
-    auto &program = started_.emplace_back(start(BROKEN_FIXTURE, {"-autostart"}));
+    auto &program = started_.emplace_back(start(BROKEN_FIXTURE, { "-autostart" }));
     QVERIFY(program->waitForFinished(kStartTimeout));
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
     QCOMPARE(program->exitCode(), 255);

@@ -12,7 +12,7 @@
 
 namespace {
 
-void ignorePush(const char *, const char *, int) {}
+void ignorePush(const char *, const char *, int) { }
 
 const QString kFixtures = QStringLiteral(PELLARO_FIXTURES "/xdg");
 
@@ -40,7 +40,7 @@ void AppInfoTest::initTestCase()
     QCoreApplication::setApplicationName("Pellaro");
     SettingsHelper::setPushFunction(&ignorePush);
     char program[] = "Pellaro";
-    char *argv[] = {program};
+    char *argv[] = { program };
     SettingsHelper::Instance()->init(argv);
 }
 
@@ -50,10 +50,13 @@ void AppInfoTest::translatesInTheSavedLocale_data()
     QTest::addColumn<bool>("loaded");
     QTest::addColumn<QString>("openMain");
     QTest::addColumn<QString>("hotkeyError");
-    QTest::newRow("English") << "en_US" << true << "Open Tobrin" << "Failed to register %1. Error: %2";
-    QTest::newRow("Chinese") << "zh_CN" << true << "打开主页" << "Failed to register %1. Error: %2";
+    QTest::newRow("English") << "en_US" << true << "Open Tobrin"
+                             << "Failed to register %1. Error: %2";
+    QTest::newRow("Chinese") << "zh_CN" << true << "打开主页"
+                             << "Failed to register %1. Error: %2";
     // No translation for it: the source texts show; the locale is set all the same.
-    QTest::newRow("other") << "de_DE" << false << "打开主页" << "Failed to register %1. Error: %2";
+    QTest::newRow("other") << "de_DE" << false << "打开主页"
+                           << "Failed to register %1. Error: %2";
 }
 
 void AppInfoTest::translatesInTheSavedLocale()
@@ -84,7 +87,7 @@ void AppInfoTest::writesEmitOnlyOnChange()
     SettingsHelper::Instance()->saveLocale("zh_CN");
     AppInfo info;
     info.initTranslator();
-    QCOMPARE(info.locales(), (QStringList{"zh_CN", "en_US"}));
+    QCOMPARE(info.locales(), (QStringList { "zh_CN", "en_US" }));
     QVERIFY(info.locales_anias().isEmpty());
     QVERIFY(!info.debugMode());
 
@@ -96,7 +99,7 @@ void AppInfoTest::writesEmitOnlyOnChange()
     QCOMPARE(QCoreApplication::translate("MainWindow", "打开主页"), QStringLiteral("打开主页"));
 
     QSignalSpy tableSpy(&info, &AppInfo::recg_Lang_listChanged);
-    const QVariantList table{QVariantMap{{"name", "中文"}, {"code", "zh_cn"}}};
+    const QVariantList table { QVariantMap { { "name", "中文" }, { "code", "zh_cn" } } };
     info.setRecg_Lang_list(table);
     info.setRecg_Lang_list(table);
     QCOMPARE(tableSpy.count(), 1);
@@ -115,7 +118,8 @@ void AppInfoTest::listsInstalledApplications()
     const QVariantList apps = info.allAppInstallName();
     QCOMPARE(apps.size(), 3);
     QCOMPARE(apps.first().toMap().value("name").toString(), QStringLiteral("alpha Browser"));
-    QCOMPARE(apps.first().toMap().value("visitUrl").toString(), kFixtures + "/system/applications/browser.desktop");
+    QCOMPARE(apps.first().toMap().value("visitUrl").toString(),
+        kFixtures + "/system/applications/browser.desktop");
 
     // The second list is read once and kept.
     QCOMPARE(info.allAppInstallName2(), apps);

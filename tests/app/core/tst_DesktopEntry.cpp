@@ -37,20 +37,21 @@ void DesktopEntryTest::splitExec_data()
 {
     QTest::addColumn<QString>("exec");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("field code dropped") << "zed %F" << QStringList{"zed"};
-    QTest::newRow("quoted program") << R"("/opt/my app/run" --flag %u)" << QStringList{"/opt/my app/run", "--flag"};
-    QTest::newRow("escaped quote") << R"(app "a \"q\" b")" << QStringList{"app", R"(a "q" b)"};
-    QTest::newRow("escaped dollar") << R"(app "\$HOME")" << QStringList{"app", "$HOME"};
-    QTest::newRow("literal percent") << "app 100%%" << QStringList{"app", "100%"};
-    QTest::newRow("percent in quotes") << R"(app "50%%")" << QStringList{"app", "50%"};
-    QTest::newRow("extra blanks") << "  spaced \t  out  " << QStringList{"spaced", "out"};
-    QTest::newRow("empty argument kept") << R"(app "")" << QStringList{"app", ""};
-    QTest::newRow("unterminated quote") << R"(app "open)" << QStringList{};
-    QTest::newRow("shell separator") << "app ; rm -rf /tmp/x" << QStringList{};
-    QTest::newRow("unquoted variable") << "app $HOME" << QStringList{};
-    QTest::newRow("command substitution") << "app `id`" << QStringList{};
-    QTest::newRow("trailing percent") << "app %" << QStringList{};
-    QTest::newRow("empty") << "" << QStringList{};
+    QTest::newRow("field code dropped") << "zed %F" << QStringList { "zed" };
+    QTest::newRow("quoted program") << R"("/opt/my app/run" --flag %u)"
+                                    << QStringList { "/opt/my app/run", "--flag" };
+    QTest::newRow("escaped quote") << R"(app "a \"q\" b")" << QStringList { "app", R"(a "q" b)" };
+    QTest::newRow("escaped dollar") << R"(app "\$HOME")" << QStringList { "app", "$HOME" };
+    QTest::newRow("literal percent") << "app 100%%" << QStringList { "app", "100%" };
+    QTest::newRow("percent in quotes") << R"(app "50%%")" << QStringList { "app", "50%" };
+    QTest::newRow("extra blanks") << "  spaced \t  out  " << QStringList { "spaced", "out" };
+    QTest::newRow("empty argument kept") << R"(app "")" << QStringList { "app", "" };
+    QTest::newRow("unterminated quote") << R"(app "open)" << QStringList {};
+    QTest::newRow("shell separator") << "app ; rm -rf /tmp/x" << QStringList {};
+    QTest::newRow("unquoted variable") << "app $HOME" << QStringList {};
+    QTest::newRow("command substitution") << "app `id`" << QStringList {};
+    QTest::newRow("trailing percent") << "app %" << QStringList {};
+    QTest::newRow("empty") << "" << QStringList {};
 }
 
 void DesktopEntryTest::splitExec()
@@ -64,9 +65,9 @@ void DesktopEntryTest::execRoundTrip_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("plain") << "/usr/bin/pellaro" << QStringList{"-autostart"};
-    QTest::newRow("blanks") << "/home/a b/Pellaro" << QStringList{"-autostart"};
-    QTest::newRow("shell characters") << R"(/tmp/x"y`z$w\v;u%t)" << QStringList{"a b", "%f", ""};
+    QTest::newRow("plain") << "/usr/bin/pellaro" << QStringList { "-autostart" };
+    QTest::newRow("blanks") << "/home/a b/Pellaro" << QStringList { "-autostart" };
+    QTest::newRow("shell characters") << R"(/tmp/x"y`z$w\v;u%t)" << QStringList { "a b", "%f", "" };
 }
 
 // What joinExec writes, read back as a file's Exec line, gives the command again.
@@ -77,7 +78,7 @@ void DesktopEntryTest::execRoundTrip()
     const QString exec = DesktopEntry::joinExec(program, arguments);
     const auto entry = DesktopEntry::parse("[Desktop Entry]\nExec=" + exec + "\n");
     QVERIFY(entry.has_value());
-    QCOMPARE(DesktopEntry::splitExec(entry->exec), QStringList{program} + arguments);
+    QCOMPARE(DesktopEntry::splitExec(entry->exec), QStringList { program } + arguments);
 }
 
 void DesktopEntryTest::parseReadsOnlyTheMainGroup()
@@ -97,9 +98,8 @@ void DesktopEntryTest::parseReadsOnlyTheMainGroup()
 
 void DesktopEntryTest::listFollowsXdgPrecedence()
 {
-    const QVariantList apps =
-        DesktopApplications::list({kFixtures + "/user/applications", kFixtures + "/missing/applications",
-                                   kFixtures + "/system/applications"});
+    const QVariantList apps = DesktopApplications::list({ kFixtures + "/user/applications",
+        kFixtures + "/missing/applications", kFixtures + "/system/applications" });
     QStringList names;
     QStringList paths;
     for (const QVariant &app : apps) {
@@ -109,7 +109,7 @@ void DesktopEntryTest::listFollowsXdgPrecedence()
     // Sorted ignoring case; the user's entries hide the system's of the same id
     // (also a hidden one); links, invisible entries and entries without a
     // command are left out; sub-folders count.
-    QCOMPARE(names, (QStringList{"alpha Browser", "Mid Tool", "Zed Editor"}));
+    QCOMPARE(names, (QStringList { "alpha Browser", "Mid Tool", "Zed Editor" }));
     QCOMPARE(paths.last(), kFixtures + "/user/applications/editor.desktop");
     QCOMPARE(paths.at(1), kFixtures + "/system/applications/sub/tool.desktop");
 
@@ -126,15 +126,17 @@ void DesktopEntryTest::startRunsTheCommandWithoutAShell()
     // creates one file with exactly this name.
     const QString target = dir.filePath("a;b $HOME");
     const QString entryPath = dir.filePath("touch.desktop");
-    writeFile(entryPath, "[Desktop Entry]\nType=Application\nName=Touch\nExec="
-                             + DesktopEntry::joinExec(touch, {target}).toUtf8() + " %U\n");
+    writeFile(entryPath,
+        "[Desktop Entry]\nType=Application\nName=Touch\nExec="
+            + DesktopEntry::joinExec(touch, { target }).toUtf8() + " %U\n");
     QVERIFY(DesktopApplications::start(entryPath));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(target), 5000);
 
     writeFile(dir.filePath("bad.desktop"), "[Desktop Entry]\nType=Application\nName=Bad\nExec=touch x; id\n");
     QVERIFY(!DesktopApplications::start(dir.filePath("bad.desktop")));
     QVERIFY(!DesktopApplications::start(dir.filePath("missing.desktop")));
-    writeFile(dir.filePath("nowhere.desktop"), "[Desktop Entry]\nType=Application\nName=N\nExec=/nonexistent/x\n");
+    writeFile(
+        dir.filePath("nowhere.desktop"), "[Desktop Entry]\nType=Application\nName=N\nExec=/nonexistent/x\n");
     QVERIFY(!DesktopApplications::start(dir.filePath("nowhere.desktop")));
 }
 
@@ -152,7 +154,7 @@ void DesktopEntryTest::autoStartEntryTogglesAndStartsTheProgram()
     const auto written = DesktopEntry::load(path);
     QVERIFY(written.has_value());
     QCOMPARE(written->type, QStringLiteral("Application"));
-    QCOMPARE(DesktopEntry::splitExec(written->exec), (QStringList{program, "-autostart"}));
+    QCOMPARE(DesktopEntry::splitExec(written->exec), (QStringList { program, "-autostart" }));
 
     // An entry of another program in the same place is not ours.
     QVERIFY(!AutoStartEntry(path, "/usr/bin/other").isEnabled());

@@ -22,10 +22,9 @@ ProbeOutput runProbe(const QStringList &arguments, const QString &home)
     probe.start(LOG_PROBE, arguments);
     if (!probe.waitForFinished(10000))
         return {};
-    const auto lines = [](const QByteArray &bytes) {
-        return QString::fromUtf8(bytes).split('\n', Qt::SkipEmptyParts);
-    };
-    return {lines(probe.readAllStandardOutput()), lines(probe.readAllStandardError())};
+    const auto lines
+        = [](const QByteArray &bytes) { return QString::fromUtf8(bytes).split('\n', Qt::SkipEmptyParts); };
+    return { lines(probe.readAllStandardOutput()), lines(probe.readAllStandardError()) };
 }
 
 // The text after the prefix "date time[Label][file:line][thread]:".
@@ -73,8 +72,10 @@ void LogTest::formatLine_data()
     QTest::newRow("windows path") << int(QtCriticalMsg) << QByteArray("C:\\src\\Bar.cpp")
                                   << stamp + "[Critical][Bar.cpp:12][4242]:text";
     QTest::newRow("no file") << int(QtInfoMsg) << QByteArray() << stamp + "[Info][4242]:text";
-    QTest::newRow("debug") << int(QtDebugMsg) << QByteArray("Baz.h") << stamp + "[Debug][Baz.h:12][4242]:text";
-    QTest::newRow("fatal") << int(QtFatalMsg) << QByteArray("x/F.cpp") << stamp + "[Fatal][F.cpp:12][4242]:text";
+    QTest::newRow("debug") << int(QtDebugMsg) << QByteArray("Baz.h")
+                           << stamp + "[Debug][Baz.h:12][4242]:text";
+    QTest::newRow("fatal") << int(QtFatalMsg) << QByteArray("x/F.cpp")
+                           << stamp + "[Fatal][F.cpp:12][4242]:text";
 }
 
 void LogTest::formatLine()
@@ -90,7 +91,7 @@ void LogTest::formatLine()
 void LogTest::writesLevelsToTheirStreams()
 {
     QVERIFY(home_.isValid());
-    const ProbeOutput output = runProbe({"4"}, home_.path());
+    const ProbeOutput output = runProbe({ "4" }, home_.path());
     const QStringList out = messagesOf(output.out);
     // The header block, then the messages; empty and known-noise messages are dropped.
     QCOMPARE(out.size(), 15);
@@ -107,8 +108,8 @@ void LogTest::writesLevelsToTheirStreams()
     QCOMPARE(out.at(10), QStringLiteral("[LOG_LEVEL] 4"));
     QCOMPARE(out.at(11), "[LOG_PATH] " + home_.path() + "/data/Norvik/Pellaro/log");
     QCOMPARE(out.at(12), QString(51, '='));
-    QCOMPARE(out.mid(13), (QStringList{"debug one", "info one"}));
-    QCOMPARE(messagesOf(output.err), (QStringList{"warning one", "critical one"}));
+    QCOMPARE(out.mid(13), (QStringList { "debug one", "info one" }));
+    QCOMPARE(messagesOf(output.err), (QStringList { "warning one", "critical one" }));
     QVERIFY(QFileInfo(home_.path() + "/data/Norvik/Pellaro/log").isDir());
     QVERIFY(output.out.last().contains("[Info][log_probe.cpp:"));
 }
@@ -118,9 +119,9 @@ void LogTest::levelFilters_data()
     QTest::addColumn<QString>("level");
     QTest::addColumn<QStringList>("out");
     QTest::addColumn<QStringList>("err");
-    QTest::newRow("2") << "2" << QStringList{} << QStringList{"warning one", "critical one"};
-    QTest::newRow("1") << "1" << QStringList{} << QStringList{"critical one"};
-    QTest::newRow("3") << "3" << QStringList{"info one"} << QStringList{"warning one", "critical one"};
+    QTest::newRow("2") << "2" << QStringList {} << QStringList { "warning one", "critical one" };
+    QTest::newRow("1") << "1" << QStringList {} << QStringList { "critical one" };
+    QTest::newRow("3") << "3" << QStringList { "info one" } << QStringList { "warning one", "critical one" };
 }
 
 // Below info the header block itself is filtered out.
@@ -129,7 +130,7 @@ void LogTest::levelFilters()
     QFETCH(QString, level);
     QFETCH(QStringList, out);
     QFETCH(QStringList, err);
-    const ProbeOutput output = runProbe({level}, home_.path());
+    const ProbeOutput output = runProbe({ level }, home_.path());
     QStringList messages = messagesOf(output.out);
     if (level == "3")
         messages = messages.mid(13);
@@ -139,11 +140,11 @@ void LogTest::levelFilters()
 
 void LogTest::secondSetupOnlyChangesTheLevel()
 {
-    const ProbeOutput output = runProbe({"4", "2"}, home_.path());
+    const ProbeOutput output = runProbe({ "4", "2" }, home_.path());
     const QStringList out = messagesOf(output.out);
     QCOMPARE(out.count(QString(51, '=')), 2);
-    QCOMPARE(out.mid(13), (QStringList{"debug one", "info one"}));
-    QCOMPARE(messagesOf(output.err), (QStringList{"warning one", "critical one", "warning two"}));
+    QCOMPARE(out.mid(13), (QStringList { "debug one", "info one" }));
+    QCOMPARE(messagesOf(output.err), (QStringList { "warning one", "critical one", "warning two" }));
 }
 
 QTEST_GUILESS_MAIN(LogTest)

@@ -89,7 +89,7 @@ void SettingsHelperTest::cleanup()
 std::unique_ptr<SettingsHelper> SettingsHelperTest::startSettings(const char *program)
 {
     auto settings = std::make_unique<SettingsHelper>();
-    char *argv[] = {programName(program), programName("-autostart")};
+    char *argv[] = { programName(program), programName("-autostart") };
     settings->init(argv);
     return settings;
 }
@@ -100,15 +100,15 @@ void SettingsHelperTest::firstStartWritesEveryDefaultAndPushesInOrder()
     QVERIFY(!QFileInfo::exists(dataFolder));
     auto settings = startSettings();
 
-    const std::vector<Push> expected{
-        {"appDataPath", dataFolder, 1},
-        {"voiceMode", "typing", 0},
-        {"voiceLangIndex", "", 0},
-        {"voicePunctuationSwitch", "on", 0},
-        {"voiceTransToIndex", "", 1},
-        {"voiceSearchIndex", "", 0},
-        {"huaCiTransSwitch", "off", 0},
-        {"ocrHotkey", "Ctrl,Shift,X", 0},
+    const std::vector<Push> expected {
+        { "appDataPath", dataFolder, 1 },
+        { "voiceMode", "typing", 0 },
+        { "voiceLangIndex", "", 0 },
+        { "voicePunctuationSwitch", "on", 0 },
+        { "voiceTransToIndex", "", 1 },
+        { "voiceSearchIndex", "", 0 },
+        { "huaCiTransSwitch", "off", 0 },
+        { "ocrHotkey", "Ctrl,Shift,X", 0 },
     };
     QCOMPARE(g_pushes, expected);
 
@@ -118,26 +118,26 @@ void SettingsHelperTest::firstStartWritesEveryDefaultAndPushesInOrder()
 
     // The file on disk, read by a store of its own, holds every setting.
     const QSettings onDisk(dataFolder + "/Pellaro.ini", QSettings::IniFormat);
-    const std::vector<std::pair<QString, QVariant>> defaults{
-        {"darkMode", "0"},
-        {"locale", "zh_CN"},
-        {"voiceMode", "typing"},
-        {"voicePunctuationSwitch", "on"},
-        {"voiceTransCodeTo", "en"},
-        {"voiceSearchIndex", "0"},
-        {"huaCiTransSwitch", "off"},
-        {"aiKeyTypeIndex", "0"},
-        {"aiKeyOneUrlIndex", "0"},
-        {"aiKeyOneUrlObj", QVariantMap{}},
-        {"aiKeyOneAppIndex", "0"},
-        {"aiKeyOneAppObj", QVariantMap{}},
-        {"ocrHotkey", QStringList{"Ctrl", "Shift", "X"}},
-        {"voiceLangIndex", "0"},
-        {"voiceTransToIndex", "1"},
-        {"huaCiTransCodeFromIndex", "1"},
-        {"huaCiTransCodeToIndex", "0"},
-        {"ocrTransCodeFromIndex", "1"},
-        {"ocrTransCodeToIndex", "0"},
+    const std::vector<std::pair<QString, QVariant>> defaults {
+        { "darkMode", "0" },
+        { "locale", "zh_CN" },
+        { "voiceMode", "typing" },
+        { "voicePunctuationSwitch", "on" },
+        { "voiceTransCodeTo", "en" },
+        { "voiceSearchIndex", "0" },
+        { "huaCiTransSwitch", "off" },
+        { "aiKeyTypeIndex", "0" },
+        { "aiKeyOneUrlIndex", "0" },
+        { "aiKeyOneUrlObj", QVariantMap {} },
+        { "aiKeyOneAppIndex", "0" },
+        { "aiKeyOneAppObj", QVariantMap {} },
+        { "ocrHotkey", QStringList { "Ctrl", "Shift", "X" } },
+        { "voiceLangIndex", "0" },
+        { "voiceTransToIndex", "1" },
+        { "huaCiTransCodeFromIndex", "1" },
+        { "huaCiTransCodeToIndex", "0" },
+        { "ocrTransCodeFromIndex", "1" },
+        { "ocrTransCodeToIndex", "0" },
     };
     QCOMPARE(onDisk.allKeys().size(), static_cast<int>(defaults.size()));
     for (const auto &[key, value] : defaults)
@@ -160,7 +160,7 @@ void SettingsHelperTest::pushesNumbersAsNumbersAndTextsAsText_data()
     QTest::newRow("number") << "voiceLangIndex" << QVariant(7) << "" << 7;
     QTest::newRow("negative number") << "darkMode" << QVariant(-1) << "" << -1;
     QTest::newRow("text with digits") << "locale" << QVariant("en_US") << "en_US" << 1;
-    QTest::newRow("map") << "aiKeyOneUrlObj" << QVariant(QVariantMap{{"url", "https://a"}}) << "" << 1;
+    QTest::newRow("map") << "aiKeyOneUrlObj" << QVariant(QVariantMap { { "url", "https://a" } }) << "" << 1;
 }
 
 // save pushes with the flag 1; the next get pushes what was stored with 0.
@@ -175,7 +175,8 @@ void SettingsHelperTest::pushesNumbersAsNumbersAndTextsAsText()
     settings->save(key, value);
     settings->get(key, QVariant());
     const bool isNumber = pushedText.isEmpty() && value.userType() != QMetaType::QVariantMap;
-    const std::vector<Push> expected{{key, pushedText, pushedNumber}, {key, pushedText, isNumber ? pushedNumber : 0}};
+    const std::vector<Push> expected { { key, pushedText, pushedNumber },
+        { key, pushedText, isNumber ? pushedNumber : 0 } };
     QCOMPARE(g_pushes, expected);
 }
 
@@ -196,23 +197,25 @@ void SettingsHelperTest::getReturnsStoredValuesConverted()
     // Defaults of keys never written come back and land in the store.
     QCOMPARE(settings->get("unknownKey", "fallback"), QVariant("fallback"));
     settings->sync();
-    QCOMPARE(QSettings(settings->settingsFilePath(), QSettings::IniFormat).value("unknownKey"), QVariant("fallback"));
+    QCOMPARE(QSettings(settings->settingsFilePath(), QSettings::IniFormat).value("unknownKey"),
+        QVariant("fallback"));
 }
 
 void SettingsHelperTest::mapsAndListsRoundTrip()
 {
     {
         auto settings = startSettings();
-        settings->saveAikeyOneUrlObj(QVariantMap{{"name", "Docs"}, {"url", "https://docs.example"}});
-        settings->saveAikeyOneAppObj(QVariantMap{});
-        settings->saveOcrHotkey(QVariantList{"Alt", "O"});
+        settings->saveAikeyOneUrlObj(QVariantMap { { "name", "Docs" }, { "url", "https://docs.example" } });
+        settings->saveAikeyOneAppObj(QVariantMap {});
+        settings->saveOcrHotkey(QVariantList { "Alt", "O" });
         settings->sync();
     }
     auto settings = startSettings();
-    QCOMPARE(settings->getkeyOneUrlObj().toMap().value("url").toString(), QStringLiteral("https://docs.example"));
-    QCOMPARE(settings->getkeyOneAppObj().toMap(), QVariantMap{});
+    QCOMPARE(
+        settings->getkeyOneUrlObj().toMap().value("url").toString(), QStringLiteral("https://docs.example"));
+    QCOMPARE(settings->getkeyOneAppObj().toMap(), QVariantMap {});
     QVERIFY(settings->getkeyOneAppObj().toMap().value("url").toString().isEmpty());
-    QCOMPARE(settings->getOcrHotkey().toStringList(), (QStringList{"Alt", "O"}));
+    QCOMPARE(settings->getOcrHotkey().toStringList(), (QStringList { "Alt", "O" }));
 }
 
 void SettingsHelperTest::fileIsNamedAfterTheProgram()
@@ -235,10 +238,11 @@ void SettingsHelperTest::setCoinPushesCoinsThenResolution()
     settings->setCoin(5, 3);
     const QScreen *screen = QGuiApplication::primaryScreen();
     QVERIFY(screen != nullptr);
-    const std::vector<Push> expected{
-        {"goldCoin", "", 5},
-        {"silverCoin", "", 3},
-        {"resolution", SettingsHelper::resolutionText(screen->geometry().size(), screen->devicePixelRatio()), 0},
+    const std::vector<Push> expected {
+        { "goldCoin", "", 5 },
+        { "silverCoin", "", 3 },
+        { "resolution", SettingsHelper::resolutionText(screen->geometry().size(), screen->devicePixelRatio()),
+            0 },
     };
     QCOMPARE(g_pushes, expected);
     // The offscreen screen: 800 by 600 at ratio 1.
@@ -271,7 +275,7 @@ void SettingsHelperTest::setConfigPassesTextAndNumber()
 {
     SettingsHelper::setConfig("languageList", "[{\"name\":\"中文\"}]");
     SettingsHelper::setConfig("k", "v", 9);
-    const std::vector<Push> expected{{"languageList", "[{\"name\":\"中文\"}]", 0}, {"k", "v", 9}};
+    const std::vector<Push> expected { { "languageList", "[{\"name\":\"中文\"}]", 0 }, { "k", "v", 9 } };
     QCOMPARE(g_pushes, expected);
 }
 
@@ -299,7 +303,7 @@ void SettingsHelperTest::autoRunWritesAndRemovesTheEntry()
     QVERIFY(settings->isAutoRun());
     const auto written = DesktopEntry::load(entry);
     QVERIFY(written.has_value());
-    QCOMPARE(DesktopEntry::splitExec(written->exec), (QStringList{"/opt/bin/Pellaro", "-autostart"}));
+    QCOMPARE(DesktopEntry::splitExec(written->exec), (QStringList { "/opt/bin/Pellaro", "-autostart" }));
     settings->setAutoRun(false);
     QVERIFY(!QFileInfo::exists(entry));
     QVERIFY(!settings->isAutoRun());
@@ -309,7 +313,7 @@ void SettingsHelperTest::searchEngines()
 {
     SettingsHelper settings;
     const QVariantMap engines = settings.getVoiceSearchUrlMap();
-    QCOMPARE(engines.keys(), (QStringList{"0", "1", "2"}));
+    QCOMPARE(engines.keys(), (QStringList { "0", "1", "2" }));
     for (const QVariant &url : engines) {
         QVERIFY(url.toString().startsWith("https://"));
         QVERIFY(!url.toString().endsWith('/'));
