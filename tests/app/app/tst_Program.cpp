@@ -162,6 +162,8 @@ void ProgramTest::cleanup()
         { QStringLiteral(PELLARO_PROGRAM), QStringLiteral(RESTART_FIXTURE), QStringLiteral(BROKEN_FIXTURE) })
         for (qint64 pid : processesOf(program))
             stopProcess(pid);
+    // The server drops a window only after it has noticed its client is gone.
+    waitFor([] { return visibleWindows().isEmpty(); }, 5000);
     home_.reset();
 }
 
