@@ -135,9 +135,10 @@ int main(int argc, char *argv[])
 
         result = QApplication::exec();
 
-        // Shutdown: the hub closes the device transports first (their readers
-        // feed the library); then the library stops its workers, so nothing
-        // calls into the application any more.
+        // Shutdown.  The hub's freeBiz() comes first, once the hub exists: it
+        // closes the device transports, whose reader threads feed the library.
+        // Then the library stops its workers, so nothing calls into the
+        // application any more before the engine and the application go.
         BizFree();
         SettingsHelper::Instance()->sync();
 
