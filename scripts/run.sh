@@ -5,9 +5,5 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/install-udev-rule.sh"
 PELLARO_BUILD_DIR="$root/build" bash "$root/scripts/build.sh"
-app="$root/build/src/pellaro"
-if [ ! -x "$app" ]; then
-  echo "run: the desktop application is not part of the build yet; the service library and its tests were built."
-  exit 0
-fi
+app="$root/build/src/app/pellaro"
 exec "$app" "$@"

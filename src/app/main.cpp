@@ -1,0 +1,153 @@
+// The program's entry: puts the service library, the settings and the user
+// interface together in a fixed order, runs the event loop, shuts down in the
+// reverse order and restarts itself when the user interface asks for it.
+#include <pellaro/biz.h>
+
+#include "AppIdentity.h"
+#include "AppInfo.h"
+#include "LaunchArguments.h"
+#include "SettingsHelper.h"
+#include "SingleInstanceGuard.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QUrl>
+#include <QWindow>
+
+#include <chrono>
+#include <cstdint>
+#include <span>
+
+namespace {
+
+// The exit code with which the user interface asks for a restart.
+constexpr int kRestartCode = 931;
+// How long a second start waits for the first instance to take its request.
+constexpr std::chrono::milliseconds kActivationTimeout { 5000 };
+
+constexpr char kRootDocument[] = "qrc:/qt/qml/Tobrin/res/App.qml";
+constexpr char kWindowIcon[] = ":/qt/qml/Tobrin/logo_osx.png";
+constexpr char kControlsStyle[] = ":/qt/qml/FluentUI";
+
+void registerTobrinModule()
+{
+    const char *uri = "Tobrin";
+    qmlRegisterSingletonInstance(uri, 1, 0, "AppInfo", AppInfo::Instance());
+    qmlRegisterSingletonInstance(uri, 1, 0, "SettingsHelper", SettingsHelper::Instance());
+    // The hub (BizDelegate, with NetworkCB and BizEV) registers here; creating
+    // it connects the library's event callback and the device watcher.
+    qmlRegisterModule(uri, 1, 0);
+}
+
+QList<QWindow *> rootWindows(const QQmlApplicationEngine &engine)
+{
+    QList<QWindow *> windows;
+    for (QObject *object : engine.rootObjects())
+        if (auto *window = qobject_cast<QWindow *>(object))
+            windows << window;
+    return windows;
+}
+
+void showWindows(const QQmlApplicationEngine &engine)
+{
+    for (QWindow *window : rootWindows(engine)) {
+        window->show();
+        window->raise();
+        window->requestActivate();
+    }
+}
+
+// Until the hub carries the start notification to the UI, the root window is
+// shown here unless this is a start at login.
+void deliverStartNotification(const QQmlApplicationEngine &engine, bool autoStart)
+{
+    if (!autoStart)
+        showWindows(engine);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_UseOpenGLES, true);
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    if (QDir(QLatin1String(kControlsStyle)).exists())
+        qputenv("QT_QUICK_CONTROLS_STYLE", kControlsStyle);
+
+    QCoreApplication::setOrganizationName(QLatin1String(pellaro::kOrganisationName));
+    QCoreApplication::setOrganizationDomain(QLatin1String(pellaro::kOrganisationDomain));
+    QCoreApplication::setApplicationName(QLatin1String(pellaro::kApplicationName));
+    QGuiApplication::setApplicationDisplayName(QLatin1String(pellaro::kApplicationDisplayName));
+    QCoreApplication::setApplicationVersion(QLatin1String(pellaro::kApplicationVersion));
+
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QQuickWindow::setDefaultAlphaBuffer(true);
+
+    // A second start only asks the first to show itself: it starts neither
+    // the library nor a user interface.
+    SingleInstanceGuard guard(SingleInstanceGuard::defaultKey());
+    if (!guard.tryAcquire()) {
+        QCoreApplication app(argc, argv);
+        if (guard.notifyPrimary(kActivationTimeout))
+            return 0;
+        qWarning("Pellaro is already running but does not answer");
+        return 1;
+    }
+
+    BizInit(0);
+    SettingsHelper::Instance()->init(std::span<char *const>(argv, static_cast<size_t>(argc)));
+    qRegisterMetaType<int64_t>("int64_t");
+
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        const bool autoStart = LaunchArguments::isAutoStart(QCoreApplication::arguments());
+
+        registerTobrinModule();
+        QApplication::setWindowIcon(QIcon(QLatin1String(kWindowIcon)));
+
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral(":/qt/qml"));
+        AppInfo::Instance()->init(&engine);
+
+        const QUrl rootDocument { QString::fromLatin1(kRootDocument) };
+        QObject::connect(
+            &engine, &QQmlApplicationEngine::objectCreated, &app,
+            [rootDocument](QObject *object, const QUrl &url) {
+                if (object == nullptr && url == rootDocument)
+                    QCoreApplication::exit(-1);
+            },
+            Qt::QueuedConnection);
+        // The screen image provider "desktop" is added here with the QML module.
+        engine.load(rootDocument);
+
+        QObject::connect(&guard, &SingleInstanceGuard::activated, &app, [&engine] { showWindows(engine); });
+        if (!guard.listen())
+            qWarning("Pellaro cannot take requests from later starts");
+
+        deliverStartNotification(engine, autoStart);
+
+        result = QApplication::exec();
+
+        // Shutdown.  The hub's freeBiz() comes first, once the hub exists: it
+        // closes the device transports, whose reader threads feed the library.
+        // Then the library stops its workers, so nothing calls into the
+        // application any more before the engine and the application go.
+        BizFree();
+        SettingsHelper::Instance()->sync();
+
+        // The new process must find the single-instance lock free, or it
+        // would take itself for a second start and end at once.
+        guard.release();
+        if (result == kRestartCode)
+            QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                LaunchArguments::restartArguments(QCoreApplication::arguments(), autoStart));
+    }
+    return result;
+}
