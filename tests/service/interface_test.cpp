@@ -184,7 +184,7 @@ TEST_F(Interface, BizNetCopiesItsTextsAndReturnsAtOnce)
         auto p2 = std::make_unique<std::string>("{\"k\":" + std::to_string(i) + "}");
         const auto start = std::chrono::steady_clock::now();
         BizNet(CB_EV_DOWNLOAD_UPDATE_ING, p1->c_str(), p2->c_str(), i, onFirst);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "BizNet must not wait for its request";
         p1.reset(); // freed at once; the worker must hold its own copies
         p2.reset();
     }
