@@ -19,6 +19,7 @@ std::vector<std::shared_ptr<Service>> g_outlived;
 Service::Service(bool debug) : config_(debug), devBiz_(config_, workers_), aiUseCount_(workers_)
 {
     registerRequestRoutes(router_);
+    telemetry_.setDpiLevelSource([this] { return config_.mouseDpiLevel(); });
 }
 
 Service::~Service()
@@ -38,6 +39,7 @@ bool Service::stop(std::chrono::milliseconds bound)
     if (stopped_.exchange(true, std::memory_order_acq_rel))
         return true;
     const auto deadline = std::chrono::steady_clock::now() + bound;
+    stopSignal_.raise();
 
     devBiz_.closeFrames();
     devBiz_.pcmHelper.close();
