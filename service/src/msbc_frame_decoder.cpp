@@ -1,14 +1,10 @@
 #include "msbc_frame_decoder.h"
 
-#if PELLARO_HAVE_SBC
 #include "sbc_decoder.h"
-#endif
 
 #include <algorithm>
 
 namespace pellaro {
-
-#if PELLARO_HAVE_SBC
 
 struct MsbcFrameDecoder::Context {
     SbcDecoderContext sbc;
@@ -18,6 +14,8 @@ MsbcFrameDecoder::MsbcFrameDecoder() : context_(std::make_unique<Context>())
 {
     sbc_decoder_init(&context_->sbc);
 }
+
+MsbcFrameDecoder::~MsbcFrameDecoder() = default;
 
 int MsbcFrameDecoder::decode(std::span<const uint8_t> frame)
 {
@@ -31,26 +29,5 @@ std::span<const uint8_t> MsbcFrameDecoder::pcm() const
     const std::size_t count = std::min<std::size_t>(2u * context_->sbc.pcm_length, kMaxPcmBytes);
     return {bytes, count};
 }
-
-#else
-
-// Built without the decoder: no frame decodes.
-struct MsbcFrameDecoder::Context {};
-
-MsbcFrameDecoder::MsbcFrameDecoder() : context_(std::make_unique<Context>()) {}
-
-int MsbcFrameDecoder::decode(std::span<const uint8_t>)
-{
-    return -126;
-}
-
-std::span<const uint8_t> MsbcFrameDecoder::pcm() const
-{
-    return {};
-}
-
-#endif
-
-MsbcFrameDecoder::~MsbcFrameDecoder() = default;
 
 } // namespace pellaro
