@@ -19,7 +19,9 @@ std::vector<std::shared_ptr<Service>> g_outlived;
 Service::Service(bool debug) : config_(debug), devBiz_(*this), aiUseCount_(workers_)
 {
     registerRequestRoutes(router_);
+    // The telemetry link publishes both, so it starts only once the mouse told them.
     telemetry_.setDpiLevelSource([this] { return config_.mouseDpiLevel(); });
+    telemetry_.setFirmwareVersionSource([this] { return devBiz_.firmwareVersion(); });
 }
 
 Service::~Service()

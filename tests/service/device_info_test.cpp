@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <regex>
 #include <string>
@@ -387,15 +388,43 @@ TEST_F(DeviceInfo, ConcurrentRequestsNeverShowHalfASet)
     EXPECT_EQ(events.take().size(), 8u);
 }
 
-// Done when: through the C interface, a new serial's device information
-// reaches the registered callback and opens the credential gate; in debug mode
-// nothing secret reaches the trace.
+// Done when: through the C interface, a serial number new to the device
+// handler brings the device information to the registered callback and opens
+// the credential gate of the long press; in debug mode nothing secret reaches
+// the trace.
 namespace {
 Events g_registered;
+Events g_replies;
 void onEvent(int e, int64_t m1, int64_t m2, char *d)
 {
     std::lock_guard lock(g_registered.mutex);
     g_registered.list.push_back({e, m1, m2, d});
+}
+void onReply(int e, int64_t m1, int64_t m2, char *d)
+{
+    std::lock_guard lock(g_replies.mutex);
+    g_replies.list.push_back({e, m1, m2, d});
+}
+
+// Waits until `events` holds an event with the code; returns all taken so far.
+std::vector<Event> takeUntil(Events &events, int code, std::chrono::milliseconds bound = 5000ms)
+{
+    std::vector<Event> all;
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (auto &e : events.take())
+            all.push_back(std::move(e));
+        for (const auto &e : all)
+            if (e.event == code)
+                return all;
+        std::this_thread::sleep_for(5ms);
+    }
+    return all;
+}
+
+bool contains(const std::vector<Event> &events, int code)
+{
+    return std::any_of(events.begin(), events.end(), [&](const Event &e) { return e.event == code; });
 }
 } // namespace
 
@@ -408,31 +437,57 @@ TEST(DeviceInfoEndToEnd, NewSerialBringsTheCredentialsAndNoSecretIsTraced)
         traced.emplace_back(l);
     });
     FakeBackend backend;
-    backend.script({200, reply({{"errorcode", "0"},
-                                {"aiEngine", sealed(kCredentialsJson)},
-                                {"registerInfo", sealed(kRegistration)}})});
+    backend.setDefault({200, reply({{"errorcode", "0"},
+                                    {"aiEngine", sealed(kCredentialsJson)},
+                                    {"registerInfo", sealed(kRegistration)}})});
     BizInit(1);
     BizSetConfig("backendBaseUrl", backend.baseUrl().c_str(), 0);
     BizSetConfig("backendSign", kSign.c_str(), 0);
     BizSetConfig("replyKey", kKey.c_str(), 0);
     BizSetConfig("machineId", "007", 0);
+    BizSetConfig("probeHost", "localhost", 0);
+    BizSetConfig("goldCoin", "", 1);
     BizRegCallback(onEvent);
-    auto service = Service::current();
-    ASSERT_TRUE(service);
-    EXPECT_FALSE(service->identity().credentialsPresent());
+    g_registered.take();
 
-    // What the device handler does for a serial number it has not seen.
-    startDeviceInfoRequest(*service, kSerial, service->callbacks().adapter());
-    ASSERT_TRUE(backend.waitForRequests(1, 5000ms));
-    for (int i = 0; i < 500 && !service->identity().credentialsPresent(); ++i)
-        std::this_thread::sleep_for(10ms);
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(g_registered.take(), (std::vector<Event>{{CB_EV_REG_INFO_POST, 0, 0, kRegistration}}));
-    EXPECT_EQ(backend.requests()[0].body, R"({"deviceID":"01AB0C","machineID":"007"})");
-    EXPECT_TRUE(service->identity().credentialsPresent());
-    service.reset();
+    // Before: the long press is refused for the missing credentials.
+    const unsigned char hold[64] = {0x0A, 0x00, 0x99, 0x00, 0x00, 0x21};
+    const unsigned char release[64] = {0x0A, 0x00, 0x99, 0x00, 0x00, 0x22};
+    BizHidCmdData(hold, 64);
+    const auto refused = takeUntil(g_registered, CB_EV_ERRROR);
+    ASSERT_FALSE(refused.empty());
+    EXPECT_EQ(refused.back(), (Event{CB_EV_ERRROR, 0, 0, R"({"errorcode":-1005,"target":"hid_cmd"})"}));
+    BizHidCmdData(release, 64);
+
+    // The serial number 01 AB 0C, seen for the first time.
+    const unsigned char serial[64] = {0x0A, 0x05, 0xFC, 0x01, 0xAB, 0x0C};
+    BizHidCmdData(serial, 64);
+    const auto answered = takeUntil(g_registered, CB_EV_REG_INFO_POST);
+    ASSERT_TRUE(contains(answered, CB_EV_REG_INFO_POST));
+    EXPECT_EQ(answered.back(), (Event{CB_EV_REG_INFO_POST, 0, 0, kRegistration}));
+    const auto requests = backend.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].path, "/api/get_deviceInfo");
+    EXPECT_TRUE(std::regex_match(requests[0].query, std::regex("timestamp=[0-9]{13}&sign=qwer")));
+    EXPECT_EQ(requests[0].body, R"({"deviceID":"01AB0C","machineID":"007"})");
+
+    // After: the same long press passes the credential gate.
+    BizHidCmdData(hold, 64);
+    const auto passed = takeUntil(g_registered, CB_EV_KEY_AI_LONG_DOWN);
+    EXPECT_TRUE(contains(passed, CB_EV_KEY_AI_LONG_DOWN));
+    EXPECT_FALSE(contains(passed, CB_EV_ERRROR));
+    BizHidCmdData(release, 64);
+
+    // The application's network check asks again for the known serial and is
+    // answered through its own callback with its tag.
+    BizNet(CB_EV_NET_CHECK, "", "", 7, onReply);
+    const auto checked = takeUntil(g_replies, CB_EV_REG_INFO_POST);
+    EXPECT_EQ(checked, (std::vector<Event>{{CB_EV_REG_INFO_POST, 0, 7, kRegistration}}));
+    EXPECT_EQ(backend.requests().size(), 2u);
+
     BizFree();
     trace::setSink({});
+    g_registered.take();
 
     const std::vector<std::string> secrets = {kKey, kSign, "tok-42", "13800000000", "cred-",
                                               backend.baseUrl(), "127.0.0.1"};
