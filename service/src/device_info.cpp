@@ -161,6 +161,8 @@ std::optional<OneNetSettings> readOneNet(const json &engine, const std::string &
 
 void startDeviceInfoRequest(Service &service, std::string serial, EventFn cb)
 {
+    if (!cb) // reports are then dropped, as for an unregistered callback
+        cb = [](int32_t, int64_t, int64_t, std::string_view) {};
     Service *raw = &service;
     raw->spawn([raw, serial = std::move(serial), cb = std::move(cb)] { AuthRequest(*raw, serial, cb); });
 }

@@ -360,6 +360,15 @@ TEST_F(DeviceInfo, NetworkCheckNeedsTheProbeAndASerial)
     EXPECT_EQ(backend.requests().size(), 1u);
 }
 
+TEST_F(DeviceInfo, RequestWithoutACallbackStillFillsTheStore)
+{
+    backend.script({200, reply({{"errorcode", "0"}, {"registerInfo", sealed(kRegistration)}})});
+    startDeviceInfoRequest(service, kSerial, EventFn{});
+    for (int i = 0; i < 500 && service.identity().backendIdentity().deviceId.empty(); ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(service.identity().backendIdentity(), (BackendIdentity{kSerial, "tok-42"}));
+}
+
 TEST_F(DeviceInfo, ConcurrentRequestsNeverShowHalfASet)
 {
     const std::string other =
