@@ -181,8 +181,12 @@ void AuthRequest(Service &service, const std::string &serial, const EventFn &cb)
     const std::string body = fixedBody({{"deviceID", serial}, {"machineID", settings.machineId}});
     const NetReply reply =
         netPostWithHeader(url, body, nullptr, NetOptions::from(settings, &service.stopSignal().flag()));
-    if (!reply.ok())
+    if (!reply.ok()) {
+        // Cut short by the library's stop: nobody is left to tell.
+        if (service.stopSignal().raised())
+            return;
         return report(kExchangeFailed);
+    }
 
     const json doc = json::parse(reply.body, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded() || !doc.is_object())

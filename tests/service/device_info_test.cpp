@@ -346,6 +346,16 @@ TEST_F(DeviceInfo, HungBackendCostsAtMostTheTimeout)
     EXPECT_FALSE(service.identity().authAnswered());
 }
 
+TEST_F(DeviceInfo, StoppingTheLibraryEndsAHeldRequest)
+{
+    service.config().set("netTimeoutMs", "", 60000);
+    backend.script({200, "", "application/json", /*hang=*/true});
+    startDeviceInfoRequest(service, kSerial, events.fn());
+    ASSERT_TRUE(backend.waitForRequests(1, 5000ms));
+    EXPECT_TRUE(service.stop(3000ms)) << "the request outlived the stop";
+    EXPECT_TRUE(events.take().empty()); // nothing is delivered after the stop
+}
+
 TEST_F(DeviceInfo, NetworkCheckNeedsTheProbeAndASerial)
 {
     backend.setDefault({200, reply({{"errorcode", "0"}, {"registerInfo", sealed(kRegistration)}})});
