@@ -250,6 +250,7 @@ public:
                 return;
             state_ = 0;
             connected_ = true;
+            handshakeDone_ = true;
         }
         post(CB_EV_XUNFEI_IAT_CONN_OK);
         events_(CB_EV_XUNFEI_IAT_CONN_OK, 0, 0, "");
@@ -336,6 +337,11 @@ public:
         std::lock_guard lock(mutex_);
         return std::any_of(sent_.begin(), sent_.end(), [](const Frame &f) { return f.status == 2; });
     }
+    bool handshakeDone() const
+    {
+        std::lock_guard lock(mutex_);
+        return handshakeDone_;
+    }
     bool cancelled() const
     {
         std::lock_guard lock(mutex_);
@@ -364,6 +370,7 @@ private:
     PostCode post_;
     int state_ = -1;
     bool connected_ = false;
+    bool handshakeDone_ = false;
     bool allowed_ = false;
     bool ended_ = false;
     bool closed_ = false;

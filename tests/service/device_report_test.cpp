@@ -232,6 +232,7 @@ TEST_F(DeviceReports, LongPressGates)
         SetUp();
         apply(*service, row.setup);
         service->config().setVoiceMode(""); // VoiceSrcMode stays as set
+        modes = {FakeLink::Mode::Hold};
         recorder().takeTraces();
         feed(Path::Usb, keyReport(row.key));
         EXPECT_EQ(recorder().takeEvents(), row.events);
