@@ -103,7 +103,7 @@ protected:
 TEST_F(AudioPath, OneSecondWhileConnectedReachesTheConnectionWhole)
 {
     feed(Path::Ble, kHold);
-    ASSERT_TRUE(waitUntil([&] { return linkCount() == 1 && link(0)->isConn(); }));
+    ASSERT_TRUE(settled(0));
     feedFrames(0, kFramesPerSecond);
     feed(Path::Ble, kRelease);
     auto connection = link(0);
@@ -127,7 +127,7 @@ TEST_F(AudioPath, SlowConnectionDrainsItsBacklogAndLosesNothing)
     auto connection = link(0);
     EXPECT_THAT(connection->sent(), IsEmpty());
     connection->allowConnect();
-    ASSERT_TRUE(codesTaken());
+    ASSERT_TRUE(settled(0));
     feedFrames(kFramesPerSecond, 2 * kFramesPerSecond);
     // Before any release, every full chunk of both seconds has gone out.
     const std::size_t fullChunks = 2 * kFramesPerSecond * kPcmPerFrame / PcmHelper::kChunkBytes;
@@ -170,9 +170,7 @@ TEST_F(AudioPath, ReleaseAfterAFailedConnection)
     modes = {FakeLink::Mode::Fail};
     feed(Path::Ble, kHold);
     feedFrames(0, 30);
-    ASSERT_TRUE(waitUntil([&] { return linkCount() == 1; }));
-    ASSERT_TRUE(waitUntil([&] { return service->devBiz().pcmHelper.ch_data.size() == 0; }));
-    ASSERT_TRUE(codesTaken());
+    ASSERT_TRUE(settled(0));
     recorder().takeEvents();
     feed(Path::Ble, kRelease);
     ASSERT_TRUE(waitUntil([] { return recorder().count(CB_EV_ERRROR) == 1; }));
@@ -187,8 +185,7 @@ TEST_F(AudioPath, ReleaseAfterAFailedConnection)
 TEST_F(AudioPath, BackPressureIsReportedAndBeyondAHundredChunksDropped)
 {
     feed(Path::Usb, kHold);
-    ASSERT_TRUE(waitUntil([&] { return linkCount() == 1 && link(0)->isConn(); }));
-    ASSERT_TRUE(codesTaken());
+    ASSERT_TRUE(settled(0));
     auto connection = link(0);
     connection->blockSends(true); // a stalled network
     // 110 chunks' worth of audio: the first is taken by the stalled sender,
@@ -226,7 +223,7 @@ TEST_F(AudioPath, ReplacedConnectionCannotDisturbTheNextCapture)
 {
     // First capture: connected, released, still waiting for its final result.
     feed(Path::Ble, kHold);
-    ASSERT_TRUE(waitUntil([&] { return linkCount() == 1 && link(0)->isConn(); }));
+    ASSERT_TRUE(settled(0));
     feedFrames(0, 40);
     feed(Path::Ble, kRelease);
     auto first = link(0);
@@ -234,7 +231,7 @@ TEST_F(AudioPath, ReplacedConnectionCannotDisturbTheNextCapture)
 
     // A new hold closes it (it is open); its late codes are stale.
     feed(Path::Ble, kHold);
-    ASSERT_TRUE(waitUntil([&] { return linkCount() == 2 && link(1)->isConn(); }));
+    ASSERT_TRUE(settled(1));
     auto second = link(1);
     EXPECT_TRUE(first->closed());
     ASSERT_TRUE(codesTaken());
@@ -258,7 +255,7 @@ TEST_F(AudioPath, NewHoldDuringAHandshakeCancelsIt)
     feed(Path::Ble, kHold);
     ASSERT_TRUE(waitUntil([&] { return linkCount() == 1; }));
     feed(Path::Ble, kHold);
-    ASSERT_TRUE(waitUntil([&] { return linkCount() == 2 && link(1)->isConn(); }));
+    ASSERT_TRUE(settled(1));
     auto stale = link(0);
     EXPECT_TRUE(stale->cancelled());
     stale->allowConnect(); // its handshake ends late: it must stay silent
@@ -277,7 +274,7 @@ TEST_F(AudioPath, AudioIsKeptOnlyDuringACapture)
 {
     feedFrames(0, 50); // nobody dictates
     feed(Path::Ble, kHold);
-    ASSERT_TRUE(waitUntil([&] { return linkCount() == 1 && link(0)->isConn(); }));
+    ASSERT_TRUE(settled(0));
     feedFrames(50, 60);
     feed(Path::Ble, kRelease);
     feedFrames(60, 80); // after the release
@@ -308,7 +305,7 @@ TEST_F(AudioPath, BacklogIsCappedToTheLatestMinute)
     ASSERT_TRUE(waitUntil([&] { return service->devBiz().pcmHelper.ch_data.size() == 0; }));
     auto connection = link(0);
     connection->allowConnect();
-    ASSERT_TRUE(codesTaken());
+    ASSERT_TRUE(settled(0));
     feed(Path::Usb, kRelease);
     ASSERT_TRUE(waitUntil([&] { return connection->closingSent(); }, 20s));
     expectDelivered(*connection, expected);
