@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -237,8 +238,10 @@ public:
             post_ = post;
         }
         post(CB_EV_XUNFEI_IAT_CONN_ING);
+        ++posted_;
         if (mode_ == Mode::Fail) {
             post(CB_EV_XUNFEI_IAT_CONN_ERR);
+            ++posted_;
             return;
         }
         {
@@ -250,8 +253,10 @@ public:
                 return;
             state_ = 0;
             connected_ = true;
+            handshakeDone_ = true;
         }
         post(CB_EV_XUNFEI_IAT_CONN_OK);
+        ++posted_;
         events_(CB_EV_XUNFEI_IAT_CONN_OK, 0, 0, "");
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return ended_; });
@@ -336,6 +341,13 @@ public:
         std::lock_guard lock(mutex_);
         return std::any_of(sent_.begin(), sent_.end(), [](const Frame &f) { return f.status == 2; });
     }
+    // Codes its worker has put on the state queue so far.
+    int posted() const { return posted_.load(); }
+    bool handshakeDone() const
+    {
+        std::lock_guard lock(mutex_);
+        return handshakeDone_;
+    }
     bool cancelled() const
     {
         std::lock_guard lock(mutex_);
@@ -364,12 +376,14 @@ private:
     PostCode post_;
     int state_ = -1;
     bool connected_ = false;
+    bool handshakeDone_ = false;
     bool allowed_ = false;
     bool ended_ = false;
     bool closed_ = false;
     bool cancelled_ = false;
     bool sendsBlocked_ = false;
     std::vector<Frame> sent_;
+    std::atomic<int> posted_{0};
 };
 
 // A started library with the callback registered, traces captured, cloud
@@ -439,6 +453,12 @@ protected:
     bool codesTaken()
     {
         return waitUntil([&] { return service->devBiz().pcmHelper.ch_state.size() == 0; });
+    }
+    // Waits until connection `i` has posted `codes` codes and the audio path
+    // has taken them (2: connecting and then connected or failed).
+    bool settled(std::size_t i, int codes = 2)
+    {
+        return waitUntil([&] { return link(i) && link(i)->posted() >= codes; }) && codesTaken();
     }
 
     std::shared_ptr<Service> service;

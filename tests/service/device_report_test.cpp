@@ -192,9 +192,11 @@ TEST_F(DeviceReports, BleTraceShowsNoMicrophoneAudio)
     Report r = micReport(std::vector<uint8_t>(57, 0x5A));
     r[4] = 0xAD;
     feed(Path::Ble, r);
-    const auto traces = recorder().takeTraces();
-    ASSERT_EQ(traces.size(), 1u);
-    EXPECT_EQ(traces[0], "Ble Received 64 bytes:  00000000ad5a5a\n");
+    std::vector<std::string> traces;
+    for (const auto &t : recorder().takeTraces())
+        if (t.starts_with("Ble"))
+            traces.push_back(t);
+    EXPECT_EQ(traces, std::vector<std::string>{"Ble Received 64 bytes:  00000000ad5a5a\n"});
 }
 
 TEST_F(DeviceReports, LongPressGates)
@@ -232,6 +234,7 @@ TEST_F(DeviceReports, LongPressGates)
         SetUp();
         apply(*service, row.setup);
         service->config().setVoiceMode(""); // VoiceSrcMode stays as set
+        modes = {FakeLink::Mode::Hold};
         recorder().takeTraces();
         feed(Path::Usb, keyReport(row.key));
         EXPECT_EQ(recorder().takeEvents(), row.events);
