@@ -1,5 +1,7 @@
 #include "app_config.h"
 
+#include "backend_defaults.h"
+#include "backend_url.h"
 #include "trace.h"
 
 #include <nlohmann/json.hpp>
@@ -16,6 +18,7 @@ struct KeyEntry {
     Kind kind;
     std::string AppConfigValues::*text;
     int64_t AppConfigValues::*number;
+    bool secret = false; // its value never reaches a trace
 };
 
 const KeyEntry kKeys[] = {
@@ -37,6 +40,15 @@ const KeyEntry kKeys[] = {
     {"huaCiTransCodeToIndex", Kind::Number, nullptr, &AppConfigValues::HuaCiTransCodeToIndex},
     {"ocrTransCodeFromIndex", Kind::Number, nullptr, &AppConfigValues::OcrTransCodeFromIndex},
     {"ocrTransCodeToIndex", Kind::Number, nullptr, &AppConfigValues::OcrTransCodeToIndex},
+    {"backendBaseUrl", Kind::Text, &AppConfigValues::BackendBaseUrl, nullptr, true},
+    {"backendSign", Kind::Text, &AppConfigValues::BackendSign, nullptr, true},
+    {"replyKey", Kind::Text, &AppConfigValues::ReplyKey, nullptr, true},
+    {"partnerKey", Kind::Text, &AppConfigValues::PartnerKey, nullptr, true},
+    {"machineId", Kind::Text, &AppConfigValues::MachineId, nullptr, true},
+    {"probeHost", Kind::Text, &AppConfigValues::ProbeHost, nullptr, true},
+    {"caBundle", Kind::Text, &AppConfigValues::CaBundle, nullptr, true},
+    {"netConnectTimeoutMs", Kind::Number, nullptr, &AppConfigValues::NetConnectTimeoutMs},
+    {"netTimeoutMs", Kind::Number, nullptr, &AppConfigValues::NetTimeoutMs},
 };
 
 const KeyEntry *findKey(std::string_view key)
@@ -59,6 +71,23 @@ std::optional<Language> AppConfigValues::language(int64_t index) const
 AppConfig::AppConfig(bool debug)
 {
     values_.Debug = debug;
+    values_.BackendBaseUrl = defaults::kBackendBaseUrl;
+    values_.BackendSign = defaults::kBackendSign;
+    values_.ReplyKey = defaults::kReplyKey;
+    values_.PartnerKey = defaults::kPartnerKey;
+    values_.MachineId = defaults::kMachineId;
+    values_.ProbeHost = defaults::kProbeHost;
+    values_.CaBundle = defaults::kCaBundle;
+    warnAboutPlainHttp(values_.BackendBaseUrl);
+}
+
+void AppConfig::warnAboutPlainHttp(std::string_view url)
+{
+    // Plain HTTP stays allowed for the loopback peers of development and tests;
+    // anywhere else it exposes the user token, so say so once (without the URL).
+    if (plainHttpToRemoteHost(url) && !plainHttpWarned_.exchange(true))
+        trace::line("warning: the backend base URL uses plain http to a non-loopback host; "
+                    "requests and replies travel unprotected");
 }
 
 std::optional<std::vector<Language>> AppConfig::parseLanguageList(std::string_view json)
@@ -120,11 +149,17 @@ void AppConfig::set(std::string_view key, std::string_view text, int number)
         }
     }
 
+    if (key == "backendBaseUrl")
+        warnAboutPlainHttp(text);
+
     if (!debug)
         return;
     if (entry == nullptr)
         trace::line("warring :" + std::string(key) + " 没有配置 ");
-    trace::line("--Set Config--> " + std::string(key) + " " + std::string(text) + " " + std::to_string(number));
+    const std::string shown = entry != nullptr && entry->secret
+                                  ? "<" + std::to_string(text.size()) + " bytes>"
+                                  : std::string(text);
+    trace::line("--Set Config--> " + std::string(key) + " " + shown + " " + std::to_string(number));
 }
 
 AppConfigValues AppConfig::snapshot() const
@@ -179,6 +214,28 @@ void AppConfig::setMouseDpiLevel(std::string level)
 {
     std::lock_guard lock(mutex_);
     values_.MouseDpiLevel = std::move(level);
+}
+
+BackendSettings AppConfig::backend() const
+{
+    // A time-out of 0 would mean "none" to the transfer library: fall back to
+    // the build's value instead.
+    auto positive = [](int64_t ms, long fallback) {
+        return std::chrono::milliseconds(ms > 0 ? ms : fallback);
+    };
+    std::lock_guard lock(mutex_);
+    BackendSettings s;
+    s.baseUrl = values_.BackendBaseUrl;
+    s.sign = values_.BackendSign;
+    s.replyKey = values_.ReplyKey;
+    s.partnerKey = values_.PartnerKey;
+    s.machineId = values_.MachineId;
+    s.probeHost = values_.ProbeHost;
+    s.caBundle = values_.CaBundle;
+    s.connectTimeout = positive(values_.NetConnectTimeoutMs, defaults::kNetConnectTimeoutMs);
+    s.totalTimeout = positive(values_.NetTimeoutMs, defaults::kNetTimeoutMs);
+    s.debug = values_.Debug;
+    return s;
 }
 
 } // namespace pellaro

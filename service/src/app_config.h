@@ -1,5 +1,8 @@
 #pragma once
 
+#include "backend_settings.h"
+
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -44,6 +47,18 @@ struct AppConfigValues {
     std::vector<Language> LanguageList;
     bool Debug = false;
 
+    // The backend peer and the values agreed with it.  They start from the
+    // build's defaults and are never written to a trace.
+    std::string BackendBaseUrl;
+    std::string BackendSign;
+    std::string ReplyKey;
+    std::string PartnerKey;
+    std::string MachineId;
+    std::string ProbeHost;
+    std::string CaBundle;       // PEM file of trusted CAs; empty: the system's store
+    int64_t NetConnectTimeoutMs = 0; // 0 or less: the build's default
+    int64_t NetTimeoutMs = 0;        // whole exchange; 0 or less: the build's default
+
     // The entry at `index`, or nothing when the index lies outside the list.
     std::optional<Language> language(int64_t index) const;
 };
@@ -67,14 +82,19 @@ public:
     bool coinsAvailable() const; // GoldCoin or SilverCoin above 0
     std::string mouseDpiLevel() const;
     void setMouseDpiLevel(std::string level);
+    // What a backend exchange needs, with the time-outs resolved.
+    BackendSettings backend() const;
 
     // Decodes a language list; nothing when the text is not a JSON array of
     // language objects.  JSON null decodes to the empty list.
     static std::optional<std::vector<Language>> parseLanguageList(std::string_view json);
 
 private:
+    void warnAboutPlainHttp(std::string_view url);
+
     mutable std::mutex mutex_;
     AppConfigValues values_;
+    std::atomic<bool> plainHttpWarned_{false};
 };
 
 } // namespace pellaro

@@ -1,6 +1,7 @@
 #include "request_dispatch.h"
 
 #include "ai_use_count.h"
+#include "device_info.h"
 #include "service.h"
 
 #include <nlohmann/json.hpp>
@@ -12,7 +13,9 @@ namespace pellaro {
 void registerRequestRoutes(RequestRouter &router)
 {
     // Request functions register here as the clients behind them exist.
-    (void)router;
+    router.add(CB_EV_NET_CHECK, [](Service &service, const Request &request) {
+        runNetworkCheck(service, service.devBiz().deviceSerial(), request.reply);
+    });
 }
 
 void runRequest(Service &service, const Request &request)

@@ -16,9 +16,12 @@ std::vector<std::shared_ptr<Service>> g_outlived;
 
 } // namespace
 
-Service::Service(bool debug) : config_(debug), devBiz_(config_, workers_), aiUseCount_(workers_)
+Service::Service(bool debug) : config_(debug), devBiz_(*this), aiUseCount_(workers_)
 {
     registerRequestRoutes(router_);
+    // The telemetry link publishes both, so it starts only once the mouse told them.
+    telemetry_.setDpiLevelSource([this] { return config_.mouseDpiLevel(); });
+    telemetry_.setFirmwareVersionSource([this] { return devBiz_.firmwareVersion(); });
 }
 
 Service::~Service()
@@ -38,6 +41,7 @@ bool Service::stop(std::chrono::milliseconds bound)
     if (stopped_.exchange(true, std::memory_order_acq_rel))
         return true;
     const auto deadline = std::chrono::steady_clock::now() + bound;
+    stopSignal_.raise();
 
     devBiz_.closeFrames();
     devBiz_.pcmHelper.close();

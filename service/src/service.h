@@ -6,6 +6,8 @@
 #include "dev_biz.h"
 #include "identity_store.h"
 #include "request_dispatch.h"
+#include "stop_signal.h"
+#include "telemetry_startup.h"
 #include "worker_group.h"
 
 #include <pellaro/biz.h>
@@ -39,12 +41,16 @@ public:
 
     // Runs `fn` on a new worker (requests, OCR, timers); false after stop.
     bool spawn(std::function<void()> fn) { return workers_.spawn(std::move(fn)); }
+    WorkerGroup &workers() { return workers_; }
 
     AppConfig &config() { return config_; }
     DevBiz &devBiz() { return devBiz_; }
     AiUseCount &aiUseCount() { return aiUseCount_; }
     CallbackRegistry &callbacks() { return callbacks_; }
     IdentityStore &identity() { return identity_; }
+    TelemetryStartup &telemetry() { return telemetry_; }
+    // Raised first thing in stop(): sleeping and network-bound workers end early.
+    StopSignal &stopSignal() { return stopSignal_; }
     const RequestRouter &requests() const { return router_; }
 
     // The started library, or null before BizInit and after BizFree.
@@ -55,10 +61,12 @@ public:
     static bool stopLibrary(std::chrono::milliseconds bound);
 
 private:
+    StopSignal stopSignal_;
     WorkerGroup workers_;
     CallbackRegistry callbacks_;
     AppConfig config_;
     IdentityStore identity_;
+    TelemetryStartup telemetry_;
     DevBiz devBiz_;
     AiUseCount aiUseCount_;
     RequestRouter router_;

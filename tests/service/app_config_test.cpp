@@ -97,7 +97,17 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"ocrTransCodeFromIndex", "", 2147483647, nullptr, &AppConfigValues::OcrTransCodeFromIndex, "",
                 2147483647},
         KeyCase{"ocrTransCodeToIndex", "", -2147483647 - 1, nullptr, &AppConfigValues::OcrTransCodeToIndex,
-                "", -2147483648LL}),
+                "", -2147483648LL},
+        KeyCase{"backendBaseUrl", "https://b.example:443", 1, &AppConfigValues::BackendBaseUrl, nullptr,
+                "https://b.example:443", 0},
+        KeyCase{"backendSign", "abcd", 0, &AppConfigValues::BackendSign, nullptr, "abcd", 0},
+        KeyCase{"replyKey", "K", 0, &AppConfigValues::ReplyKey, nullptr, "K", 0},
+        KeyCase{"partnerKey", "P", 0, &AppConfigValues::PartnerKey, nullptr, "P", 0},
+        KeyCase{"machineId", "007", 0, &AppConfigValues::MachineId, nullptr, "007", 0},
+        KeyCase{"probeHost", "localhost", 0, &AppConfigValues::ProbeHost, nullptr, "localhost", 0},
+        KeyCase{"caBundle", "/tmp/ca.pem", 0, &AppConfigValues::CaBundle, nullptr, "/tmp/ca.pem", 0},
+        KeyCase{"netConnectTimeoutMs", "5", 700, nullptr, &AppConfigValues::NetConnectTimeoutMs, "", 700},
+        KeyCase{"netTimeoutMs", "", 900, nullptr, &AppConfigValues::NetTimeoutMs, "", 900}),
     [](const ::testing::TestParamInfo<KeyCase> &row) { return std::string(row.param.key); });
 
 TEST(AppConfig, VoiceModeSetsBothModeFields)
@@ -185,6 +195,59 @@ TEST(AppConfig, TracesOnlyInDebugMode)
         "--Set Config--> darkMode true 1",
     };
     EXPECT_EQ(capture.lines, expected);
+}
+
+TEST(AppConfig, BackendValuesNeverReachTheTrace)
+{
+    TraceCapture capture;
+    AppConfig loud(true);
+    loud.set("replyKey", "K7Q2M9X4B1N8C3V6Z0L5J2H7G4F1D8S3", 0);
+    loud.set("backendBaseUrl", "https://backend.example:8443", 0);
+    loud.set("backendSign", "qwer", 0);
+    const std::vector<std::string> expected = {
+        "--Set Config--> replyKey <32 bytes> 0",
+        "--Set Config--> backendBaseUrl <28 bytes> 0",
+        "--Set Config--> backendSign <4 bytes> 0",
+    };
+    EXPECT_EQ(capture.lines, expected);
+}
+
+TEST(AppConfig, PlainHttpToARemoteHostIsWarnedAboutOnceWithoutTheUrl)
+{
+    TraceCapture capture;
+    AppConfig config(false);
+    config.set("backendBaseUrl", "http://127.0.0.1:8080", 0);
+    config.set("backendBaseUrl", "https://backend.example", 0);
+    EXPECT_TRUE(capture.lines.empty());
+    config.set("backendBaseUrl", "http://backend.example:80", 0);
+    config.set("backendBaseUrl", "http://other.example:80", 0);
+    ASSERT_EQ(capture.lines.size(), 1u);
+    EXPECT_EQ(capture.lines[0].find("example"), std::string::npos);
+    EXPECT_EQ(config.backend().baseUrl, "http://other.example:80");
+}
+
+TEST(AppConfig, BackendSnapshotFallsBackToTheBuildTimeouts)
+{
+    AppConfig config(true);
+    const pellaro::BackendSettings defaults = config.backend();
+    EXPECT_GT(defaults.connectTimeout.count(), 0);
+    EXPECT_GT(defaults.totalTimeout.count(), 0);
+    EXPECT_TRUE(defaults.debug);
+
+    config.set("netConnectTimeoutMs", "", 250);
+    config.set("netTimeoutMs", "", 750);
+    config.set("machineId", "007", 0);
+    pellaro::BackendSettings s = config.backend();
+    EXPECT_EQ(s.connectTimeout.count(), 250);
+    EXPECT_EQ(s.totalTimeout.count(), 750);
+    EXPECT_EQ(s.machineId, "007");
+
+    // Zero would mean "no time-out at all" to the transfer: never let it through.
+    config.set("netTimeoutMs", "", 0);
+    config.set("netConnectTimeoutMs", "", -5);
+    s = config.backend();
+    EXPECT_EQ(s.totalTimeout, defaults.totalTimeout);
+    EXPECT_EQ(s.connectTimeout, defaults.connectTimeout);
 }
 
 TEST(AppConfig, ConcurrentWritersAndReadersSeeWholeValues)

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace pellaro::test {
+
+// A stand-in for the product's backend on 127.0.0.1: it records every request
+// and answers from a script, one scripted reply per request, then the default.
+class FakeBackend {
+public:
+    struct Recorded {
+        std::string method;
+        std::string path;  // without the query
+        std::string query; // as it came, without "?"
+        std::multimap<std::string, std::string> headers; // names as sent
+        std::string body;
+    };
+    struct Reply {
+        int status = 200;
+        std::string body;
+        std::string contentType = "application/json";
+        bool hang = false; // hold the request until the backend is released or stops
+    };
+    struct Tls {
+        std::string certPem; // file paths
+        std::string keyPem;
+    };
+
+    // Plain HTTP, or HTTPS with the given certificate.
+    explicit FakeBackend(const Tls *tls = nullptr);
+    ~FakeBackend();
+    FakeBackend(const FakeBackend &) = delete;
+    FakeBackend &operator=(const FakeBackend &) = delete;
+
+    int port() const { return port_; }
+    std::string baseUrl() const;
+
+    void script(Reply reply);
+    void setDefault(Reply reply);
+    // Lets held requests go (they are answered with an empty 200).
+    void release();
+
+    std::vector<Recorded> requests() const;
+    // Waits until `count` requests arrived; false after `bound`.
+    bool waitForRequests(std::size_t count, std::chrono::milliseconds bound) const;
+
+private:
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+    bool tls_ = false;
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::deque<Reply> script_;
+    Reply default_;
+    std::vector<Recorded> requests_;
+    bool released_ = false;
+};
+
+// A self-signed certificate for 127.0.0.1 and its key, written as PEM files
+// into `dir`; the certificate file doubles as the CA bundle that trusts it.
+FakeBackend::Tls makeLoopbackCertificate(const std::string &dir);
+
+} // namespace pellaro::test

@@ -1,0 +1,517 @@
+// The device information request against a local backend: what it sends, what
+// every reply does to the identity store, and what reaches the callback.
+#include "device_info.h"
+#include "fake_backend.h"
+#include "reply_sealer.h"
+#include "service.h"
+#include "trace.h"
+
+#include <pellaro/biz.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <regex>
+#include <string>
+#include <vector>
+
+using namespace pellaro;
+using namespace std::chrono_literals;
+using pellaro::test::FakeBackend;
+using pellaro::test::sealBytes;
+using pellaro::test::sealField;
+
+namespace {
+
+const std::string kKey = "K7Q2M9X4B1N8C3V6Z0L5J2H7G4F1D8S3";
+const std::string kSign = "qwer";
+const std::string kSerial = "01AB0C";
+
+const std::string kCredentialsJson =
+    R"({"def_iat_appID":"cred-da","def_iat_apiKey":"cred-dk","def_iat_Secret":"cred-ds",)"
+    R"("iat_appID":"cred-ia","iat_apiKey":"cred-ik","iat_Secret":"cred-is",)"
+    R"("ots_appId":"cred-oa","ots_apiKey":"cred-ok","ots_Secret":"cred-os",)"
+    R"("ocr_appId":"cred-ca","ocr_apiKey":"cred-ck","ocr_Secret":"cred-cs"})";
+const CloudCredentials kCredentials{"cred-da", "cred-dk", "cred-ds", "cred-ia", "cred-ik", "cred-is",
+                                    "cred-oa", "cred-ok", "cred-os", "cred-ca", "cred-ck", "cred-cs"};
+const std::string kRegistration = R"({"userToken":"tok-42","nick":"amy","phone":"13800000000"})";
+const std::string kRegistrationAiot =
+    R"({"userToken":"tok-42","aiotEnable":1,"iccid":"8986","imei":"3569","model":"PM-1"})";
+const std::string kAiotJson =
+    R"({"product_key":"cGs=","product_id":"P9","mqtt_adress":"broker.local","mqtt_port":1883.9})";
+
+struct Event {
+    int event;
+    int64_t msg1;
+    int64_t msg2;
+    std::string data;
+    bool operator==(const Event &) const = default;
+};
+std::ostream &operator<<(std::ostream &os, const Event &e)
+{
+    return os << "(" << e.event << ", " << e.msg1 << ", " << e.msg2 << ", " << e.data << ")";
+}
+
+struct Events {
+    std::mutex mutex;
+    std::vector<Event> list;
+    EventFn fn()
+    {
+        return [this](int32_t e, int64_t m1, int64_t m2, std::string_view d) {
+            std::lock_guard lock(mutex);
+            list.push_back({e, m1, m2, std::string(d)});
+        };
+    }
+    std::vector<Event> take()
+    {
+        std::lock_guard lock(mutex);
+        return std::exchange(list, {});
+    }
+    std::size_t size()
+    {
+        std::lock_guard lock(mutex);
+        return list.size();
+    }
+};
+
+std::string reply(std::initializer_list<std::pair<const char *, std::string>> members)
+{
+    std::string out = "{";
+    for (const auto &[k, v] : members) {
+        if (out.size() > 1)
+            out += ",";
+        out += "\"" + std::string(k) + "\":" + v;
+    }
+    return out + "}";
+}
+std::string sealed(std::string_view plain)
+{
+    return "\"" + sealField(plain, kKey) + "\"";
+}
+
+class DeviceInfo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        service.config().set("backendBaseUrl", backend.baseUrl(), 0);
+        service.config().set("backendSign", kSign, 0);
+        service.config().set("replyKey", kKey, 0);
+        service.config().set("machineId", "007", 0);
+        service.config().set("netTimeoutMs", "", 3000);
+    }
+    void TearDown() override { service.stop(3000ms); }
+
+    std::vector<Event> run(const std::string &serial = kSerial)
+    {
+        AuthRequest(service, serial, events.fn());
+        return events.take();
+    }
+
+    FakeBackend backend;
+    Service service{false};
+    Events events;
+};
+
+Event envelope(int code, const char *label, int64_t status)
+{
+    return {CB_EV_ERRROR, status, 0,
+            "{\"errorcode\":" + std::to_string(code) + ",\"target\":\"" + label + "\"}"};
+}
+
+} // namespace
+
+TEST_F(DeviceInfo, AcceptedReplyFillsTheStoreAndReportsTheRecord)
+{
+    backend.script({200, reply({{"errorcode", "0"},
+                                {"aiEngine", sealed(kCredentialsJson)},
+                                {"registerInfo", sealed(kRegistration)}})});
+    const auto got = run();
+
+    const auto requests = backend.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].path, "/api/get_deviceInfo");
+    EXPECT_TRUE(std::regex_match(requests[0].query, std::regex("timestamp=[0-9]{13}&sign=qwer")))
+        << requests[0].query;
+    EXPECT_EQ(requests[0].body, R"({"deviceID":"01AB0C","machineID":"007"})");
+
+    EXPECT_EQ(got, (std::vector<Event>{{CB_EV_REG_INFO_POST, 0, 0, kRegistration}}));
+    EXPECT_EQ(service.identity().credentials(), kCredentials);
+    EXPECT_TRUE(service.identity().credentialsPresent());
+    EXPECT_EQ(service.identity().backendIdentity(), (BackendIdentity{kSerial, "tok-42"}));
+    EXPECT_TRUE(service.identity().authAnswered());
+    EXPECT_EQ(service.identity().oneNet(), OneNetSettings{});
+}
+
+TEST_F(DeviceInfo, ReplyWithoutEngineKeepsTheCredentials)
+{
+    CloudCredentials earlier;
+    earlier.iat_apiKey = "earlier";
+    service.identity().setCredentials(earlier);
+    backend.script({200, reply({{"errorcode", "0"}, {"registerInfo", sealed(kRegistration)}})});
+    EXPECT_EQ(run(), (std::vector<Event>{{CB_EV_REG_INFO_POST, 0, 0, kRegistration}}));
+    EXPECT_EQ(service.identity().credentials(), earlier);
+    EXPECT_EQ(service.identity().backendIdentity(), (BackendIdentity{kSerial, "tok-42"}));
+}
+
+// One row per failure: the reply, the one event it gives, and which state changed.
+TEST_F(DeviceInfo, FailureTable)
+{
+    struct Row {
+        const char *name;
+        FakeBackend::Reply reply;
+        std::vector<Event> expected;
+        bool answered;
+        bool credentialsStored;
+        bool identityStored;
+        bool oneNetStored = false;
+    };
+    const std::string goodEngine = sealed(kCredentialsJson);
+    const std::string goodInfo = sealed(kRegistration);
+    const std::string tampered =
+        "\"" + pellaro::test::base64Encode([] {
+            std::string b = sealBytes(kCredentialsJson, kKey);
+            b.back() = static_cast<char>(b.back() ^ 1);
+            return b;
+        }()) + "\"";
+    const std::string aiotInfo = sealed(kRegistrationAiot);
+
+    const std::vector<Row> rows = {
+        {"status 404", {404, "{}"}, {envelope(-1000, "AuthRequest", -1)}, false, false, false},
+        {"status 201", {201, goodInfo}, {envelope(-1000, "AuthRequest", -1)}, false, false, false},
+        {"garbage", {200, "<html>"}, {envelope(-1001, "AuthRequest", -2)}, false, false, false},
+        {"empty body", {200, ""}, {envelope(-1001, "AuthRequest", -2)}, false, false, false},
+        {"not an object", {200, "[0]"}, {envelope(-1001, "AuthRequest", -2)}, false, false, false},
+        {"server refusal",
+         {200, R"({"errorcode":3,"msg":"no"})"},
+         {{CB_EV_ERRROR, -3, 0, R"({"errorcode":3,"msg":"no","target":"AuthRequest1"})"}},
+         true, false, false},
+        {"errorcode missing",
+         {200, R"({"msg":"no"})"},
+         {{CB_EV_ERRROR, -4, 0, R"({"msg":"no","target":"AuthRequest2"})"}},
+         true, false, false},
+        {"empty object", {200, "{}"}, {{CB_EV_ERRROR, -4, 0, "{}AuthRequest2"}}, true, false, false},
+        {"engine tampered",
+         {200, reply({{"errorcode", "0"}, {"aiEngine", tampered}, {"registerInfo", goodInfo}})},
+         {envelope(-1003, "aiEngine", -5)}, true, false, false},
+        {"engine short",
+         {200, reply({{"errorcode", "0"}, {"aiEngine", "\"AAAA\""}, {"registerInfo", goodInfo}})},
+         {envelope(-1003, "aiEngine", -5)}, true, false, false},
+        {"engine not base64",
+         {200, reply({{"errorcode", "0"}, {"aiEngine", "\"@@@@\""}, {"registerInfo", goodInfo}})},
+         {envelope(-1003, "aiEngine", -5)}, true, false, false},
+        {"engine plaintext not an object",
+         {200, reply({{"errorcode", "0"}, {"aiEngine", sealed("[1]")}, {"registerInfo", goodInfo}})},
+         {envelope(-1001, "aiEngine", -7)}, true, false, false},
+        {"engine key of the wrong type",
+         {200, reply({{"errorcode", "0"}, {"aiEngine", sealed(R"({"iat_apiKey":5})")}, {"registerInfo", goodInfo}})},
+         {envelope(-1001, "aiEngine", -7)}, true, false, false},
+        {"engine not a text",
+         {200, reply({{"errorcode", "0"}, {"aiEngine", "7"}, {"registerInfo", goodInfo}})},
+         {envelope(-1001, "aiEngine", -7)}, true, false, false},
+        {"only errorcode 0", {200, R"({"errorcode":0})"}, {envelope(-1002, "registerInfo", -10)}, true, false,
+         false},
+        {"record missing, engine kept",
+         {200, reply({{"errorcode", "0"}, {"aiEngine", goodEngine}})},
+         {envelope(-1002, "registerInfo", -10)}, true, true, false},
+        {"record tampered, engine kept",
+         {200, reply({{"errorcode", "0"}, {"aiEngine", goodEngine}, {"registerInfo", tampered}})},
+         {envelope(-1003, "RregisterInfo", -8)}, true, true, false},
+        {"record plaintext not JSON",
+         {200, reply({{"errorcode", "0"}, {"registerInfo", sealed("nope")}})},
+         {envelope(-1001, "registerInfo", -9)}, true, false, false},
+        {"record token of the wrong type",
+         {200, reply({{"errorcode", "0"}, {"registerInfo", sealed(R"({"userToken":1})")}})},
+         {envelope(-1001, "registerInfo", -9)}, true, false, false},
+        {"telemetry engine tampered",
+         {200, reply({{"errorcode", "0"}, {"registerInfo", aiotInfo}, {"aiotEngine", tampered}})},
+         {{CB_EV_REG_INFO_POST, 0, 0, kRegistrationAiot}, envelope(-1003, "aiotEngine", -8)}, true, false, true},
+        {"telemetry engine not an object",
+         {200, reply({{"errorcode", "0"}, {"registerInfo", aiotInfo}, {"aiotEngine", sealed("3")}})},
+         {{CB_EV_REG_INFO_POST, 0, 0, kRegistrationAiot}, envelope(-1001, "aiotEngine", -9)}, true, false, true},
+        {"telemetry port out of range",
+         {200, reply({{"errorcode", "0"},
+                      {"registerInfo", aiotInfo},
+                      {"aiotEngine", sealed(R"({"product_key":"a","product_id":"b","mqtt_adress":"c","mqtt_port":70000})")}})},
+         {{CB_EV_REG_INFO_POST, 0, 0, kRegistrationAiot}, envelope(-1001, "aiotEngine", -9)}, true, false, true},
+        {"errorcode a text counts as success",
+         {200, reply({{"errorcode", "\"bad\""}, {"registerInfo", goodInfo}})},
+         {{CB_EV_REG_INFO_POST, 0, 0, kRegistration}}, true, false, true},
+        {"errorcode a boolean counts as success",
+         {200, reply({{"errorcode", "true"}, {"registerInfo", goodInfo}})},
+         {{CB_EV_REG_INFO_POST, 0, 0, kRegistration}}, true, false, true},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        Service fresh(false);
+        fresh.config().set("backendBaseUrl", backend.baseUrl(), 0);
+        fresh.config().set("replyKey", kKey, 0);
+        backend.script(row.reply);
+        Events seen;
+        AuthRequest(fresh, kSerial, seen.fn());
+        EXPECT_EQ(seen.take(), row.expected);
+        EXPECT_EQ(fresh.identity().authAnswered(), row.answered);
+        EXPECT_EQ(fresh.identity().credentials() == kCredentials, row.credentialsStored);
+        EXPECT_EQ(!fresh.identity().backendIdentity().deviceId.empty(), row.identityStored);
+        EXPECT_EQ(fresh.identity().oneNet(), OneNetSettings{}); // no row fills the telemetry settings
+        fresh.stop(1000ms);
+    }
+}
+
+TEST_F(DeviceInfo, TelemetryReplyFillsTheSettingsAndStartsTheLinkOnceTheMouseIsKnown)
+{
+    std::atomic<int> connects{0};
+    std::atomic<bool> firmwareKnown{false};
+    service.telemetry().setFirmwareVersionSource([&] { return firmwareKnown ? std::string("V1.2") : std::string(); });
+    service.telemetry().setConnect([&](const EventFn &cb) {
+        ++connects;
+        cb(CB_EV_SET_MOUSE_DPI, 2, 0, "");
+    });
+    backend.script({200, reply({{"errorcode", "0"},
+                                {"registerInfo", sealed(kRegistrationAiot)},
+                                {"aiotEngine", sealed(kAiotJson)}})});
+    EXPECT_EQ(run(), (std::vector<Event>{{CB_EV_REG_INFO_POST, 0, 0, kRegistrationAiot}}));
+    EXPECT_EQ(service.identity().oneNet(),
+              (OneNetSettings{kSerial, "cGs=", "P9", "1883", "broker.local", "8986", "3569", "PM-1"}));
+
+    service.config().set("mouseDpiLevel", "2", 0);
+    firmwareKnown = true;
+    for (int i = 0; i < 300 && connects == 0; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(connects, 1);
+    // The link reports through the callback the request was given.
+    EXPECT_EQ(events.take(), (std::vector<Event>{{CB_EV_SET_MOUSE_DPI, 2, 0, ""}}));
+}
+
+TEST_F(DeviceInfo, TelemetryOffOrWithoutEngineTouchesNothing)
+{
+    std::atomic<int> connects{0};
+    service.telemetry().setFirmwareVersionSource([] { return std::string("V1"); });
+    service.telemetry().setConnect([&](const EventFn &) { ++connects; });
+    service.config().set("mouseDpiLevel", "1", 0);
+    const std::string disabled = R"({"userToken":"t","aiotEnable":0})";
+    backend.script({200, reply({{"errorcode", "0"}, {"registerInfo", sealed(disabled)}, {"aiotEngine", sealed(kAiotJson)}})});
+    backend.script({200, reply({{"errorcode", "0"}, {"registerInfo", sealed(kRegistrationAiot)}})});
+    EXPECT_EQ(run().size(), 1u);
+    EXPECT_EQ(run().size(), 1u);
+    EXPECT_EQ(service.identity().oneNet(), OneNetSettings{});
+    std::this_thread::sleep_for(300ms); // a wait would have connected by now
+    EXPECT_EQ(connects, 0);
+}
+
+TEST(TelemetryStartupWait, FiftyChecksInVirtualTime)
+{
+    TelemetryStartup startup;
+    int connects = 0;
+    startup.setConnect([&](const EventFn &) { ++connects; });
+    std::chrono::milliseconds clock{0};
+    int checks = 0;
+    startup.setDpiLevelSource([] { return std::string("2"); });
+
+    // Never ready: 50 checks (100 ms .. 5000 ms), the worker ends at 5100 ms.
+    startup.setFirmwareVersionSource([&] {
+        ++checks;
+        return std::string();
+    });
+    auto sleep = [&](std::chrono::milliseconds d) {
+        clock += d;
+        return true;
+    };
+    EXPECT_FALSE(startup.wait({}, sleep));
+    EXPECT_EQ(checks, 50);
+    EXPECT_EQ(clock, 5100ms);
+    EXPECT_EQ(connects, 0);
+
+    // Ready at the last check: connects at 5000 ms.
+    clock = 0ms;
+    checks = 0;
+    startup.setFirmwareVersionSource([&] { return ++checks == 50 ? std::string("V1") : std::string(); });
+    EXPECT_TRUE(startup.wait({}, sleep));
+    EXPECT_EQ(clock, 5000ms);
+    EXPECT_EQ(connects, 1);
+
+    // A stopping library ends the wait at once.
+    EXPECT_FALSE(startup.wait({}, [](std::chrono::milliseconds) { return false; }));
+    EXPECT_EQ(connects, 1);
+}
+
+TEST_F(DeviceInfo, HungBackendCostsAtMostTheTimeout)
+{
+    service.config().set("netTimeoutMs", "", 300);
+    backend.script({200, "", "application/json", /*hang=*/true});
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run(), (std::vector<Event>{envelope(-1000, "AuthRequest", -1)}));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
+    EXPECT_FALSE(service.identity().authAnswered());
+}
+
+TEST_F(DeviceInfo, StoppingTheLibraryEndsAHeldRequest)
+{
+    service.config().set("netTimeoutMs", "", 60000);
+    backend.script({200, "", "application/json", /*hang=*/true});
+    startDeviceInfoRequest(service, kSerial, events.fn());
+    ASSERT_TRUE(backend.waitForRequests(1, 5000ms));
+    EXPECT_TRUE(service.stop(3000ms)) << "the request outlived the stop";
+    EXPECT_TRUE(events.take().empty()); // nothing is delivered after the stop
+}
+
+TEST_F(DeviceInfo, NetworkCheckNeedsTheProbeAndASerial)
+{
+    backend.setDefault({200, reply({{"errorcode", "0"}, {"registerInfo", sealed(kRegistration)}})});
+    runNetworkCheck(service, kSerial, events.fn()); // no probe host configured
+    runNetworkCheck(service, kSerial, events.fn());
+    EXPECT_TRUE(events.take().empty());
+    service.config().set("probeHost", "localhost", 0);
+    runNetworkCheck(service, "", events.fn());
+    EXPECT_TRUE(events.take().empty());
+    runNetworkCheck(service, kSerial, events.fn());
+    EXPECT_EQ(events.take(), (std::vector<Event>{{CB_EV_REG_INFO_POST, 0, 0, kRegistration}}));
+    EXPECT_EQ(backend.requests().size(), 1u);
+}
+
+TEST_F(DeviceInfo, RequestWithoutACallbackStillFillsTheStore)
+{
+    backend.script({200, reply({{"errorcode", "0"}, {"registerInfo", sealed(kRegistration)}})});
+    startDeviceInfoRequest(service, kSerial, EventFn{});
+    for (int i = 0; i < 500 && service.identity().backendIdentity().deviceId.empty(); ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(service.identity().backendIdentity(), (BackendIdentity{kSerial, "tok-42"}));
+}
+
+TEST_F(DeviceInfo, ConcurrentRequestsNeverShowHalfASet)
+{
+    const std::string other =
+        R"({"def_iat_appID":"x","def_iat_apiKey":"x","def_iat_Secret":"x","iat_appID":"x","iat_apiKey":"x",)"
+        R"("iat_Secret":"x","ots_appId":"x","ots_apiKey":"x","ots_Secret":"x","ocr_appId":"x","ocr_apiKey":"x","ocr_Secret":"x"})";
+    for (int i = 0; i < 8; ++i)
+        backend.script({200, reply({{"errorcode", "0"},
+                                    {"aiEngine", sealed(i % 2 ? other : kCredentialsJson)},
+                                    {"registerInfo", sealed(kRegistration)}})});
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        while (!done) {
+            const CloudCredentials c = service.identity().credentials();
+            const bool whole = c == CloudCredentials{} || c == kCredentials ||
+                               c == CloudCredentials{"x", "x", "x", "x", "x", "x", "x", "x", "x", "x", "x", "x"};
+            ASSERT_TRUE(whole);
+        }
+    });
+    for (int i = 0; i < 8; ++i)
+        startDeviceInfoRequest(service, kSerial, events.fn());
+    ASSERT_TRUE(backend.waitForRequests(8, 10000ms));
+    for (int i = 0; i < 500 && events.size() < 8; ++i)
+        std::this_thread::sleep_for(10ms);
+    done = true;
+    reader.join();
+    EXPECT_EQ(events.take().size(), 8u);
+}
+
+// Done when: through the C interface, a serial number new to the device
+// handler brings the device information to the registered callback and opens
+// the credential gate of the long press; in debug mode nothing secret reaches
+// the trace.
+namespace {
+Events g_registered;
+Events g_replies;
+void onEvent(int e, int64_t m1, int64_t m2, char *d)
+{
+    std::lock_guard lock(g_registered.mutex);
+    g_registered.list.push_back({e, m1, m2, d});
+}
+void onReply(int e, int64_t m1, int64_t m2, char *d)
+{
+    std::lock_guard lock(g_replies.mutex);
+    g_replies.list.push_back({e, m1, m2, d});
+}
+
+// Waits until `events` holds an event with the code; returns all taken so far.
+std::vector<Event> takeUntil(Events &events, int code, std::chrono::milliseconds bound = 5000ms)
+{
+    std::vector<Event> all;
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (auto &e : events.take())
+            all.push_back(std::move(e));
+        for (const auto &e : all)
+            if (e.event == code)
+                return all;
+        std::this_thread::sleep_for(5ms);
+    }
+    return all;
+}
+
+bool contains(const std::vector<Event> &events, int code)
+{
+    return std::any_of(events.begin(), events.end(), [&](const Event &e) { return e.event == code; });
+}
+} // namespace
+
+TEST(DeviceInfoEndToEnd, NewSerialBringsTheCredentialsAndNoSecretIsTraced)
+{
+    std::mutex traceMutex;
+    std::vector<std::string> traced;
+    trace::setSink([&](std::string_view l) {
+        std::lock_guard lock(traceMutex);
+        traced.emplace_back(l);
+    });
+    FakeBackend backend;
+    backend.setDefault({200, reply({{"errorcode", "0"},
+                                    {"aiEngine", sealed(kCredentialsJson)},
+                                    {"registerInfo", sealed(kRegistration)}})});
+    BizInit(1);
+    BizSetConfig("backendBaseUrl", backend.baseUrl().c_str(), 0);
+    BizSetConfig("backendSign", kSign.c_str(), 0);
+    BizSetConfig("replyKey", kKey.c_str(), 0);
+    BizSetConfig("machineId", "007", 0);
+    BizSetConfig("probeHost", "localhost", 0);
+    BizSetConfig("goldCoin", "", 1);
+    BizRegCallback(onEvent);
+    g_registered.take();
+
+    // Before: the long press is refused for the missing credentials.
+    const unsigned char hold[64] = {0x0A, 0x00, 0x99, 0x00, 0x00, 0x21};
+    const unsigned char release[64] = {0x0A, 0x00, 0x99, 0x00, 0x00, 0x22};
+    BizHidCmdData(hold, 64);
+    const auto refused = takeUntil(g_registered, CB_EV_ERRROR);
+    ASSERT_FALSE(refused.empty());
+    EXPECT_EQ(refused.back(), (Event{CB_EV_ERRROR, 0, 0, R"({"errorcode":-1005,"target":"hid_cmd"})"}));
+    BizHidCmdData(release, 64);
+
+    // The serial number 01 AB 0C, seen for the first time.
+    const unsigned char serial[64] = {0x0A, 0x05, 0xFC, 0x01, 0xAB, 0x0C};
+    BizHidCmdData(serial, 64);
+    const auto answered = takeUntil(g_registered, CB_EV_REG_INFO_POST);
+    ASSERT_TRUE(contains(answered, CB_EV_REG_INFO_POST));
+    EXPECT_EQ(answered.back(), (Event{CB_EV_REG_INFO_POST, 0, 0, kRegistration}));
+    const auto requests = backend.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].path, "/api/get_deviceInfo");
+    EXPECT_TRUE(std::regex_match(requests[0].query, std::regex("timestamp=[0-9]{13}&sign=qwer")));
+    EXPECT_EQ(requests[0].body, R"({"deviceID":"01AB0C","machineID":"007"})");
+
+    // After: the same long press passes the credential gate.
+    BizHidCmdData(hold, 64);
+    const auto passed = takeUntil(g_registered, CB_EV_KEY_AI_LONG_DOWN);
+    EXPECT_TRUE(contains(passed, CB_EV_KEY_AI_LONG_DOWN));
+    EXPECT_FALSE(contains(passed, CB_EV_ERRROR));
+    BizHidCmdData(release, 64);
+
+    // The application's network check asks again for the known serial and is
+    // answered through its own callback with its tag.
+    BizNet(CB_EV_NET_CHECK, "", "", 7, onReply);
+    const auto checked = takeUntil(g_replies, CB_EV_REG_INFO_POST);
+    EXPECT_EQ(checked, (std::vector<Event>{{CB_EV_REG_INFO_POST, 0, 7, kRegistration}}));
+    EXPECT_EQ(backend.requests().size(), 2u);
+
+    BizFree();
+    trace::setSink({});
+    g_registered.take();
+
+    const std::vector<std::string> secrets = {kKey, kSign, "tok-42", "13800000000", "cred-",
+                                              backend.baseUrl(), "127.0.0.1"};
+    for (const auto &line : traced)
+        for (const auto &secret : secrets)
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    EXPECT_FALSE(traced.empty()); // debug mode did trace
+}
