@@ -32,6 +32,9 @@ QString unescapeValue(const QString &value)
         case 'r':
             out += QLatin1Char('\r');
             break;
+        case '\\':
+            out += QLatin1Char('\\');
+            break;
         default:
             out += QLatin1Char('\\');
             out += next;
