@@ -42,6 +42,7 @@ HuaciMonitor::HuaciMonitor(std::unique_ptr<PointerEventSource> source, Scheduler
     connect(source_.get(), &PointerEventSource::leftButtonPressed, this, &HuaciMonitor::onPressed);
     connect(source_.get(), &PointerEventSource::pointerMoved, this, &HuaciMonitor::onMoved);
     connect(source_.get(), &PointerEventSource::leftButtonReleased, this, &HuaciMonitor::onReleased);
+    connect(source_.get(), &PointerEventSource::primarySelectionChanged, this, [this] { ++selectionGeneration_; });
 }
 
 HuaciMonitor::~HuaciMonitor() = default;
@@ -78,6 +79,7 @@ void HuaciMonitor::onPressed(QPoint position)
     start_ = position;
     drags_ = 0;
     pressed_ = true;
+    generationAtPress_ = selectionGeneration_;
     // Selections in our own windows (the popup itself, the main window) are
     // no business of the monitor.
     inOwnWindow_ = ownWindowAt_(position);
@@ -95,14 +97,17 @@ void HuaciMonitor::onReleased(QPoint position)
     qDebug("  isCapturing %d", drags_);
     if (pressed_ && !inOwnWindow_ && drags_ >= minimumDrags) {
         const QPoint point = selectionPoint(start_, position);
-        scheduler_(readDelay, [this, point] { collectSelectedText(point); });
+        const quint64 generation = generationAtPress_;
+        scheduler_(readDelay, [this, point, generation] { collectSelectedText(point, generation); });
     }
     pressed_ = false;
     qDebug("NSEventTypeLeftMouseUp %f,%f", double(position.x()), double(position.y()));
 }
 
-void HuaciMonitor::collectSelectedText(QPoint point)
+void HuaciMonitor::collectSelectedText(QPoint point, quint64 generationAtPress)
 {
+    if (selectionGeneration_ == generationAtPress)
+        return;
     const QString text = reader_().trimmed();
     if (callback_ && text.size() >= minimumLength)
         callback_(point.x(), point.y(), text);

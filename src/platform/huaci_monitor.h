@@ -19,7 +19,9 @@ using HuaciCallback = std::function<void(int x, int y, QString text)>;
 
 // Watches the user select text with the mouse in other applications.  A press
 // of the left button with at least two motion events before its release is a
-// selection; 230 ms after the release the mouse selection (PRIMARY) is read.
+// selection; 230 ms after the release the mouse selection (PRIMARY) is read,
+// when some application has selected anew since the press (a drag that
+// selects nothing, such as moving a window, must not report an old selection).
 // The clipboard is never touched: no copy shortcut is simulated (in a
 // terminal it would interrupt the running program) and nothing is restored.
 class HuaciMonitor : public QObject {
@@ -53,7 +55,7 @@ private:
     void onPressed(QPoint position);
     void onMoved();
     void onReleased(QPoint position);
-    void collectSelectedText(QPoint point);
+    void collectSelectedText(QPoint point, quint64 generationAtPress);
 
     std::unique_ptr<PointerEventSource> source_;
     Scheduler scheduler_;
@@ -64,6 +66,8 @@ private:
     int drags_ = 0;
     bool pressed_ = false;
     bool inOwnWindow_ = false;
+    quint64 selectionGeneration_ = 0; // counts new PRIMARY owners
+    quint64 generationAtPress_ = 0;
 };
 
 } // namespace pellaro::platform

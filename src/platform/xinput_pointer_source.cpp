@@ -6,7 +6,9 @@
 #include <QScreen>
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/extensions/XInput2.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <cmath>
 
@@ -36,12 +38,17 @@ bool XInputPointerSource::start()
     if (XIQueryVersion(dpy, &major, &minor) != Success || major < 2 || (major == 2 && minor < 2))
         return false;
 
+    int fixesError = 0;
+    if (!XFixesQueryExtension(dpy, &xfixesEventBase_, &fixesError))
+        return false;
+
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(bits, XI_RawButtonPress);
     XISetMask(bits, XI_RawButtonRelease);
     XISetMask(bits, XI_RawMotion);
     XIEventMask mask{XIAllMasterDevices, int(sizeof(bits)), bits};
     XISelectEvents(dpy, DefaultRootWindow(dpy), &mask, 1);
+    XFixesSelectSelectionInput(dpy, DefaultRootWindow(dpy), XA_PRIMARY, XFixesSetSelectionOwnerNotifyMask);
     XSync(dpy, False);
 
     display_ = std::move(display);
@@ -82,6 +89,10 @@ void XInputPointerSource::readEvents()
         Display *dpy = display_->get();
         XEvent event;
         XNextEvent(dpy, &event);
+        if (event.type == xfixesEventBase_ + XFixesSelectionNotify) {
+            emit primarySelectionChanged();
+            continue;
+        }
         XGenericEventCookie *cookie = &event.xcookie;
         if (cookie->type != GenericEvent || cookie->extension != xiOpcode_ || !XGetEventData(dpy, cookie))
             continue;

@@ -17,13 +17,16 @@ public:
     void stop() override { running_ = false; }
     bool isRunning() const override { return running_; }
 
-    // A press, `drags` motion events and a release.
-    void drag(QPoint from, QPoint to, int drags)
+    // A press, `drags` motion events and a release; the application under
+    // the pointer then takes the mouse selection when `selects`.
+    void drag(QPoint from, QPoint to, int drags, bool selects = true)
     {
         emit leftButtonPressed(from);
         for (int i = 0; i < drags; ++i)
             emit pointerMoved();
         emit leftButtonReleased(to);
+        if (selects)
+            emit primarySelectionChanged();
     }
 
 private:

@@ -80,6 +80,7 @@ private slots:
     void textRule_data();
     void textRule();
     void ownWindowsAreIgnored();
+    void dragThatSelectsNothingReportsNothing();
     void openTwiceStartsOnceAndKeepsTheSecondCallback();
     void closeStopsWatchingButFinishesReleasedSelections();
     void unavailableDesktop();
@@ -181,6 +182,30 @@ void HuaciMonitorTest::ownWindowsAreIgnored()
     QVERIFY(rig.scheduler.tasks.empty());
     rig.pointer->drag({300, 40}, {20, 20}, 5); // starts elsewhere
     QCOMPARE(rig.scheduler.tasks.size(), std::size_t(1));
+}
+
+void HuaciMonitorTest::dragThatSelectsNothingReportsNothing()
+{
+    Rig rig;
+    rig.selection = QStringLiteral("an older selection");
+    QVERIFY(rig.monitor->openHuaci(rig.callback()));
+
+    // Moving a window: a drag, but no application takes the selection.
+    rig.pointer->drag({10, 10}, {200, 50}, 8, false);
+    rig.scheduler.runAll();
+    QVERIFY(rig.reports.empty());
+
+    // A selection made before the press does not count either.
+    emit rig.pointer->primarySelectionChanged();
+    rig.pointer->drag({10, 10}, {200, 50}, 8, false);
+    rig.scheduler.runAll();
+    QVERIFY(rig.reports.empty());
+
+    // The selection may change any time until the read.
+    rig.pointer->drag({10, 10}, {200, 50}, 8, false);
+    emit rig.pointer->primarySelectionChanged();
+    rig.scheduler.runAll();
+    QCOMPARE(rig.reports.size(), std::size_t(1));
 }
 
 void HuaciMonitorTest::openTwiceStartsOnceAndKeepsTheSecondCallback()

@@ -275,6 +275,11 @@ void X11DesktopTest::noSelectionIsReported()
         QVERIFY(drag(own.mapToGlobal(QPoint(3, own.height() / 2)), 3));
         QCOMPARE(own.selectedText(), own.text()); // the drag did select there
     }
+    {
+        // A drag over the bare desktop selects nothing; the mouse selection
+        // still holds an older text, which must not be reported again.
+        QVERIFY(drag(QPoint(100, 600), 3));
+    }
     QTest::qWait(500);
     QCOMPARE(int(reports.size()), 0);
 
