@@ -11,7 +11,7 @@ struct AiKeyAction {
     enum class Kind { Nothing, OpenUrl, StartApplication, ToggleMainWindow };
 
     Kind kind = Kind::Nothing;
-    QUrl url;                // OpenUrl: a web address
+    QUrl url; // OpenUrl: a web address
     QString applicationPath; // StartApplication: a desktop entry or program
 
     bool operator==(const AiKeyAction &) const = default;
@@ -21,7 +21,7 @@ struct AiKeyAction {
 // entry "url" of the chosen page or application is opened (nothing when it is
 // empty, or, for a page, not a web address); with any other index the main
 // window is toggled.  Any other type does nothing.
-AiKeyAction aiKeyActionFor(int typeIndex, int urlIndex, const QVariantMap &urlObj, int appIndex,
-                           const QVariantMap &appObj);
+AiKeyAction aiKeyActionFor(
+    int typeIndex, int urlIndex, const QVariantMap &urlObj, int appIndex, const QVariantMap &appObj);
 
 } // namespace pellaro::platform

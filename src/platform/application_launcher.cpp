@@ -58,7 +58,7 @@ std::optional<QStringList> splitExec(const QString &exec)
             if (c == QLatin1Char('"')) {
                 quoted = false;
             } else if (c == QLatin1Char('\\') && i + 1 < exec.size()
-                       && QStringLiteral("\"`$\\").contains(exec.at(i + 1))) {
+                && QStringLiteral("\"`$\\").contains(exec.at(i + 1))) {
                 current += exec.at(++i);
             } else {
                 current += c;

@@ -11,8 +11,8 @@ constexpr int connected = 3;
 
 QStringList dpiLevelList()
 {
-    return {QStringLiteral("1600"), QStringLiteral("2400"), QStringLiteral("3200"), QStringLiteral("4000"),
-            QStringLiteral("4800")};
+    return { QStringLiteral("1600"), QStringLiteral("2400"), QStringLiteral("3200"), QStringLiteral("4000"),
+        QStringLiteral("4800") };
 }
 
 std::optional<DpiCommand> dpiCommandFor(const QString &label, int hidConnState, int bleConnState)
@@ -20,8 +20,8 @@ std::optional<DpiCommand> dpiCommandFor(const QString &label, int hidConnState, 
     const int index = int(dpiLevelList().indexOf(label));
     if (index < 0)
         return std::nullopt;
-    return DpiCommand{index, dpiCodes[std::size_t(index)], QByteArray::number(index + 1),
-                      hidConnState == connected, bleConnState == connected};
+    return DpiCommand { index, dpiCodes[std::size_t(index)], QByteArray::number(index + 1),
+        hidConnState == connected, bleConnState == connected };
 }
 
 int dpiLevelIndexForCode(int code)

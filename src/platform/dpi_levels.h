@@ -12,13 +12,13 @@ namespace pellaro::platform {
 // The mouse's five DPI levels: their labels in the UI and the sensor codes
 // the mouse takes and reports, in the same order.
 QStringList dpiLevelList();
-inline constexpr std::array<int, 5> dpiCodes{21, 32, 42, 53, 63};
+inline constexpr std::array<int, 5> dpiCodes { 21, 32, 42, 53, 63 };
 
 // What choosing a DPI level sends where.
 struct DpiCommand {
-    int index = -1;        // zero-based level
-    int code = 0;          // sensor code for the mouse
-    QByteArray bizLevel;   // one-based level as decimal text, for the service library
+    int index = -1; // zero-based level
+    int code = 0; // sensor code for the mouse
+    QByteArray bizLevel; // one-based level as decimal text, for the service library
     bool toReceiver = false;
     bool toBle = false;
 

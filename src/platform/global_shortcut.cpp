@@ -10,7 +10,9 @@
 namespace pellaro::platform {
 
 GlobalShortcut::GlobalShortcut(const QKeySequence &sequence, QObject *parent, ShortcutGrabber *grabber)
-    : QObject(parent), sequence_(sequence), grabber_(grabber ? grabber : X11ShortcutGrabber::instance())
+    : QObject(parent)
+    , sequence_(sequence)
+    , grabber_(grabber ? grabber : X11ShortcutGrabber::instance())
 {
     if (grabber_)
         connect(grabber_, &ShortcutGrabber::activated, this, &GlobalShortcut::onGrabberActivated);

@@ -14,8 +14,8 @@ class GlobalShortcut : public QObject {
     Q_OBJECT
 public:
     // `grabber` null: the process's X11 grabber.
-    explicit GlobalShortcut(const QKeySequence &sequence, QObject *parent = nullptr,
-                            ShortcutGrabber *grabber = nullptr);
+    explicit GlobalShortcut(
+        const QKeySequence &sequence, QObject *parent = nullptr, ShortcutGrabber *grabber = nullptr);
     ~GlobalShortcut() override;
 
     QKeySequence shortcut() const { return sequence_; }

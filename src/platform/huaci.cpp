@@ -14,8 +14,8 @@ HuaciMonitor *processMonitor(bool create)
 {
     static QPointer<HuaciMonitor> monitor;
     if (!monitor && create) {
-        monitor = new HuaciMonitor(std::make_unique<XInputPointerSource>(), {}, {}, {},
-                                   QCoreApplication::instance());
+        monitor = new HuaciMonitor(
+            std::make_unique<XInputPointerSource>(), {}, {}, {}, QCoreApplication::instance());
     }
     return monitor;
 }

@@ -15,10 +15,13 @@
 
 namespace pellaro::platform {
 
-HuaciMonitor::HuaciMonitor(std::unique_ptr<PointerEventSource> source, Scheduler scheduler, SelectionReader reader,
-                           OwnWindowTest ownWindowAt, QObject *parent)
-    : QObject(parent), source_(std::move(source)), scheduler_(std::move(scheduler)), reader_(std::move(reader)),
-      ownWindowAt_(std::move(ownWindowAt))
+HuaciMonitor::HuaciMonitor(std::unique_ptr<PointerEventSource> source, Scheduler scheduler,
+    SelectionReader reader, OwnWindowTest ownWindowAt, QObject *parent)
+    : QObject(parent)
+    , source_(std::move(source))
+    , scheduler_(std::move(scheduler))
+    , reader_(std::move(reader))
+    , ownWindowAt_(std::move(ownWindowAt))
 {
     if (!scheduler_) {
         // The monitor is the timers' context: a selection under way when the
@@ -42,7 +45,8 @@ HuaciMonitor::HuaciMonitor(std::unique_ptr<PointerEventSource> source, Scheduler
     connect(source_.get(), &PointerEventSource::leftButtonPressed, this, &HuaciMonitor::onPressed);
     connect(source_.get(), &PointerEventSource::pointerMoved, this, &HuaciMonitor::onMoved);
     connect(source_.get(), &PointerEventSource::leftButtonReleased, this, &HuaciMonitor::onReleased);
-    connect(source_.get(), &PointerEventSource::primarySelectionChanged, this, [this] { ++selectionGeneration_; });
+    connect(source_.get(), &PointerEventSource::primarySelectionChanged, this,
+        [this] { ++selectionGeneration_; });
 }
 
 HuaciMonitor::~HuaciMonitor() = default;

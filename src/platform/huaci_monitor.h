@@ -32,13 +32,13 @@ public:
     using OwnWindowTest = std::function<bool(QPoint position)>;
 
     static constexpr int minimumDrags = 2;
-    static constexpr std::chrono::milliseconds readDelay{230};
+    static constexpr std::chrono::milliseconds readDelay { 230 };
     static constexpr int minimumLength = 2;
 
     // Null hooks take the real ones: Qt timers, the PRIMARY selection, and our
     // own top-level windows.
     explicit HuaciMonitor(std::unique_ptr<PointerEventSource> source, Scheduler scheduler = {},
-                          SelectionReader reader = {}, OwnWindowTest ownWindowAt = {}, QObject *parent = nullptr);
+        SelectionReader reader = {}, OwnWindowTest ownWindowAt = {}, QObject *parent = nullptr);
     ~HuaciMonitor() override;
 
     // Stores the callback (also when already open) and starts watching; false

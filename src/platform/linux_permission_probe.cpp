@@ -20,7 +20,10 @@ const QString probeConnection = QStringLiteral("pellaro-permission-probe");
 
 } // namespace
 
-LinuxPermissionProbe::LinuxPermissionProbe(QString busAddress) : busAddress_(std::move(busAddress)) {}
+LinuxPermissionProbe::LinuxPermissionProbe(QString busAddress)
+    : busAddress_(std::move(busAddress))
+{
+}
 
 bool LinuxPermissionProbe::checkAccessibilityPermission()
 {
@@ -37,8 +40,9 @@ bool LinuxPermissionProbe::checkBluetoothPermission()
 {
     bool reachable = false;
     {
-        QDBusConnection bus = busAddress_.isEmpty() ? QDBusConnection::systemBus()
-                                                    : QDBusConnection::connectToBus(busAddress_, probeConnection);
+        QDBusConnection bus = busAddress_.isEmpty()
+            ? QDBusConnection::systemBus()
+            : QDBusConnection::connectToBus(busAddress_, probeConnection);
         if (bus.isConnected() && bus.interface())
             reachable = bus.interface()->isServiceRegistered(bluezService);
     }

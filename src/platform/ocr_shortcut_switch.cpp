@@ -7,7 +7,8 @@
 namespace pellaro::platform {
 
 OcrShortcutSwitch::OcrShortcutSwitch(QObject *parent, ShortcutGrabber *grabber)
-    : QObject(parent), grabber_(grabber)
+    : QObject(parent)
+    , grabber_(grabber)
 {
 }
 

@@ -22,7 +22,8 @@ QUrl voiceSearchUrl(const QString &text, int engineIndex, const QVariantMap &hom
     QUrl url(homePages.value(QString::number(engineIndex)).toString() + path, QUrl::TolerantMode);
     if (!isWebUrl(url))
         return {};
-    url.setQuery(key + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(text)), QUrl::StrictMode);
+    url.setQuery(
+        key + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(text)), QUrl::StrictMode);
     return url;
 }
 

@@ -18,7 +18,8 @@ XErrorHandler previousHandler = nullptr;
 
 } // namespace
 
-X11ErrorTrap::X11ErrorTrap(_XDisplay *display) : display_(display)
+X11ErrorTrap::X11ErrorTrap(_XDisplay *display)
+    : display_(display)
 {
     XSync(display_, False);
     firstError = 0;

@@ -20,7 +20,8 @@ constexpr unsigned int combinationMask = ShiftMask | ControlMask | Mod1Mask | Mo
 
 } // namespace
 
-X11ShortcutGrabber::X11ShortcutGrabber(QObject *parent) : ShortcutGrabber(parent)
+X11ShortcutGrabber::X11ShortcutGrabber(QObject *parent)
+    : ShortcutGrabber(parent)
 {
     Display *display = display_.get();
     if (!display)
@@ -65,9 +66,8 @@ int X11ShortcutGrabber::grab(const X11Shortcut &shortcut, QString *error)
     if (keycode == 0)
         return fail(QStringLiteral("the key is not on the keyboard"));
     const unsigned int modifiers = shortcut.modifiers & combinationMask;
-    const bool ours = std::any_of(grabs_.begin(), grabs_.end(), [&](const Grab &grab) {
-        return grab.keycode == keycode && grab.modifiers == modifiers;
-    });
+    const bool ours = std::any_of(grabs_.begin(), grabs_.end(),
+        [&](const Grab &grab) { return grab.keycode == keycode && grab.modifiers == modifiers; });
     // The server would let us grab our own combination twice; one release
     // would then drop both, so a second holder is refused like a foreign one.
     if (ours)
@@ -75,7 +75,7 @@ int X11ShortcutGrabber::grab(const X11Shortcut &shortcut, QString *error)
 
     const Window root = DefaultRootWindow(display);
     X11ErrorTrap trap(display);
-    const std::array<unsigned int, 4> variants{0u, LockMask, numLockMask_, LockMask | numLockMask_};
+    const std::array<unsigned int, 4> variants { 0u, LockMask, numLockMask_, LockMask | numLockMask_ };
     for (unsigned int variant : variants)
         XGrabKey(display, int(keycode), modifiers | variant, root, False, GrabModeAsync, GrabModeAsync);
     if (const int code = trap.sync(); code != 0) {
@@ -84,14 +84,14 @@ int X11ShortcutGrabber::grab(const X11Shortcut &shortcut, QString *error)
                                       : QStringLiteral("X error %1").arg(code));
     }
     const int handle = nextHandle_++;
-    grabs_.push_back({handle, keycode, modifiers, false});
+    grabs_.push_back({ handle, keycode, modifiers, false });
     return handle;
 }
 
 void X11ShortcutGrabber::ungrab(int handle)
 {
-    const auto found
-        = std::find_if(grabs_.begin(), grabs_.end(), [handle](const Grab &grab) { return grab.handle == handle; });
+    const auto found = std::find_if(
+        grabs_.begin(), grabs_.end(), [handle](const Grab &grab) { return grab.handle == handle; });
     if (found == grabs_.end())
         return;
     {
@@ -107,7 +107,7 @@ void X11ShortcutGrabber::ungrabVariants(unsigned int keycode, unsigned int modif
     // variant another client holds is harmless.
     Display *display = display_.get();
     const Window root = DefaultRootWindow(display);
-    const std::array<unsigned int, 4> variants{0u, LockMask, numLockMask_, LockMask | numLockMask_};
+    const std::array<unsigned int, 4> variants { 0u, LockMask, numLockMask_, LockMask | numLockMask_ };
     for (unsigned int variant : variants)
         XUngrabKey(display, int(keycode), modifiers | variant, root);
 }

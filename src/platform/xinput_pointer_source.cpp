@@ -5,8 +5,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/Xfixes.h>
 
@@ -14,7 +14,10 @@
 
 namespace pellaro::platform {
 
-XInputPointerSource::XInputPointerSource(QObject *parent) : PointerEventSource(parent) {}
+XInputPointerSource::XInputPointerSource(QObject *parent)
+    : PointerEventSource(parent)
+{
+}
 
 XInputPointerSource::~XInputPointerSource()
 {
@@ -46,7 +49,7 @@ bool XInputPointerSource::start()
     XISetMask(bits, XI_RawButtonPress);
     XISetMask(bits, XI_RawButtonRelease);
     XISetMask(bits, XI_RawMotion);
-    XIEventMask mask{XIAllMasterDevices, int(sizeof(bits)), bits};
+    XIEventMask mask { XIAllMasterDevices, int(sizeof(bits)), bits };
     XISelectEvents(dpy, DefaultRootWindow(dpy), &mask, 1);
     XFixesSelectSelectionInput(dpy, DefaultRootWindow(dpy), XA_PRIMARY, XFixesSetSelectionOwnerNotifyMask);
     XSync(dpy, False);

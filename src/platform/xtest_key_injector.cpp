@@ -9,7 +9,10 @@
 
 namespace pellaro::platform {
 
-XTestKeyInjector::XTestKeyInjector() : hasXTest_(displayHasXTest(display_.get())) {}
+XTestKeyInjector::XTestKeyInjector()
+    : hasXTest_(displayHasXTest(display_.get()))
+{
+}
 
 bool XTestKeyInjector::displayHasXTest(_XDisplay *display)
 {

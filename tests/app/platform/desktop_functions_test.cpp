@@ -38,8 +38,8 @@ void DesktopFunctionsTest::pasteIsAFullPressAndRelease()
 {
     FakeKeyInjector *injector = installInjector(true);
     pasteText();
-    const std::vector<Event> expected{{mac_key::V, mac_key::FlagCommand, true},
-                                      {mac_key::V, mac_key::FlagCommand, false}};
+    const std::vector<Event> expected { { mac_key::V, mac_key::FlagCommand, true },
+        { mac_key::V, mac_key::FlagCommand, false } };
     QCOMPARE(injector->events, expected);
 }
 
@@ -65,7 +65,7 @@ void DesktopFunctionsTest::copyClipboardToWindowByType()
     QCOMPARE(clipboard->text(), QStringLiteral("dictated 文字"));
     QCOMPARE(injector->events.size(), std::size_t(2));
 
-    for (int type : {0, 3, -1})
+    for (int type : { 0, 3, -1 })
         copyClipboardToWindow(QStringLiteral("other"), type);
     QCOMPARE(clipboard->text(), QStringLiteral("dictated 文字"));
     QCOMPARE(injector->events.size(), std::size_t(2));
@@ -92,11 +92,16 @@ void DesktopFunctionsTest::permissionsByNumber_data()
     QTest::addColumn<QString>("requestCall");
 
     // The fake grants Bluetooth only, so each row tells which check answered.
-    QTest::newRow("1 accessibility") << 1 << false << "checkAccessibility" << "requestAccessibility";
-    QTest::newRow("2 bluetooth") << 2 << true << "checkBluetooth" << "requestBluetooth";
-    QTest::newRow("3 screen") << 3 << false << "checkRecordScreen" << "requestRecordScreen";
-    QTest::newRow("4 unknown: granted, nothing asked") << 4 << true << "" << "";
-    QTest::newRow("0 unknown") << 0 << true << "" << "";
+    QTest::newRow("1 accessibility") << 1 << false << "checkAccessibility"
+                                     << "requestAccessibility";
+    QTest::newRow("2 bluetooth") << 2 << true << "checkBluetooth"
+                                 << "requestBluetooth";
+    QTest::newRow("3 screen") << 3 << false << "checkRecordScreen"
+                              << "requestRecordScreen";
+    QTest::newRow("4 unknown: granted, nothing asked") << 4 << true << ""
+                                                       << "";
+    QTest::newRow("0 unknown") << 0 << true << ""
+                               << "";
 }
 
 void DesktopFunctionsTest::permissionsByNumber()

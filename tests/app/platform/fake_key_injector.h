@@ -14,12 +14,15 @@ public:
         bool operator==(const Event &) const = default;
     };
 
-    explicit FakeKeyInjector(bool available) : available_(available) {}
+    explicit FakeKeyInjector(bool available)
+        : available_(available)
+    {
+    }
 
     bool isAvailable() const override { return available_; }
     bool postKeyboardEvent(quint16 keyCode, quint64 flags, bool keyDown) override
     {
-        events.push_back({keyCode, flags, keyDown});
+        events.push_back({ keyCode, flags, keyDown });
         return true;
     }
 

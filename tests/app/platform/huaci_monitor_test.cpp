@@ -22,7 +22,7 @@ struct ManualScheduler {
     HuaciMonitor::Scheduler hook()
     {
         return [this](std::chrono::milliseconds delay, std::function<void()> task) {
-            tasks.push_back({delay, std::move(task)});
+            tasks.push_back({ delay, std::move(task) });
         };
     }
     void runAll()
@@ -64,7 +64,7 @@ struct Rig {
     }
     HuaciCallback callback()
     {
-        return [this](int x, int y, QString text) { reports.push_back({x, y, std::move(text)}); };
+        return [this](int x, int y, QString text) { reports.push_back({ x, y, std::move(text) }); };
     }
 };
 
@@ -129,14 +129,14 @@ void HuaciMonitorTest::dragRule()
     rig.selection = QStringLiteral("selected words");
     QVERIFY(rig.monitor->openHuaci(rig.callback()));
 
-    rig.pointer->drag({300, 250}, {100, 200}, drags);
+    rig.pointer->drag({ 300, 250 }, { 100, 200 }, drags);
     QCOMPARE(rig.scheduler.tasks.size(), std::size_t(reported ? 1 : 0));
     if (!reported)
         return;
     QCOMPARE(rig.scheduler.tasks.front().delay, 230ms);
     QCOMPARE(rig.selectionReads, 0); // nothing read before the delay
     rig.scheduler.runAll();
-    const std::vector<Report> expected{{100, 250, QStringLiteral("selected words")}};
+    const std::vector<Report> expected { { 100, 250, QStringLiteral("selected words") } };
     QCOMPARE(rig.reports, expected);
 }
 
@@ -144,13 +144,20 @@ void HuaciMonitorTest::textRule_data()
 {
     QTest::addColumn<QString>("selection");
     QTest::addColumn<QString>("reported");
-    QTest::newRow("trimmed") << "  two words \n\t" << "two words";
-    QTest::newRow("two letters") << "ab" << "ab";
-    QTest::newRow("one letter between spaces") << "  a  " << "";
-    QTest::newRow("two Chinese characters") << "你好" << "你好";
-    QTest::newRow("one Chinese character") << " 你 " << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("white space only") << " \n " << "";
+    QTest::newRow("trimmed") << "  two words \n\t"
+                             << "two words";
+    QTest::newRow("two letters") << "ab"
+                                 << "ab";
+    QTest::newRow("one letter between spaces") << "  a  "
+                                               << "";
+    QTest::newRow("two Chinese characters") << "你好"
+                                            << "你好";
+    QTest::newRow("one Chinese character") << " 你 "
+                                           << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("white space only") << " \n "
+                                      << "";
 }
 
 void HuaciMonitorTest::textRule()
@@ -160,13 +167,13 @@ void HuaciMonitorTest::textRule()
     Rig rig;
     rig.selection = selection;
     QVERIFY(rig.monitor->openHuaci(rig.callback()));
-    rig.pointer->drag({10, 10}, {50, 12}, 3);
+    rig.pointer->drag({ 10, 10 }, { 50, 12 }, 3);
     rig.scheduler.runAll();
     QCOMPARE(rig.selectionReads, 1);
     if (reported.isEmpty()) {
         QVERIFY(rig.reports.empty());
     } else {
-        const std::vector<Report> expected{{10, 12, reported}};
+        const std::vector<Report> expected { { 10, 12, reported } };
         QCOMPARE(rig.reports, expected);
     }
 }
@@ -178,9 +185,9 @@ void HuaciMonitorTest::ownWindowsAreIgnored()
     rig.ownWindow = QRect(0, 0, 200, 200);
     QVERIFY(rig.monitor->openHuaci(rig.callback()));
 
-    rig.pointer->drag({20, 20}, {300, 40}, 5); // starts in our window
+    rig.pointer->drag({ 20, 20 }, { 300, 40 }, 5); // starts in our window
     QVERIFY(rig.scheduler.tasks.empty());
-    rig.pointer->drag({300, 40}, {20, 20}, 5); // starts elsewhere
+    rig.pointer->drag({ 300, 40 }, { 20, 20 }, 5); // starts elsewhere
     QCOMPARE(rig.scheduler.tasks.size(), std::size_t(1));
 }
 
@@ -191,18 +198,18 @@ void HuaciMonitorTest::dragThatSelectsNothingReportsNothing()
     QVERIFY(rig.monitor->openHuaci(rig.callback()));
 
     // Moving a window: a drag, but no application takes the selection.
-    rig.pointer->drag({10, 10}, {200, 50}, 8, false);
+    rig.pointer->drag({ 10, 10 }, { 200, 50 }, 8, false);
     rig.scheduler.runAll();
     QVERIFY(rig.reports.empty());
 
     // A selection made before the press does not count either.
     emit rig.pointer->primarySelectionChanged();
-    rig.pointer->drag({10, 10}, {200, 50}, 8, false);
+    rig.pointer->drag({ 10, 10 }, { 200, 50 }, 8, false);
     rig.scheduler.runAll();
     QVERIFY(rig.reports.empty());
 
     // The selection may change any time until the read.
-    rig.pointer->drag({10, 10}, {200, 50}, 8, false);
+    rig.pointer->drag({ 10, 10 }, { 200, 50 }, 8, false);
     emit rig.pointer->primarySelectionChanged();
     rig.scheduler.runAll();
     QCOMPARE(rig.reports.size(), std::size_t(1));
@@ -218,7 +225,7 @@ void HuaciMonitorTest::openTwiceStartsOnceAndKeepsTheSecondCallback()
     QCOMPARE(rig.pointer->starts, 1);
     QVERIFY(rig.monitor->isOpen());
 
-    rig.pointer->drag({0, 0}, {10, 10}, 2);
+    rig.pointer->drag({ 0, 0 }, { 10, 10 }, 2);
     rig.scheduler.runAll();
     QCOMPARE(first, 0);
     QCOMPARE(rig.reports.size(), std::size_t(1));
@@ -229,9 +236,9 @@ void HuaciMonitorTest::closeStopsWatchingButFinishesReleasedSelections()
     Rig rig;
     rig.selection = QStringLiteral("first");
     QVERIFY(rig.monitor->openHuaci(rig.callback()));
-    rig.pointer->drag({0, 0}, {10, 10}, 2);
+    rig.pointer->drag({ 0, 0 }, { 10, 10 }, 2);
     // A second selection within the delay runs its own sequence.
-    rig.pointer->drag({20, 0}, {30, 10}, 2);
+    rig.pointer->drag({ 20, 0 }, { 30, 10 }, 2);
     rig.monitor->closeHuaci();
     QVERIFY(!rig.monitor->isOpen());
     rig.scheduler.runAll();
@@ -239,12 +246,12 @@ void HuaciMonitorTest::closeStopsWatchingButFinishesReleasedSelections()
 
     // A press interrupted by closing does not count after reopening.
     QVERIFY(rig.monitor->openHuaci(rig.callback()));
-    emit rig.pointer->leftButtonPressed({0, 0});
+    emit rig.pointer->leftButtonPressed({ 0, 0 });
     rig.monitor->closeHuaci();
     QVERIFY(rig.monitor->openHuaci(rig.callback()));
     emit rig.pointer->pointerMoved();
     emit rig.pointer->pointerMoved();
-    emit rig.pointer->leftButtonReleased({5, 5});
+    emit rig.pointer->leftButtonReleased({ 5, 5 });
     QVERIFY(rig.scheduler.tasks.empty());
 }
 

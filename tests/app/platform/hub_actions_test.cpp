@@ -57,7 +57,8 @@ private slots:
 private:
     QVariantMap homePages() const
     {
-        return {{"0", "https://zero.example"}, {"1", "https://one.example"}, {"2", "https://two.example"}};
+        return { { "0", "https://zero.example" }, { "1", "https://one.example" },
+            { "2", "https://two.example" } };
     }
     UrlCatcher catcher_;
 };
@@ -71,7 +72,7 @@ void HubActionsTest::initTestCase()
 
 void HubActionsTest::cleanupTestCase()
 {
-    for (const char *scheme : {"https", "http", "file"})
+    for (const char *scheme : { "https", "http", "file" })
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 }
 
@@ -83,11 +84,11 @@ void HubActionsTest::dpiCommands_data()
     QTest::addColumn<std::optional<DpiCommand>>("expected");
 
     using C = std::optional<DpiCommand>;
-    QTest::newRow("3200, both connected") << "3200" << 3 << 3 << C(DpiCommand{2, 42, "3", true, true});
-    QTest::newRow("1600, receiver only") << "1600" << 3 << 0 << C(DpiCommand{0, 21, "1", true, false});
-    QTest::newRow("4800, Bluetooth only") << "4800" << 1 << 3 << C(DpiCommand{4, 63, "5", false, true});
-    QTest::newRow("2400, none connected") << "2400" << 2 << -1 << C(DpiCommand{1, 32, "2", false, false});
-    QTest::newRow("4000") << "4000" << 3 << 3 << C(DpiCommand{3, 53, "4", true, true});
+    QTest::newRow("3200, both connected") << "3200" << 3 << 3 << C(DpiCommand { 2, 42, "3", true, true });
+    QTest::newRow("1600, receiver only") << "1600" << 3 << 0 << C(DpiCommand { 0, 21, "1", true, false });
+    QTest::newRow("4800, Bluetooth only") << "4800" << 1 << 3 << C(DpiCommand { 4, 63, "5", false, true });
+    QTest::newRow("2400, none connected") << "2400" << 2 << -1 << C(DpiCommand { 1, 32, "2", false, false });
+    QTest::newRow("4000") << "4000" << 3 << 3 << C(DpiCommand { 3, 53, "4", true, true });
     QTest::newRow("unknown label") << "1000" << 3 << 3 << C();
     QTest::newRow("exact text only") << " 3200" << 3 << 3 << C();
     QTest::newRow("empty") << "" << 3 << 3 << C();
@@ -110,7 +111,7 @@ void HubActionsTest::dpiCodesRoundTrip()
     QCOMPARE(dpiLevelList().size(), int(dpiCodes.size()));
     for (int i = 0; i < int(dpiCodes.size()); ++i)
         QCOMPARE(dpiLevelIndexForCode(dpiCodes[std::size_t(i)]), i);
-    for (int code : {0, 20, 22, 64, -21})
+    for (int code : { 0, 20, 22, 64, -21 })
         QCOMPARE(dpiLevelIndexForCode(code), -1);
 }
 
@@ -141,12 +142,18 @@ void HubActionsTest::voiceSearchUrls_data()
     QTest::addColumn<int>("engine");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("engine 0") << 0 << "weather" << "https://zero.example/s?wd=weather";
-    QTest::newRow("engine 1") << 1 << "weather" << "https://one.example/search?q=weather";
-    QTest::newRow("engine 2") << 2 << "weather" << "https://two.example/search?q=weather";
-    QTest::newRow("engine 3: nothing") << 3 << "weather" << "";
-    QTest::newRow("engine -1: nothing") << -1 << "weather" << "";
-    QTest::newRow("empty text: nothing") << 1 << "" << "";
+    QTest::newRow("engine 0") << 0 << "weather"
+                              << "https://zero.example/s?wd=weather";
+    QTest::newRow("engine 1") << 1 << "weather"
+                              << "https://one.example/search?q=weather";
+    QTest::newRow("engine 2") << 2 << "weather"
+                              << "https://two.example/search?q=weather";
+    QTest::newRow("engine 3: nothing") << 3 << "weather"
+                                       << "";
+    QTest::newRow("engine -1: nothing") << -1 << "weather"
+                                        << "";
+    QTest::newRow("empty text: nothing") << 1 << ""
+                                         << "";
 }
 
 void HubActionsTest::voiceSearchUrls()
@@ -161,12 +168,18 @@ void HubActionsTest::voiceSearchEncodesTheWholeText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("encoded");
-    QTest::newRow("space") << "two words" << "two%20words";
-    QTest::newRow("plus stays a plus") << "c++" << "c%2B%2B";
-    QTest::newRow("ampersand and equals stay in the value") << "a&b=c" << "a%26b%3Dc";
-    QTest::newRow("hash does not start a fragment") << "#1 song" << "%231%20song";
-    QTest::newRow("percent is not taken as an escape") << "100%41" << "100%2541";
-    QTest::newRow("Chinese as UTF-8") << "天气" << "%E5%A4%A9%E6%B0%94";
+    QTest::newRow("space") << "two words"
+                           << "two%20words";
+    QTest::newRow("plus stays a plus") << "c++"
+                                       << "c%2B%2B";
+    QTest::newRow("ampersand and equals stay in the value") << "a&b=c"
+                                                            << "a%26b%3Dc";
+    QTest::newRow("hash does not start a fragment") << "#1 song"
+                                                    << "%231%20song";
+    QTest::newRow("percent is not taken as an escape") << "100%41"
+                                                       << "100%2541";
+    QTest::newRow("Chinese as UTF-8") << "天气"
+                                      << "%E5%A4%A9%E6%B0%94";
 }
 
 void HubActionsTest::voiceSearchEncodesTheWholeText()
@@ -184,12 +197,13 @@ void HubActionsTest::voiceSearchOpensTheBrowser()
     catcher_.urls.clear();
     QVERIFY(voiceSearch(QStringLiteral("a&b"), 0, homePages()));
     QCOMPARE(catcher_.urls.size(), 1);
-    QCOMPARE(catcher_.urls.first().toString(QUrl::FullyEncoded), QStringLiteral("https://zero.example/s?wd=a%26b"));
+    QCOMPARE(catcher_.urls.first().toString(QUrl::FullyEncoded),
+        QStringLiteral("https://zero.example/s?wd=a%26b"));
 
     QVERIFY(!voiceSearch(QStringLiteral("a"), 3, homePages()));
     QVERIFY(!voiceSearch(QString(), 0, homePages()));
     QVERIFY(!voiceSearch(QStringLiteral("a"), 1, {})); // no home page known
-    QVERIFY(!voiceSearch(QStringLiteral("a"), 1, {{"1", "file:///tmp"}}));
+    QVERIFY(!voiceSearch(QStringLiteral("a"), 1, { { "1", "file:///tmp" } }));
     QCOMPARE(catcher_.urls.size(), 1);
 }
 
@@ -205,18 +219,20 @@ void HubActionsTest::aiKeyActions_data()
     using K = AiKeyAction::Kind;
     const QString page = QStringLiteral("https://tools.example/chat");
     const QString app = QStringLiteral("/usr/share/applications/editor.desktop");
-    QTest::newRow("page chosen") << 0 << 1 << page << 0 << app << AiKeyAction{K::OpenUrl, QUrl(page), {}};
-    QTest::newRow("page chosen but empty") << 0 << 1 << "" << 1 << app << AiKeyAction{};
-    QTest::newRow("page not a web address") << 0 << 1 << "file:///bin/sh" << 1 << app << AiKeyAction{};
-    QTest::newRow("page index 0: main window") << 0 << 0 << page << 1 << app << AiKeyAction{K::ToggleMainWindow, {}, {}};
-    QTest::newRow("page index 2: main window") << 0 << 2 << page << 1 << app << AiKeyAction{K::ToggleMainWindow, {}, {}};
-    QTest::newRow("application chosen") << 1 << 1 << page << 1 << app
-                                        << AiKeyAction{K::StartApplication, {}, app};
-    QTest::newRow("application chosen but empty") << 1 << 1 << page << 1 << "" << AiKeyAction{};
-    QTest::newRow("application index 0: main window") << 1 << 1 << page << 0 << app
-                                                      << AiKeyAction{K::ToggleMainWindow, {}, {}};
-    QTest::newRow("type 2: nothing") << 2 << 1 << page << 1 << app << AiKeyAction{};
-    QTest::newRow("type -1: nothing") << -1 << 0 << page << 0 << app << AiKeyAction{};
+    QTest::newRow("page chosen") << 0 << 1 << page << 0 << app << AiKeyAction { K::OpenUrl, QUrl(page), {} };
+    QTest::newRow("page chosen but empty") << 0 << 1 << "" << 1 << app << AiKeyAction {};
+    QTest::newRow("page not a web address") << 0 << 1 << "file:///bin/sh" << 1 << app << AiKeyAction {};
+    QTest::newRow("page index 0: main window")
+        << 0 << 0 << page << 1 << app << AiKeyAction { K::ToggleMainWindow, {}, {} };
+    QTest::newRow("page index 2: main window")
+        << 0 << 2 << page << 1 << app << AiKeyAction { K::ToggleMainWindow, {}, {} };
+    QTest::newRow("application chosen")
+        << 1 << 1 << page << 1 << app << AiKeyAction { K::StartApplication, {}, app };
+    QTest::newRow("application chosen but empty") << 1 << 1 << page << 1 << "" << AiKeyAction {};
+    QTest::newRow("application index 0: main window")
+        << 1 << 1 << page << 0 << app << AiKeyAction { K::ToggleMainWindow, {}, {} };
+    QTest::newRow("type 2: nothing") << 2 << 1 << page << 1 << app << AiKeyAction {};
+    QTest::newRow("type -1: nothing") << -1 << 0 << page << 0 << app << AiKeyAction {};
 }
 
 void HubActionsTest::aiKeyActions()
@@ -227,8 +243,8 @@ void HubActionsTest::aiKeyActions()
     QFETCH(int, appIndex);
     QFETCH(QString, app);
     QFETCH(AiKeyAction, expected);
-    const QVariantMap urlObj{{"name", "page"}, {"url", url}};
-    const QVariantMap appObj{{"name", "app"}, {"url", app}};
+    const QVariantMap urlObj { { "name", "page" }, { "url", url } };
+    const QVariantMap appObj { { "name", "app" }, { "url", app } };
     const AiKeyAction action = aiKeyActionFor(type, urlIndex, urlObj, appIndex, appObj);
     QCOMPARE(int(action.kind), int(expected.kind));
     QCOMPARE(action.url, expected.url);
@@ -246,7 +262,9 @@ void HubActionsTest::screenshotPayloadDecodesToTheSamePixels()
     QVERIFY(!payload.isEmpty());
     QCOMPARE(payload.constData()[payload.size()], '\0');
     // Standard Base64: no URL-safe alphabet, padded.
-    QVERIFY(QRegularExpression(QStringLiteral("^[A-Za-z0-9+/]+={0,2}$")).match(QString::fromLatin1(payload)).hasMatch());
+    QVERIFY(QRegularExpression(QStringLiteral("^[A-Za-z0-9+/]+={0,2}$"))
+                .match(QString::fromLatin1(payload))
+                .hasMatch());
 
     const QByteArray png = QByteArray::fromBase64(payload);
     QVERIFY(png.startsWith("\x89PNG\r\n\x1a\n"));
@@ -263,20 +281,21 @@ void HubActionsTest::desktopEntryCommands_data()
     QTest::addColumn<std::optional<QStringList>>("expected");
 
     using L = std::optional<QStringList>;
-    QTest::newRow("plain") << "[Desktop Entry]\nName=Editor\nExec=gedit\n" << L(QStringList{"gedit"});
+    QTest::newRow("plain") << "[Desktop Entry]\nName=Editor\nExec=gedit\n" << L(QStringList { "gedit" });
     QTest::newRow("field codes dropped") << "[Desktop Entry]\nExec=gedit %U --new-window %f\n"
-                                         << L(QStringList{"gedit", "--new-window"});
+                                         << L(QStringList { "gedit", "--new-window" });
     QTest::newRow("quoted argument with spaces") << "[Desktop Entry]\nExec=\"/opt/My App/run\" --x\n"
-                                                 << L(QStringList{"/opt/My App/run", "--x"});
+                                                 << L(QStringList { "/opt/My App/run", "--x" });
     QTest::newRow("escapes inside quotes") << "[Desktop Entry]\nExec=tool \"say \\\\\"hi\\\\\" \\\\$HOME\"\n"
-                                           << L(QStringList{"tool", "say \"hi\" $HOME"});
+                                           << L(QStringList { "tool", "say \"hi\" $HOME" });
     QTest::newRow("shell text stays one argument") << "[Desktop Entry]\nExec=tool \"a; rm -rf ~\"\n"
-                                                   << L(QStringList{"tool", "a; rm -rf ~"});
-    QTest::newRow("percent escaped") << "[Desktop Entry]\nExec=tool 100%%\n" << L(QStringList{"tool", "100%"});
+                                                   << L(QStringList { "tool", "a; rm -rf ~" });
+    QTest::newRow("percent escaped") << "[Desktop Entry]\nExec=tool 100%%\n"
+                                     << L(QStringList { "tool", "100%" });
     QTest::newRow("other groups ignored") << "[Desktop Action new]\nExec=other\n[Desktop Entry]\nExec=main\n"
-                                          << L(QStringList{"main"});
+                                          << L(QStringList { "main" });
     QTest::newRow("localised keys are not Exec") << "[Desktop Entry]\nExecX=no\nExec = yes\n"
-                                                 << L(QStringList{"yes"});
+                                                 << L(QStringList { "yes" });
     QTest::newRow("no Exec") << "[Desktop Entry]\nName=Nothing\n" << L();
     QTest::newRow("Exec outside the main group") << "[Desktop Action x]\nExec=other\n" << L();
     QTest::newRow("unterminated quote") << "[Desktop Entry]\nExec=\"tool\n" << L();

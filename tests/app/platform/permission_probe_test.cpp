@@ -26,8 +26,8 @@ private:
 void PermissionProbeTest::initTestCase()
 {
     bus_.start(QStringLiteral("dbus-daemon"),
-               {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                QStringLiteral("--address=unix:tmpdir=/tmp"), QStringLiteral("--print-address=1")});
+        { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+            QStringLiteral("--address=unix:tmpdir=/tmp"), QStringLiteral("--print-address=1") });
     QVERIFY(bus_.waitForStarted());
     QTRY_VERIFY(bus_.canReadLine());
     address_ = QString::fromUtf8(bus_.readLine()).trimmed();

@@ -12,8 +12,8 @@
 using namespace pellaro::platform;
 
 namespace {
-const X11Shortcut ctrlShiftX{XK_x, ControlMask | ShiftMask};
-const X11Shortcut altF5{XK_F5, Mod1Mask};
+const X11Shortcut ctrlShiftX { XK_x, ControlMask | ShiftMask };
+const X11Shortcut altF5 { XK_F5, Mod1Mask };
 } // namespace
 
 class ShortcutTest : public QObject {
@@ -57,8 +57,9 @@ void ShortcutTest::invalidOrTakenCombinationFails()
 {
     FakeShortcutGrabber grabber;
     grabber.taken.push_back(ctrlShiftX);
-    for (const char *keys : {"Ctrl+Shift+X", "", "Ctrl+X, Ctrl+C", "Ctrl+Shift+Nonsense"}) {
-        GlobalShortcut shortcut(QKeySequence(QString::fromLatin1(keys), QKeySequence::NativeText), nullptr, &grabber);
+    for (const char *keys : { "Ctrl+Shift+X", "", "Ctrl+X, Ctrl+C", "Ctrl+Shift+Nonsense" }) {
+        GlobalShortcut shortcut(
+            QKeySequence(QString::fromLatin1(keys), QKeySequence::NativeText), nullptr, &grabber);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Failed to register")));
         QVERIFY2(!shortcut.setRegistered(true), keys);
         QVERIFY(!shortcut.isRegistered());
@@ -83,19 +84,19 @@ void ShortcutTest::ocrSwitch()
     OcrShortcutSwitch ocr(nullptr, &grabber);
     QSignalSpy fired(&ocr, &OcrShortcutSwitch::activated);
 
-    QVERIFY(ocr.switchOcrTrans(true, {"Ctrl", "Shift", "X"}));
+    QVERIFY(ocr.switchOcrTrans(true, { "Ctrl", "Shift", "X" }));
     QVERIFY(ocr.isOn());
     grabber.press(ctrlShiftX);
     QCOMPARE(fired.count(), 1);
 
     // A new combination replaces the old one.
-    QVERIFY(ocr.switchOcrTrans(true, {"Alt", "F5"}));
+    QVERIFY(ocr.switchOcrTrans(true, { "Alt", "F5" }));
     QCOMPARE(grabber.grabbed.size(), std::size_t(1));
     grabber.press(ctrlShiftX);
     grabber.press(altF5);
     QCOMPARE(fired.count(), 2);
 
-    QVERIFY(ocr.switchOcrTrans(false, {"Alt", "F5"}));
+    QVERIFY(ocr.switchOcrTrans(false, { "Alt", "F5" }));
     QVERIFY(!ocr.isOn());
     QVERIFY(grabber.grabbed.empty());
     grabber.press(altF5);
@@ -108,10 +109,10 @@ void ShortcutTest::ocrSwitchFailureLeavesNothing()
     FakeShortcutGrabber grabber;
     grabber.taken.push_back(altF5);
     OcrShortcutSwitch ocr(nullptr, &grabber);
-    QVERIFY(ocr.switchOcrTrans(true, {"Ctrl", "Shift", "X"}));
+    QVERIFY(ocr.switchOcrTrans(true, { "Ctrl", "Shift", "X" }));
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Failed to register")));
-    QVERIFY(!ocr.switchOcrTrans(true, {"Alt", "F5"}));
+    QVERIFY(!ocr.switchOcrTrans(true, { "Alt", "F5" }));
     QVERIFY(!ocr.isOn());
     QVERIFY(grabber.grabbed.empty()); // the previous shortcut is gone too
 

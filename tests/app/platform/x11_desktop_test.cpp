@@ -23,7 +23,7 @@ namespace {
 // Runs a command line tool without blocking the event loop, so that this
 // process keeps answering the X server (clipboard requests, our own events).
 bool runTool(const QString &program, const QStringList &args, QByteArray *output = nullptr,
-             const QByteArray &input = {})
+    const QByteArray &input = {})
 {
     QProcess process;
     process.start(program, args);
@@ -50,7 +50,8 @@ bool xdotool(const QString &commands)
 // which makes no device motion; its relative moves are device motion.
 bool drag(QPoint start, int moves)
 {
-    QString commands = QStringLiteral("mousemove %1 %2 sleep 0.2 mousedown 1 sleep 0.1 ").arg(start.x()).arg(start.y());
+    QString commands
+        = QStringLiteral("mousemove %1 %2 sleep 0.2 mousedown 1 sleep 0.1 ").arg(start.x()).arg(start.y());
     for (int i = 0; i < moves; ++i)
         commands += QStringLiteral("mousemove_relative -- 120 0 sleep 0.1 ");
     commands += QStringLiteral("mouseup 1 sleep 0.3");
@@ -60,7 +61,7 @@ bool drag(QPoint start, int moves)
 QByteArray clipboardViaXclip()
 {
     QByteArray out;
-    runTool(QStringLiteral("xclip"), {"-o", "-selection", "clipboard", "-t", "UTF8_STRING"}, &out);
+    runTool(QStringLiteral("xclip"), { "-o", "-selection", "clipboard", "-t", "UTF8_STRING" }, &out);
     return out;
 }
 
@@ -73,7 +74,7 @@ public:
             while (process_.canReadLine())
                 lines_ << QString::fromUtf8(process_.readLine()).trimmed();
         });
-        process_.start(qEnvironmentVariable("PELLARO_TEXT_FIELD"), {text});
+        process_.start(qEnvironmentVariable("PELLARO_TEXT_FIELD"), { text });
         if (!process_.waitForStarted())
             return false;
         if (!QTest::qWaitFor([this] { return !ready().isEmpty(); }, 10000))
@@ -210,7 +211,7 @@ void X11DesktopTest::takenCombinationFailsToRegister()
     // Another X client holds the combination.
     X11ShortcutGrabber other;
     QString error;
-    const int handle = other.grab(X11Shortcut{XK_F9, ControlMask | Mod1Mask}, &error);
+    const int handle = other.grab(X11Shortcut { XK_F9, ControlMask | Mod1Mask }, &error);
     QVERIFY2(handle > 0, qPrintable(error));
 
     GlobalShortcut shortcut(QKeySequence(QStringLiteral("Ctrl+Alt+F9")));
@@ -230,12 +231,13 @@ void X11DesktopTest::takenCombinationFailsToRegister()
 
 void X11DesktopTest::selectionInAnotherApplication()
 {
-    QVERIFY(runTool(QStringLiteral("xclip"), {"-i", "-selection", "clipboard"}, nullptr, "kept on the clipboard"));
+    QVERIFY(runTool(
+        QStringLiteral("xclip"), { "-i", "-selection", "clipboard" }, nullptr, "kept on the clipboard"));
     TextField field;
     QVERIFY(field.start(QStringLiteral("hello selection")));
 
     std::vector<Report> reports;
-    QVERIFY(openHuaci([&](int x, int y, QString text) { reports.push_back({x, y, text}); }));
+    QVERIFY(openHuaci([&](int x, int y, QString text) { reports.push_back({ x, y, text }); }));
 
     const QRect g = field.geometry;
     const int y = g.center().y();
@@ -252,7 +254,7 @@ void X11DesktopTest::selectionInAnotherApplication()
 void X11DesktopTest::noSelectionIsReported()
 {
     std::vector<Report> reports;
-    QVERIFY(openHuaci([&](int x, int y, QString text) { reports.push_back({x, y, text}); }));
+    QVERIFY(openHuaci([&](int x, int y, QString text) { reports.push_back({ x, y, text }); }));
 
     {
         TextField field;
