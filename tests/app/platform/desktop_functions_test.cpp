@@ -19,7 +19,6 @@ private slots:
     void pasteIsAFullPressAndRelease();
     void withoutKeyAccessNothingIsPosted();
     void copyClipboardToWindowByType();
-    void putClipboardLeavesTheSelectionAlone();
     void permissionsByNumber_data();
     void permissionsByNumber();
     void windowLevelHelper();
@@ -72,16 +71,6 @@ void DesktopFunctionsTest::copyClipboardToWindowByType()
 
     putClipboard(QString());
     QCOMPARE(clipboard->text(), QString());
-}
-
-void DesktopFunctionsTest::putClipboardLeavesTheSelectionAlone()
-{
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (!clipboard->supportsSelection())
-        QSKIP("this platform has no mouse selection");
-    clipboard->setText(QStringLiteral("selected"), QClipboard::Selection);
-    putClipboard(QStringLiteral("copied"));
-    QCOMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("selected"));
 }
 
 void DesktopFunctionsTest::permissionsByNumber_data()

@@ -155,6 +155,14 @@ void X11DesktopTest::putClipboardIsReadBackByOthers()
     QCOMPARE(QString::fromUtf8(clipboardViaXclip()), text);
     putClipboard(QString());
     QCOMPARE(clipboardViaXclip(), QByteArray());
+
+    // The mouse selection is another buffer and stays as it was.
+    QVERIFY(runTool(QStringLiteral("xclip"), { "-i", "-selection", "primary" }, nullptr, "selected"));
+    putClipboard(QStringLiteral("copied"));
+    QByteArray primary;
+    QVERIFY(runTool(QStringLiteral("xclip"), { "-o", "-selection", "primary" }, &primary));
+    QCOMPARE(primary, QByteArray("selected"));
+    QCOMPARE(clipboardViaXclip(), QByteArray("copied"));
 }
 
 void X11DesktopTest::pasteReachesTheFocusedApplicationOnce()
