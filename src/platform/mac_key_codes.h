@@ -7,8 +7,8 @@
 
 namespace pellaro::platform {
 
-// The rest of the application names keys the way the mouse's desktop protocol
-// does: a virtual key code of the ANSI keyboard layout plus modifier flags.
+// The rest of the application names keys as macOS does: virtual key codes of
+// the ANSI layout (key positions) and modifier flags.
 namespace mac_key {
 inline constexpr quint16 C = 8;
 inline constexpr quint16 V = 9;
