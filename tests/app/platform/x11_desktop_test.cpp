@@ -1,0 +1,306 @@
+// The desktop layer against a real X server (started by x11_session.sh, with
+// openbox), with a separate process as "another application".
+#include "platform/desktop_functions.h"
+#include "platform/global_shortcut.h"
+#include "platform/huaci.h"
+#include "platform/linux_permission_probe.h"
+#include "platform/shortcut_keys.h"
+#include "platform/x11_shortcut_grabber.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+using namespace pellaro::platform;
+
+namespace {
+
+// Runs a command line tool without blocking the event loop, so that this
+// process keeps answering the X server (clipboard requests, our own events).
+bool runTool(const QString &program, const QStringList &args, QByteArray *output = nullptr,
+    const QByteArray &input = {})
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForStarted())
+        return false;
+    if (!input.isNull()) {
+        process.write(input);
+        process.closeWriteChannel();
+    }
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000))
+        return false;
+    if (output)
+        *output = process.readAllStandardOutput();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool xdotool(const QString &commands)
+{
+    return runTool(QStringLiteral("xdotool"), commands.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+}
+
+// A left-button drag starting at `start`, with `moves` motions to the right.
+// xdotool's absolute moves warp the pointer, which real mice never do and
+// which makes no device motion; its relative moves are device motion.
+bool drag(QPoint start, int moves)
+{
+    QString commands
+        = QStringLiteral("mousemove %1 %2 sleep 0.2 mousedown 1 sleep 0.1 ").arg(start.x()).arg(start.y());
+    for (int i = 0; i < moves; ++i)
+        commands += QStringLiteral("mousemove_relative -- 120 0 sleep 0.1 ");
+    commands += QStringLiteral("mouseup 1 sleep 0.3");
+    return xdotool(commands);
+}
+
+QByteArray clipboardViaXclip()
+{
+    QByteArray out;
+    runTool(QStringLiteral("xclip"), { "-o", "-selection", "clipboard", "-t", "UTF8_STRING" }, &out);
+    return out;
+}
+
+// The helper program: one window with a focused text field.
+class TextField {
+public:
+    bool start(const QString &text)
+    {
+        QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] {
+            while (process_.canReadLine())
+                lines_ << QString::fromUtf8(process_.readLine()).trimmed();
+        });
+        process_.start(qEnvironmentVariable("PELLARO_TEXT_FIELD"), { text });
+        if (!process_.waitForStarted())
+            return false;
+        if (!QTest::qWaitFor([this] { return !ready().isEmpty(); }, 10000))
+            return false;
+        const QStringList parts = ready().split(QLatin1Char(' '));
+        geometry = QRect(parts[1].toInt(), parts[2].toInt(), parts[3].toInt(), parts[4].toInt());
+        return true;
+    }
+    ~TextField()
+    {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const QString &line : lines_)
+            if (line.startsWith(QLatin1String("TEXT")))
+                out << QUrl::fromPercentEncoding(line.mid(5).toUtf8());
+        return out;
+    }
+    QRect geometry;
+
+private:
+    QString ready() const
+    {
+        for (const QString &line : lines_)
+            if (line.startsWith(QLatin1String("READY ")))
+                return line;
+        return {};
+    }
+    QProcess process_;
+    QStringList lines_;
+};
+
+struct Report {
+    int x;
+    int y;
+    QString text;
+};
+
+} // namespace
+
+class X11DesktopTest : public QObject {
+    Q_OBJECT
+private slots:
+    void permissions();
+    void putClipboardIsReadBackByOthers();
+    void pasteReachesTheFocusedApplicationOnce();
+    void shortcutFiresOncePerPress();
+    void takenCombinationFailsToRegister();
+    void selectionInAnotherApplication();
+    void noSelectionIsReported();
+};
+
+void X11DesktopTest::permissions()
+{
+    LinuxPermissionProbe probe;
+    QVERIFY(probe.checkAccessibilityPermission());
+    QVERIFY(probe.checkRecordScreenPermission());
+    probe.requestRecordScreenPermission();
+
+    const QByteArray display = qgetenv("DISPLAY");
+    qunsetenv("DISPLAY");
+    QVERIFY(!probe.checkAccessibilityPermission());
+    QVERIFY(!probe.checkRecordScreenPermission());
+    qputenv("WAYLAND_DISPLAY", "wayland-0");
+    qputenv("DISPLAY", display);
+    QVERIFY(!probe.checkAccessibilityPermission());
+    qunsetenv("WAYLAND_DISPLAY");
+    QVERIFY(probe.checkAccessibilityPermission());
+}
+
+void X11DesktopTest::putClipboardIsReadBackByOthers()
+{
+    const QString text = QStringLiteral("Grüße, 你好 — clip");
+    putClipboard(text);
+    QCOMPARE(QString::fromUtf8(clipboardViaXclip()), text);
+    putClipboard(QString());
+    QCOMPARE(clipboardViaXclip(), QByteArray());
+
+    // The mouse selection is another buffer and stays as it was.
+    QVERIFY(runTool(QStringLiteral("xclip"), { "-i", "-selection", "primary" }, nullptr, "selected"));
+    putClipboard(QStringLiteral("copied"));
+    QByteArray primary;
+    QVERIFY(runTool(QStringLiteral("xclip"), { "-o", "-selection", "primary" }, &primary));
+    QCOMPARE(primary, QByteArray("selected"));
+    QCOMPARE(clipboardViaXclip(), QByteArray("copied"));
+}
+
+void X11DesktopTest::pasteReachesTheFocusedApplicationOnce()
+{
+    TextField field;
+    QVERIFY(field.start(QString()));
+    const QString text = QStringLiteral("dictated 文字 once");
+    putClipboard(text);
+    pasteText();
+    QTRY_VERIFY_WITH_TIMEOUT(!field.texts().isEmpty(), 10000);
+    QTest::qWait(500);
+    QCOMPARE(field.texts().last(), text);
+
+    // No key stays held: the server's keyboard state is all up.
+    Display *display = XOpenDisplay(nullptr);
+    QVERIFY(display);
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    XCloseDisplay(display);
+    for (int i = 0; i < 32; ++i)
+        QVERIFY2(keys[i] == 0, qPrintable(QStringLiteral("a key is held in byte %1").arg(i)));
+}
+
+void X11DesktopTest::shortcutFiresOncePerPress()
+{
+    GlobalShortcut shortcut(QKeySequence(QStringLiteral("Ctrl+Shift+X")));
+    QSignalSpy fired(&shortcut, &GlobalShortcut::activated);
+    QVERIFY(shortcut.setRegistered(true));
+
+    auto pressAndSettle = [&](const QString &commands, int expected) {
+        if (!xdotool(commands))
+            return false;
+        if (!QTest::qWaitFor([&] { return fired.count() >= expected; }, 5000))
+            return false;
+        QTest::qWait(200);
+        return fired.count() == expected;
+    };
+    QVERIFY(pressAndSettle(QStringLiteral("key ctrl+shift+x"), 1));
+    QVERIFY(pressAndSettle(QStringLiteral("key ctrl+shift+x"), 2));
+    // Held past the keyboard's repeat delay: still one press.
+    QVERIFY(pressAndSettle(QStringLiteral("keydown ctrl+shift+x sleep 1 keyup ctrl+shift+x"), 3));
+    // Lock states do not matter.
+    QVERIFY(pressAndSettle(QStringLiteral("key Num_Lock key ctrl+shift+x key Num_Lock"), 4));
+    QVERIFY(pressAndSettle(QStringLiteral("key Caps_Lock key ctrl+shift+x key Caps_Lock"), 5));
+    // Other modifiers make another combination.
+    QVERIFY(pressAndSettle(QStringLiteral("key ctrl+x key ctrl+alt+shift+x"), 5));
+
+    QVERIFY(shortcut.setRegistered(false));
+    QVERIFY(pressAndSettle(QStringLiteral("key ctrl+shift+x"), 5));
+}
+
+void X11DesktopTest::takenCombinationFailsToRegister()
+{
+    // Another X client holds the combination.
+    X11ShortcutGrabber other;
+    QString error;
+    const int handle = other.grab(X11Shortcut { XK_F9, ControlMask | Mod1Mask }, &error);
+    QVERIFY2(handle > 0, qPrintable(error));
+
+    GlobalShortcut shortcut(QKeySequence(QStringLiteral("Ctrl+Alt+F9")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Failed to register .*another")));
+    QVERIFY(!shortcut.setRegistered(true));
+    QVERIFY(!shortcut.isRegistered());
+
+    other.ungrab(handle);
+    QVERIFY(shortcut.setRegistered(true));
+
+    // A second holder inside this process is refused as well.
+    GlobalShortcut twin(QKeySequence(QStringLiteral("Ctrl+Alt+F9")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Failed to register")));
+    QVERIFY(!twin.setRegistered(true));
+    QVERIFY(shortcut.isRegistered());
+}
+
+void X11DesktopTest::selectionInAnotherApplication()
+{
+    QVERIFY(runTool(
+        QStringLiteral("xclip"), { "-i", "-selection", "clipboard" }, nullptr, "kept on the clipboard"));
+    TextField field;
+    QVERIFY(field.start(QStringLiteral("hello selection")));
+
+    std::vector<Report> reports;
+    QVERIFY(openHuaci([&](int x, int y, QString text) { reports.push_back({ x, y, text }); }));
+
+    const QRect g = field.geometry;
+    const int y = g.center().y();
+    QVERIFY(drag(QPoint(g.left() + 3, y), 3));
+    QTRY_COMPARE_WITH_TIMEOUT(int(reports.size()), 1, 5000);
+    QTest::qWait(500);
+    QCOMPARE(int(reports.size()), 1);
+    QCOMPARE(reports[0].text, QStringLiteral("hello selection"));
+    QCOMPARE(QPoint(reports[0].x, reports[0].y), QPoint(g.left() + 3, y));
+    QCOMPARE(clipboardViaXclip(), QByteArray("kept on the clipboard"));
+    closeHuaci();
+}
+
+void X11DesktopTest::noSelectionIsReported()
+{
+    std::vector<Report> reports;
+    QVERIFY(openHuaci([&](int x, int y, QString text) { reports.push_back({ x, y, text }); }));
+
+    {
+        TextField field;
+        QVERIFY(field.start(QStringLiteral("hello selection")));
+        // One motion only: a click that slipped, not a selection.
+        QVERIFY(drag(QPoint(field.geometry.left() + 3, field.geometry.center().y()), 1));
+    }
+    {
+        TextField field;
+        QVERIFY(field.start(QStringLiteral("  x  ")));
+        // A proper drag, but a single character.
+        QVERIFY(drag(QPoint(field.geometry.left() + 3, field.geometry.center().y()), 3));
+    }
+    {
+        QLineEdit own(QStringLiteral("text in our own window"));
+        own.setGeometry(300, 400, 500, 40);
+        own.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&own));
+        QTest::qWait(300);
+        QVERIFY(drag(own.mapToGlobal(QPoint(3, own.height() / 2)), 3));
+        QCOMPARE(own.selectedText(), own.text()); // the drag did select there
+    }
+    {
+        // A drag over the bare desktop selects nothing; the mouse selection
+        // still holds an older text, which must not be reported again.
+        QVERIFY(drag(QPoint(100, 600), 3));
+    }
+    QTest::qWait(500);
+    QCOMPARE(int(reports.size()), 0);
+
+    // After closing, even a proper selection elsewhere is not watched.
+    closeHuaci();
+    TextField field;
+    QVERIFY(field.start(QStringLiteral("hello again")));
+    QVERIFY(drag(QPoint(field.geometry.left() + 3, field.geometry.center().y()), 3));
+    QTest::qWait(500);
+    QCOMPARE(int(reports.size()), 0);
+}
+
+QTEST_MAIN(X11DesktopTest)
+#include "x11_desktop_test.moc"

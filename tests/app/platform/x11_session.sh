@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs a command inside a virtual X server of its own (1280x800, 24 bit) with
+# the openbox window manager, then ends both.  Xvfb picks a free display
+# number itself (-displayfd), so parallel tests never collide.
+set -euo pipefail
+
+work="$(mktemp -d)"
+cleanup() {
+  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+if [ ! -s "$work/display" ]; then cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; fi
+
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY
+export XDG_SESSION_TYPE=x11
+
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+for _ in $(seq 200); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.05
+done
+
+set +e
+"$@"
+rc=$?
+exit $rc
