@@ -5,7 +5,8 @@
 set -uo pipefail
 if [ -z "${PELLARO_X11_INNER:-}" ]; then
   export PELLARO_X11_INNER=1
-  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+  # A random first display number keeps parallel test runs from racing for one.
+  exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x800x24" "$0" "$@"
 fi
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!

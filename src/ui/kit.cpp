@@ -25,14 +25,15 @@ void Kit::install()
         return;
     g_installed = true;
     initKitResources();
-    if (QFontDatabase::addApplicationFont(QStringLiteral(":/qt/qml/Tobrin/Kit/fonts/MaterialIcons-Regular.ttf"))
+    if (QFontDatabase::addApplicationFont(
+            QStringLiteral(":/qt/qml/Tobrin/Kit/fonts/MaterialIcons-Regular.ttf"))
         < 0)
         qWarning() << "Kit: icon font could not be loaded";
     QQuickStyle::setStyle(QString::fromLatin1(styleUrl));
     qmlRegisterType<QrCodeItem>(uri, 1, 0, "QrCode");
     qmlRegisterType<SingleInstance>(uri, 1, 0, "SingleInstance");
-    qmlRegisterSingletonType<WindowHelper>(uri, 1, 0, "WindowHelper",
-        [](QQmlEngine *, QJSEngine *) -> QObject * { return new WindowHelper; });
+    qmlRegisterSingletonType<WindowHelper>(
+        uri, 1, 0, "WindowHelper", [](QQmlEngine *, QJSEngine *) -> QObject * { return new WindowHelper; });
 }
 
 const char *Kit::iconFontFamily()

@@ -101,6 +101,6 @@ void QrCodeItem::paint(QPainter *painter)
     for (int row = 0; row < m_count; ++row)
         for (int column = 0; column < m_count; ++column)
             if (m_modules.at(row * m_count + column))
-                painter->fillRect(QRectF(area.x() + column * module, area.y() + row * module, module, module),
-                                  m_color);
+                painter->fillRect(
+                    QRectF(area.x() + column * module, area.y() + row * module, module, module), m_color);
 }

@@ -32,9 +32,15 @@ T.CheckBox {
             anchors.centerIn: parent
             iconSize: 14
             iconColor: "#FFFFFF"
-            visible: parent.on
-            iconSource: control.checkState === Qt.PartiallyChecked ? FluentIcons.graph_ChromeMinimize
-                                                                   : FluentIcons.graph_CheckMark
+            visible: control.checkState === Qt.Checked
+            iconSource: FluentIcons.graph_CheckMark
+        }
+        Rectangle {
+            anchors.centerIn: parent
+            width: 8
+            height: 2
+            color: "#FFFFFF"
+            visible: control.checkState === Qt.PartiallyChecked
         }
     }
     contentItem: Text {

@@ -250,6 +250,7 @@ void UiModuleTest::routerExitEndsTheEventLoopWithItsCode()
     // The application's own engine type: its exit() is wired to the event loop.
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral(":/qt/qml"));
+    QTest::ignoreMessage(QtWarningMsg, "WindowRouter: no route /nowhere");
     engine.rootContext()->setContextProperty("probeUrl", QUrl::fromLocalFile(window.fileName()));
     engine.loadData(R"(
         import QtQml 2.15
