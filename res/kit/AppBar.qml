@@ -8,7 +8,7 @@ import QtQuick.Window 2.15
 Item {
     id: bar
     property string title
-    property url icon
+    property url icon: WindowRouter.windowIcon
     property bool showIcon: false
     property bool showStayTop: false
     property bool showMinimize: true

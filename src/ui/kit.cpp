@@ -1,6 +1,7 @@
 #include "kit.h"
 
 #include "qr_code_item.h"
+#include "resolver.h"
 #include "single_instance.h"
 #include "window_helper.h"
 
@@ -32,6 +33,8 @@ void Kit::install()
     QQuickStyle::setStyle(QString::fromLatin1(styleUrl));
     qmlRegisterType<QrCodeItem>(uri, 1, 0, "QrCode");
     qmlRegisterType<SingleInstance>(uri, 1, 0, "SingleInstance");
+    qmlRegisterSingletonType<Resolver>(uri, 1, 0, "Resolver",
+        [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Resolver(engine); });
     qmlRegisterSingletonType<WindowHelper>(
         uri, 1, 0, "WindowHelper", [](QQmlEngine *, QJSEngine *) -> QObject * { return new WindowHelper; });
 }

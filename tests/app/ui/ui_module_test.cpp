@@ -86,6 +86,7 @@ private slots:
     void desktopGrabIsTheWholeScreenEveryTime();
     void everyGlyphNameIsInTheIconFont();
     void singleInstanceActivatesTheFirstProcess();
+    void resolverUsesTheEngineBaseUrl();
     // Last: after QCoreApplication::exit() no further event loop of this
     // thread runs.
     void routerExitEndsTheEventLoopWithItsCode();
@@ -305,6 +306,25 @@ void UiModuleTest::singleInstanceActivatesTheFirstProcess()
     other.setSingleInstance(true);
     other.componentComplete();
     QVERIFY(other.primary());
+}
+
+void UiModuleTest::resolverUsesTheEngineBaseUrl()
+{
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral(":/qt/qml"));
+    engine.setBaseUrl(QUrl(QStringLiteral("qrc:/qt/qml/Tobrin/")));
+    auto object = create(engine, R"(
+        import QtQml 2.15
+        import Tobrin.Kit 1.0
+        QtObject {
+            property url window: Resolver.toUrl("res/MainWindow.qml")
+            property url icon: Resolver.toUrl("logo_win.png")
+            property url absolute: Resolver.toUrl("file:///tmp/x.qml")
+        })");
+    QVERIFY(object);
+    QCOMPARE(object->property("window").toUrl(), QUrl("qrc:/qt/qml/Tobrin/res/MainWindow.qml"));
+    QCOMPARE(object->property("icon").toUrl(), QUrl("qrc:/qt/qml/Tobrin/logo_win.png"));
+    QCOMPARE(object->property("absolute").toUrl(), QUrl("file:///tmp/x.qml"));
 }
 
 QTEST_MAIN(UiModuleTest)
