@@ -8,9 +8,11 @@
 #include "LaunchArguments.h"
 #include "SettingsHelper.h"
 #include "SingleInstanceGuard.h"
+#include "desktop_image_provider.h"
+#include "kit.h"
+#include "tobrin_plugin.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QIcon>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -31,16 +33,21 @@ constexpr std::chrono::milliseconds kActivationTimeout { 5000 };
 
 constexpr char kRootDocument[] = "qrc:/qt/qml/Tobrin/res/App.qml";
 constexpr char kWindowIcon[] = ":/qt/qml/Tobrin/logo_osx.png";
-constexpr char kControlsStyle[] = ":/qt/qml/FluentUI";
 
 void registerTobrinModule()
 {
-    const char *uri = "Tobrin";
-    qmlRegisterSingletonInstance(uri, 1, 0, "AppInfo", AppInfo::Instance());
-    qmlRegisterSingletonInstance(uri, 1, 0, "SettingsHelper", SettingsHelper::Instance());
-    // The hub (BizDelegate, with NetworkCB and BizEV) registers here; creating
-    // it connects the library's event callback and the device watcher.
-    qmlRegisterModule(uri, 1, 0);
+    using Slot = TobrinPlugin::Slot;
+    TobrinPlugin::provide(Slot::AppInfo, [] {
+        qmlRegisterSingletonInstance(TobrinPlugin::uri, TobrinPlugin::major, TobrinPlugin::minor, "AppInfo",
+                                     AppInfo::Instance());
+    });
+    TobrinPlugin::provide(Slot::SettingsHelper, [] {
+        qmlRegisterSingletonInstance(TobrinPlugin::uri, TobrinPlugin::major, TobrinPlugin::minor,
+                                     "SettingsHelper", SettingsHelper::Instance());
+    });
+    // The hub (BizDelegate) and NetworkCB take their slots here once they exist;
+    // creating the hub connects the library's event callback and the device watcher.
+    TobrinPlugin::registerTypes();
 }
 
 QList<QWindow *> rootWindows(const QQmlApplicationEngine &engine)
@@ -77,8 +84,6 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-    if (QDir(QLatin1String(kControlsStyle)).exists())
-        qputenv("QT_QUICK_CONTROLS_STYLE", kControlsStyle);
 
     QCoreApplication::setOrganizationName(QLatin1String(pellaro::kOrganisationName));
     QCoreApplication::setOrganizationDomain(QLatin1String(pellaro::kOrganisationDomain));
@@ -109,6 +114,7 @@ int main(int argc, char *argv[])
         QApplication app(argc, argv);
         const bool autoStart = LaunchArguments::isAutoStart(QCoreApplication::arguments());
 
+        Kit::install();
         registerTobrinModule();
         QApplication::setWindowIcon(QIcon(QLatin1String(kWindowIcon)));
 
@@ -124,7 +130,7 @@ int main(int argc, char *argv[])
                     QCoreApplication::exit(-1);
             },
             Qt::QueuedConnection);
-        // The screen image provider "desktop" is added here with the QML module.
+        engine.addImageProvider(QStringLiteral("desktop"), new DesktopImageProvider);
         engine.load(rootDocument);
 
         QObject::connect(&guard, &SingleInstanceGuard::activated, &app, [&engine] { showWindows(engine); });
