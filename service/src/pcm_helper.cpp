@@ -110,8 +110,10 @@ void PcmHelper::Start(uint64_t generation)
     if (old.link) {
         if (old.link->isConn())
             old.link->close(); // it ends like any broken connection
-        else
+        else if (!old.connected->load(std::memory_order_acquire))
             abandon(old); // still in its handshake: it must not surface later
+        // A connection that has ended may still deliver its result (a
+        // translation, for one): it is left alone.
     }
     if (!factory)
         return;
@@ -126,11 +128,14 @@ void PcmHelper::Start(uint64_t generation)
     auto link = factory(std::move(events));
     if (!link)
         return;
+    auto connected = std::make_shared<std::atomic<bool>>(false);
     {
         std::lock_guard lock(linkMutex_);
-        current_ = {link, gate, generation};
+        current_ = {link, gate, connected, generation};
     }
-    DictationLink::PostCode post = [this, gate, generation](int32_t code) {
+    DictationLink::PostCode post = [this, gate, connected, generation](int32_t code) {
+        if (code == CB_EV_XUNFEI_IAT_CONN_OK)
+            connected->store(true, std::memory_order_release);
         if (gate->isOpen())
             postCode({code, generation});
     };

@@ -5,6 +5,7 @@
 #include "dictation_link.h"
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -98,6 +99,7 @@ private:
     struct Current {
         std::shared_ptr<DictationLink> link;
         std::shared_ptr<DeliveryGate> gate;
+        std::shared_ptr<std::atomic<bool>> connected; // it has posted "connected"
         uint64_t generation = 0;
     };
 

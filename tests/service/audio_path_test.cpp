@@ -249,6 +249,22 @@ TEST_F(AudioPath, ReplacedConnectionCannotDisturbTheNextCapture)
     EXPECT_EQ(recorder().count(CB_EV_XUNFEI_IAT_DATA_FINISH), 0u);
 }
 
+TEST_F(AudioPath, AnEndedConnectionStillDeliversItsResultAfterANewHold)
+{
+    feed(Path::Ble, kHold);
+    ASSERT_TRUE(settled(0));
+    feed(Path::Ble, kRelease);
+    auto first = link(0);
+    ASSERT_TRUE(waitUntil([&] { return first->closingSent(); }));
+    first->finish();
+    feed(Path::Ble, kHold);
+    ASSERT_TRUE(settled(1));
+    EXPECT_FALSE(first->cancelled());
+    EXPECT_FALSE(first->closed());
+    first->report(CB_EV_XUNFEI_IAT_OTS_FINISH); // e.g. a translation arriving late
+    EXPECT_EQ(recorder().count(CB_EV_XUNFEI_IAT_OTS_FINISH), 1u);
+}
+
 TEST_F(AudioPath, NewHoldDuringAHandshakeCancelsIt)
 {
     modes = {FakeLink::Mode::Stubborn, FakeLink::Mode::Connect};

@@ -296,6 +296,8 @@ public:
         return connected_ && !ended_;
     }
     void close() override { end(&closed_); }
+    // The server ends the stream: its final result has come.
+    void finish() { end(&finished_); }
     void cancel() override { end(&cancelled_); }
 
     void allowConnect()
@@ -380,6 +382,7 @@ private:
     bool allowed_ = false;
     bool ended_ = false;
     bool closed_ = false;
+    bool finished_ = false;
     bool cancelled_ = false;
     bool sendsBlocked_ = false;
     std::vector<Frame> sent_;
