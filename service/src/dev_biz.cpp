@@ -149,8 +149,9 @@ void DevBiz::bleData(const InboundReport &report)
 {
     const bool frame = carriesFrame(report);
     const std::size_t shown = frame ? kMicTraceBytes : report.bytes.size();
+    // One line: the trace adds its own line break.
     trace::line("Ble Received " + std::to_string(report.length)
-        + " bytes:  " + trace::hex(report.bytes.data(), shown) + "\n");
+        + " bytes:  " + trace::hex(report.bytes.data(), shown));
     if (frame && apiKeysPresent()) {
         queueFrame(report);
         return;

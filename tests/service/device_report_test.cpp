@@ -45,7 +45,7 @@ void apply(Service &service, const Conditions &s)
 
 std::string bleTrace(const Report &r, int length, std::size_t shown = 64)
 {
-    return "Ble Received " + std::to_string(length) + " bytes:  " + trace::hex(r.data(), shown) + "\n";
+    return "Ble Received " + std::to_string(length) + " bytes:  " + trace::hex(r.data(), shown);
 }
 
 Report serialReport(uint8_t last, std::initializer_list<uint8_t> serial)
@@ -200,7 +200,7 @@ TEST_F(DeviceReports, BleTraceShowsNoMicrophoneAudio)
     for (const auto &t : recorder().takeTraces())
         if (t.starts_with("Ble"))
             traces.push_back(t);
-    EXPECT_EQ(traces, std::vector<std::string> { "Ble Received 64 bytes:  00000000ad5a5a\n" });
+    EXPECT_EQ(traces, std::vector<std::string> { "Ble Received 64 bytes:  00000000ad5a5a" });
 }
 
 TEST_F(DeviceReports, LongPressGates)
