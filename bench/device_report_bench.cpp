@@ -23,7 +23,7 @@ namespace {
 
 using Report = std::array<unsigned char, 64>;
 
-void ignoreEvent(int, int64_t, int64_t, char *) {}
+void ignoreEvent(int, int64_t, int64_t, char *) { }
 
 // A connection that is up at once and only counts what it is given.
 class CountingLink final : public pellaro::DictationLink {
@@ -40,7 +40,7 @@ public:
         bytes.fetch_add(chunk.size(), std::memory_order_release);
         return std::nullopt;
     }
-    void setClosing() override {}
+    void setClosing() override { }
     bool isConn() const override { return true; }
     void close() override { cancel(); }
     void cancel() override
@@ -49,7 +49,7 @@ public:
         done_ = true;
         ended_.notify_all();
     }
-    std::atomic<std::size_t> bytes{0};
+    std::atomic<std::size_t> bytes { 0 };
 
 private:
     std::mutex mutex_;
@@ -89,13 +89,13 @@ std::vector<Report> micReports()
     sbc_t sbc;
     sbc_init_msbc(&sbc, 0);
     std::vector<Report> reports;
-    std::array<int16_t, 120> pcm{};
+    std::array<int16_t, 120> pcm {};
     for (int f = 0, n = 0; f < 133; ++f) {
         for (auto &s : pcm)
             s = static_cast<int16_t>(6000.0 * std::sin(2.0 * 3.14159265 * 440.0 * n++ / 16000.0));
-        Report r{};
+        Report r {};
         ssize_t written = 0;
-        std::array<unsigned char, 64> frame{};
+        std::array<unsigned char, 64> frame {};
         sbc_encode(&sbc, pcm.data(), sizeof(pcm), frame.data(), frame.size(), &written);
         std::memcpy(r.data() + 4, frame.data(), 57);
         reports.push_back(r);
@@ -125,7 +125,7 @@ void reportPair(benchmark::State &state, const Report &report)
 
 void BM_CommandReportPair(benchmark::State &state)
 {
-    const Report heartbeat{0x0A, 0x40, 0x99, 80, 2, 0x55};
+    const Report heartbeat { 0x0A, 0x40, 0x99, 80, 2, 0x55 };
     reportPair(state, heartbeat);
 }
 BENCHMARK(BM_CommandReportPair)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
@@ -146,7 +146,7 @@ void BM_MicrophoneThroughput(benchmark::State &state)
         link = std::make_shared<CountingLink>();
         return link;
     });
-    const Report hold{0x0A, 0, 0x99, 0, 0, 0x21};
+    const Report hold { 0x0A, 0, 0x99, 0, 0, 0x21 };
     BizHidCmdData(hold.data(), 64);
     while (!link || library.service->devBiz().pcmHelper.ch_state.size() > 0)
         std::this_thread::yield();
@@ -162,8 +162,8 @@ void BM_MicrophoneThroughput(benchmark::State &state)
         while (link->bytes.load(std::memory_order_acquire) < fullChunks)
             std::this_thread::yield();
     }
-    state.counters["x_realtime"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 133 * 0.0075, benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * 133 * 0.0075, benchmark::Counter::kIsRate);
     state.SetBytesProcessed(static_cast<int64_t>(pcmBytes));
 }
 BENCHMARK(BM_MicrophoneThroughput)->Unit(benchmark::kMillisecond)->UseRealTime();

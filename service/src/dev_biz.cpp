@@ -56,11 +56,12 @@ bool carriesFrame(const InboundReport &report)
 } // namespace
 
 DevBiz::DevBiz(Service &service)
-    : pcmHelper(service.workers()), service_(service),
-      clock_(std::make_shared<SteadyClock>(service.workers())),
-      deviceInfoStarter_([&service](std::string serial, EventFn events) {
-          startDeviceInfoRequest(service, std::move(serial), std::move(events));
-      })
+    : pcmHelper(service.workers())
+    , service_(service)
+    , clock_(std::make_shared<SteadyClock>(service.workers()))
+    , deviceInfoStarter_([&service](std::string serial, EventFn events) {
+        startDeviceInfoRequest(service, std::move(serial), std::move(events));
+    })
 {
 }
 
@@ -148,8 +149,9 @@ void DevBiz::bleData(const InboundReport &report)
 {
     const bool frame = carriesFrame(report);
     const std::size_t shown = frame ? kMicTraceBytes : report.bytes.size();
-    trace::line("Ble Received " + std::to_string(report.length) + " bytes:  " +
-                trace::hex(report.bytes.data(), shown) + "\n");
+    // One line: the trace adds its own line break.
+    trace::line("Ble Received " + std::to_string(report.length)
+        + " bytes:  " + trace::hex(report.bytes.data(), shown));
     if (frame && apiKeysPresent()) {
         queueFrame(report);
         return;
@@ -278,7 +280,7 @@ void DevBiz::longPressStart(std::string mode)
     cb(CB_EV_KEY_AI_LONG_DOWN, 0, 0, "usb Ai 键 长按 Down");
     const uint64_t generation = pcmHelper.newGeneration();
     recordingGeneration_ = generation;
-    ch_hid_sbc_data.push({PcmHelper::Mark::CaptureStart, generation, {}});
+    ch_hid_sbc_data.push({ PcmHelper::Mark::CaptureStart, generation, {} });
     pcmHelper.Start(generation);
 }
 
@@ -291,7 +293,7 @@ void DevBiz::longPressEnd()
             return;
         aiKeyRecording_ = false;
         // Behind every frame that arrived before it, so none is cut off.
-        ch_hid_sbc_data.push({PcmHelper::Mark::Release, recordingGeneration_, {}});
+        ch_hid_sbc_data.push({ PcmHelper::Mark::Release, recordingGeneration_, {} });
     }
     trace::line("pcm End->CB_EV_KEY_AI_LONG_UP");
     cb(CB_EV_KEY_AI_LONG_UP, 0, 0, "usb Ai 键 长按 up");

@@ -27,7 +27,7 @@ class DevBiz {
 public:
     static constexpr std::size_t kFrameQueueSize = 100;
     static constexpr std::size_t kFrameSize = 57;
-    static constexpr std::chrono::milliseconds kClickWindow{500};
+    static constexpr std::chrono::milliseconds kClickWindow { 500 };
     using MsbcFrame = std::array<uint8_t, kFrameSize>;
 
     // One entry of the frame queue: a microphone frame, or the start or the
@@ -35,7 +35,7 @@ public:
     struct FrameItem {
         PcmHelper::Mark mark = PcmHelper::Mark::Audio;
         uint64_t generation = 0;
-        MsbcFrame frame{};
+        MsbcFrame frame {};
     };
 
     // Starts the device-information request for a newly seen serial number.
@@ -67,7 +67,7 @@ public:
     void setClock(std::shared_ptr<Clock> clock);
     void setDeviceInfoStarter(DeviceInfoStarter starter);
 
-    BoundedQueue<FrameItem> ch_hid_sbc_data{kFrameQueueSize};
+    BoundedQueue<FrameItem> ch_hid_sbc_data { kFrameQueueSize };
     PcmHelper pcmHelper;
     EventSlot cb;
 

@@ -10,7 +10,8 @@ struct MsbcFrameDecoder::Context {
     SbcDecoderContext sbc;
 };
 
-MsbcFrameDecoder::MsbcFrameDecoder() : context_(std::make_unique<Context>())
+MsbcFrameDecoder::MsbcFrameDecoder()
+    : context_(std::make_unique<Context>())
 {
     sbc_decoder_init(&context_->sbc);
 }
@@ -27,7 +28,7 @@ std::span<const uint8_t> MsbcFrameDecoder::pcm() const
     // The decoder writes its 16-bit output packed over its own sample memory.
     const auto *bytes = reinterpret_cast<const uint8_t *>(context_->sbc.pcm_sample);
     const std::size_t count = std::min<std::size_t>(2u * context_->sbc.pcm_length, kMaxPcmBytes);
-    return {bytes, count};
+    return { bytes, count };
 }
 
 } // namespace pellaro

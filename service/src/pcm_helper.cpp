@@ -15,7 +15,7 @@ namespace pellaro {
 namespace {
 
 // How long abandoning a connection waits for a delivery it has under way.
-constexpr std::chrono::milliseconds kAbandonBound{1000};
+constexpr std::chrono::milliseconds kAbandonBound { 1000 };
 
 constexpr std::string_view kConnectionLost = R"({"errorcode":-1000,"target":"xunfei"})";
 
@@ -59,7 +59,10 @@ void PcmHelper::Doorbell::waitPast(uint64_t seen)
     rung.wait(lock, [&] { return rings != seen; });
 }
 
-PcmHelper::PcmHelper(WorkerGroup &workers) : workers_(workers) {}
+PcmHelper::PcmHelper(WorkerGroup &workers)
+    : workers_(workers)
+{
+}
 
 PcmHelper::~PcmHelper() = default;
 
@@ -110,8 +113,10 @@ void PcmHelper::Start(uint64_t generation)
     if (old.link) {
         if (old.link->isConn())
             old.link->close(); // it ends like any broken connection
-        else
+        else if (!old.connected->load(std::memory_order_acquire))
             abandon(old); // still in its handshake: it must not surface later
+        // A connection that has ended may still deliver its result (a
+        // translation, for one): it is left alone.
     }
     if (!factory)
         return;
@@ -126,13 +131,16 @@ void PcmHelper::Start(uint64_t generation)
     auto link = factory(std::move(events));
     if (!link)
         return;
+    auto connected = std::make_shared<std::atomic<bool>>(false);
     {
         std::lock_guard lock(linkMutex_);
-        current_ = {link, gate, generation};
+        current_ = { link, gate, connected, generation };
     }
-    DictationLink::PostCode post = [this, gate, generation](int32_t code) {
+    DictationLink::PostCode post = [this, gate, connected, generation](int32_t code) {
+        if (code == CB_EV_XUNFEI_IAT_CONN_OK)
+            connected->store(true, std::memory_order_release);
         if (gate->isOpen())
-            postCode({code, generation});
+            postCode({ code, generation });
     };
     workers_.spawn([link, post = std::move(post)] { link->conn(post); });
 }
@@ -142,14 +150,14 @@ int PcmHelper::msbcDecodeWritePcm(const MsbcFrameDecoder &decoder)
     buffer_.fill(0);
     const auto pcm = decoder.pcm();
     std::memcpy(buffer_.data(), pcm.data(), std::min(pcm.size(), buffer_.size()));
-    if (ch_data.push({Mark::Audio, 0, buffer_}))
+    if (ch_data.push({ Mark::Audio, 0, buffer_ }))
         bell_.ring();
     return Volume(buffer_);
 }
 
 void PcmHelper::passMark(Mark mark, uint64_t generation)
 {
-    if (ch_data.push({mark, generation, {}}))
+    if (ch_data.push({ mark, generation, {} }))
         bell_.ring();
 }
 
@@ -259,7 +267,7 @@ void PcmHelper::onPcm(const PcmItem &item)
     // One chunk per frame at most, so a backlog from the handshake drains
     // gradually instead of flooding the send queue.
     if (captureState_ == 0 && audio_.size() - audioHead_ >= kChunkBytes)
-        SendToNet({false, captureGeneration_, cut(kChunkBytes)}, false);
+        SendToNet({ false, captureGeneration_, cut(kChunkBytes) }, false);
 }
 
 void PcmHelper::onRelease(uint64_t generation)
@@ -271,11 +279,11 @@ void PcmHelper::onRelease(uint64_t generation)
     case 0:
         // Everything heard up to the release goes out, then the closing frame.
         while (audio_.size() > audioHead_)
-            SendToNet({false, generation, cut(kChunkBytes)}, true);
+            SendToNet({ false, generation, cut(kChunkBytes) }, true);
         [[fallthrough]];
     case 3:
         // After its final result the connection only gets the closing frame.
-        SendToNet({true, generation, {}}, true);
+        SendToNet({ true, generation, {} }, true);
         trace::line("语音结束");
         captureState_ = -1;
         break;

@@ -5,6 +5,7 @@
 #include "dictation_link.h"
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -45,7 +46,7 @@ public:
     struct PcmItem {
         Mark mark = Mark::Audio;
         uint64_t generation = 0;
-        PcmFrame pcm{};
+        PcmFrame pcm {};
     };
     struct CaptureCode {
         int32_t code = 0;
@@ -87,9 +88,9 @@ public:
     // Where new connections come from; empty when no dictation client exists.
     void setLinkFactory(DictationLinkFactory factory);
 
-    BoundedQueue<PcmItem> ch_data{kQueueSize};
-    BoundedQueue<CaptureCode> ch_state{kQueueSize};
-    BoundedQueue<ChunkItem> ch_xf_data{kQueueSize};
+    BoundedQueue<PcmItem> ch_data { kQueueSize };
+    BoundedQueue<CaptureCode> ch_state { kQueueSize };
+    BoundedQueue<ChunkItem> ch_xf_data { kQueueSize };
     EventSlot cb;
 
 private:
@@ -98,6 +99,7 @@ private:
     struct Current {
         std::shared_ptr<DictationLink> link;
         std::shared_ptr<DeliveryGate> gate;
+        std::shared_ptr<std::atomic<bool>> connected; // it has posted "connected"
         uint64_t generation = 0;
     };
 
@@ -132,7 +134,7 @@ private:
 
     WorkerGroup &workers_;
     Doorbell bell_;
-    PcmFrame buffer_{};
+    PcmFrame buffer_ {};
 
     mutable std::mutex linkMutex_;
     Current current_;

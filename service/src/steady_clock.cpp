@@ -4,7 +4,11 @@
 
 namespace pellaro {
 
-SteadyClock::SteadyClock(WorkerGroup &workers) : workers_(workers), shared_(std::make_shared<Shared>()) {}
+SteadyClock::SteadyClock(WorkerGroup &workers)
+    : workers_(workers)
+    , shared_(std::make_shared<Shared>())
+{
+}
 
 SteadyClock::~SteadyClock()
 {

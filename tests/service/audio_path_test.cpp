@@ -22,8 +22,8 @@ constexpr std::size_t kPcmPerFrame = 240;
 
 const Report kHold = keyReport(0x21);
 const Report kRelease = keyReport(0x22);
-const Event kFinishedEmpty{CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, ""};
-const Event kConnectionLost{CB_EV_ERRROR, 0, 0, R"({"errorcode":-1000,"target":"xunfei"})"};
+const Event kFinishedEmpty { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "" };
+const Event kConnectionLost { CB_EV_ERRROR, 0, 0, R"({"errorcode":-1000,"target":"xunfei"})" };
 
 // A stream of mSBC frames (a gliding tone, so that every frame differs) and
 // the PCM our decoder makes of it, frame by frame.
@@ -33,7 +33,7 @@ struct Stream {
 
     explicit Stream(std::size_t count)
     {
-        LibSbc encoder(SbcConfig{.msbc = true});
+        LibSbc encoder(SbcConfig { .msbc = true });
         MsbcFrameDecoder decoder;
         std::vector<int16_t> samples(120);
         double phase = 0.0;
@@ -89,7 +89,8 @@ protected:
         ASSERT_FALSE(sent.empty());
         EXPECT_EQ(link.audio().size(), audio.size());
         EXPECT_TRUE(link.audio() == audio) << "the connection gets the decoder's bytes, in order";
-        std::vector<int> expected(1 + (audio.size() + PcmHelper::kChunkBytes - 1) / PcmHelper::kChunkBytes, 1);
+        std::vector<int> expected(
+            1 + (audio.size() + PcmHelper::kChunkBytes - 1) / PcmHelper::kChunkBytes, 1);
         expected.front() = 0;
         expected.back() = 2;
         EXPECT_EQ(statuses(sent), expected);
@@ -120,7 +121,7 @@ TEST_F(AudioPath, OneSecondWhileConnectedReachesTheConnectionWhole)
 
 TEST_F(AudioPath, SlowConnectionDrainsItsBacklogAndLosesNothing)
 {
-    modes = {FakeLink::Mode::Hold};
+    modes = { FakeLink::Mode::Hold };
     feed(Path::Ble, kHold);
     feedFrames(0, kFramesPerSecond); // one second while the handshake runs
     ASSERT_TRUE(waitUntil([&] { return linkCount() == 1; }));
@@ -140,13 +141,14 @@ TEST_F(AudioPath, SlowConnectionDrainsItsBacklogAndLosesNothing)
 
 TEST_F(AudioPath, ReleaseBeforeTheConnectionIsUp)
 {
-    modes = {FakeLink::Mode::Stubborn};
+    modes = { FakeLink::Mode::Stubborn };
     feed(Path::Usb, kHold);
     feedFrames(0, 20, Path::Usb);
     feed(Path::Usb, kRelease);
     ASSERT_TRUE(waitUntil([] { return recorder().count(CB_EV_XUNFEI_IAT_DATA_FINISH) == 1; }));
     auto connection = link(0);
-    ASSERT_TRUE(waitUntil([&] { return connection->cancelled(); })) << "the early release cancels the handshake";
+    ASSERT_TRUE(waitUntil([&] { return connection->cancelled(); }))
+        << "the early release cancels the handshake";
 
     // The handshake completes after all: the abandoned connection reports
     // nothing and gets no audio.
@@ -160,14 +162,15 @@ TEST_F(AudioPath, ReleaseBeforeTheConnectionIsUp)
     for (const auto &e : events)
         if (e.event != CB_EV_PCM_VOLUME)
             dictation.push_back(e);
-    EXPECT_THAT(dictation, ElementsAre(Event{CB_EV_KEY_AI_LONG_DOWN, 0, 0, "usb Ai 键 长按 Down"},
-                                       Event{CB_EV_KEY_AI_LONG_UP, 0, 0, "usb Ai 键 长按 up"}, kFinishedEmpty))
+    EXPECT_THAT(dictation,
+        ElementsAre(Event { CB_EV_KEY_AI_LONG_DOWN, 0, 0, "usb Ai 键 长按 Down" },
+            Event { CB_EV_KEY_AI_LONG_UP, 0, 0, "usb Ai 键 长按 up" }, kFinishedEmpty))
         << "the release is reported before the audio path ends the capture";
 }
 
 TEST_F(AudioPath, ReleaseAfterAFailedConnection)
 {
-    modes = {FakeLink::Mode::Fail};
+    modes = { FakeLink::Mode::Fail };
     feed(Path::Ble, kHold);
     feedFrames(0, 30);
     ASSERT_TRUE(settled(0));
@@ -249,9 +252,25 @@ TEST_F(AudioPath, ReplacedConnectionCannotDisturbTheNextCapture)
     EXPECT_EQ(recorder().count(CB_EV_XUNFEI_IAT_DATA_FINISH), 0u);
 }
 
+TEST_F(AudioPath, AnEndedConnectionStillDeliversItsResultAfterANewHold)
+{
+    feed(Path::Ble, kHold);
+    ASSERT_TRUE(settled(0));
+    feed(Path::Ble, kRelease);
+    auto first = link(0);
+    ASSERT_TRUE(waitUntil([&] { return first->closingSent(); }));
+    first->finish();
+    feed(Path::Ble, kHold);
+    ASSERT_TRUE(settled(1));
+    EXPECT_FALSE(first->cancelled());
+    EXPECT_FALSE(first->closed());
+    first->report(CB_EV_XUNFEI_IAT_OTS_FINISH); // e.g. a translation arriving late
+    EXPECT_EQ(recorder().count(CB_EV_XUNFEI_IAT_OTS_FINISH), 1u);
+}
+
 TEST_F(AudioPath, NewHoldDuringAHandshakeCancelsIt)
 {
-    modes = {FakeLink::Mode::Stubborn, FakeLink::Mode::Connect};
+    modes = { FakeLink::Mode::Stubborn, FakeLink::Mode::Connect };
     feed(Path::Ble, kHold);
     ASSERT_TRUE(waitUntil([&] { return linkCount() == 1; }));
     feed(Path::Ble, kHold);
@@ -286,7 +305,7 @@ TEST_F(AudioPath, AudioIsKeptOnlyDuringACapture)
 
 TEST_F(AudioPath, BacklogIsCappedToTheLatestMinute)
 {
-    modes = {FakeLink::Mode::Hold};
+    modes = { FakeLink::Mode::Hold };
     feed(Path::Usb, kHold);
     // 61 s of audio while the handshake hangs (frames repeat the stream).
     const std::size_t frames = 61 * kFramesPerSecond + 10;
@@ -299,7 +318,8 @@ TEST_F(AudioPath, BacklogIsCappedToTheLatestMinute)
         const auto pcm = decoder.pcm();
         expected.insert(expected.end(), pcm.begin(), pcm.end());
     }
-    expected.erase(expected.begin(), expected.end() - static_cast<std::ptrdiff_t>(PcmHelper::kMaxBufferedBytes));
+    expected.erase(
+        expected.begin(), expected.end() - static_cast<std::ptrdiff_t>(PcmHelper::kMaxBufferedBytes));
     // Every frame decoded (the volume follows the queueing) and aggregated.
     ASSERT_TRUE(waitUntil([&] { return recorder().count(CB_EV_PCM_VOLUME) == (frames + 4) / 5; }, 20s));
     ASSERT_TRUE(waitUntil([&] { return service->devBiz().pcmHelper.ch_data.size() == 0; }));
@@ -315,8 +335,8 @@ TEST_F(AudioPath, ShutdownTracesOfTheWorkers)
 {
     BizFree();
     const auto traces = recorder().takeTraces();
-    for (const char *line : {"hid ch_hid_sbc_data closed.", "xf ch_data closed."})
+    for (const char *line : { "hid ch_hid_sbc_data closed.", "xf ch_data closed." })
         EXPECT_NE(std::find(traces.begin(), traces.end(), line), traces.end()) << line;
-    EXPECT_TRUE(std::find(traces.begin(), traces.end(), "pcm ch_state closed.") != traces.end() ||
-                std::find(traces.begin(), traces.end(), "pcm ch_data closed.") != traces.end());
+    EXPECT_TRUE(std::find(traces.begin(), traces.end(), "pcm ch_state closed.") != traces.end()
+        || std::find(traces.begin(), traces.end(), "pcm ch_data closed.") != traces.end());
 }

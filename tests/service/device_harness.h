@@ -15,8 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -109,7 +109,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    time_point now_{};
+    time_point now_ {};
     std::multimap<time_point, std::function<void()>> timers_;
     bool down_ = false;
 };
@@ -126,8 +126,8 @@ struct Recorder {
     void add(int event, int64_t msg1, int64_t msg2, const char *data)
     {
         std::lock_guard lock(mutex);
-        events.push_back({event, msg1, msg2, data});
-        times.push_back(clock ? clock->now() : Clock::time_point{});
+        events.push_back({ event, msg1, msg2, data });
+        times.push_back(clock ? clock->now() : Clock::time_point {});
     }
     void addTrace(std::string_view line)
     {
@@ -149,7 +149,8 @@ struct Recorder {
     {
         std::lock_guard lock(mutex);
         std::vector<Event> out;
-        std::copy_if(events.begin(), events.end(), std::back_inserter(out), [&](const Event &e) { return e.event == code; });
+        std::copy_if(events.begin(), events.end(), std::back_inserter(out),
+            [&](const Event &e) { return e.event == code; });
         return out;
     }
     std::size_t count(int code) { return eventsOf(code).size(); }
@@ -171,7 +172,7 @@ using Report = std::array<uint8_t, 64>;
 // A report whose bytes from 0 on are `head`, zeros after.
 inline Report report(std::initializer_list<uint8_t> head)
 {
-    Report r{};
+    Report r {};
     std::copy(head.begin(), head.end(), r.begin());
     return r;
 }
@@ -179,13 +180,13 @@ inline Report report(std::initializer_list<uint8_t> head)
 // A key-and-status report of the USB receiver.
 inline Report keyReport(uint8_t code, uint8_t b1 = 0, uint8_t b3 = 0, uint8_t b4 = 0)
 {
-    return report({0x0A, b1, 0x99, b3, b4, code});
+    return report({ 0x0A, b1, 0x99, b3, b4, code });
 }
 
 // A microphone report carrying `frame` (57 bytes) from byte 4.
 inline Report micReport(const std::vector<uint8_t> &frame)
 {
-    Report r{};
+    Report r {};
     std::copy_n(frame.begin(), std::min<std::size_t>(frame.size(), 57), r.begin() + 4);
     return r;
 }
@@ -219,17 +220,21 @@ inline CloudCredentials fullCredentials()
 class FakeLink final : public DictationLink {
 public:
     enum class Mode {
-        Connect,  // connects at once
-        Hold,     // stays in its handshake until allowConnect()
+        Connect, // connects at once
+        Hold, // stays in its handshake until allowConnect()
         Stubborn, // as Hold, but ignores a cancel and connects when allowed
-        Fail,     // its handshake fails
+        Fail, // its handshake fails
     };
     struct Frame {
         int status = 0; // 0 first, 1 continue, 2 closing
         std::vector<uint8_t> audio;
     };
 
-    FakeLink(Mode mode, EventFn events) : mode_(mode), events_(std::move(events)) {}
+    FakeLink(Mode mode, EventFn events)
+        : mode_(mode)
+        , events_(std::move(events))
+    {
+    }
 
     void conn(PostCode post) override
     {
@@ -246,9 +251,8 @@ public:
         }
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] {
-                return mode_ == Mode::Connect || allowed_ || (ended_ && mode_ != Mode::Stubborn);
-            });
+            changed_.wait(lock,
+                [&] { return mode_ == Mode::Connect || allowed_ || (ended_ && mode_ != Mode::Stubborn); });
             if (ended_ && mode_ != Mode::Stubborn)
                 return;
             state_ = 0;
@@ -270,13 +274,13 @@ public:
         switch (state_) {
         case 0:
             state_ = 1;
-            sent_.push_back({0, {chunk.begin(), chunk.end()}});
+            sent_.push_back({ 0, { chunk.begin(), chunk.end() } });
             break;
         case 1:
-            sent_.push_back({1, {chunk.begin(), chunk.end()}});
+            sent_.push_back({ 1, { chunk.begin(), chunk.end() } });
             break;
         case 2:
-            sent_.push_back({2, {}});
+            sent_.push_back({ 2, {} });
             break;
         default:
             return std::nullopt;
@@ -296,6 +300,8 @@ public:
         return connected_ && !ended_;
     }
     void close() override { end(&closed_); }
+    // The server ends the stream: its final result has come.
+    void finish() { end(&finished_); }
     void cancel() override { end(&cancelled_); }
 
     void allowConnect()
@@ -380,10 +386,11 @@ private:
     bool allowed_ = false;
     bool ended_ = false;
     bool closed_ = false;
+    bool finished_ = false;
     bool cancelled_ = false;
     bool sendsBlocked_ = false;
     std::vector<Frame> sent_;
-    std::atomic<int> posted_{0};
+    std::atomic<int> posted_ { 0 };
 };
 
 // A started library with the callback registered, traces captured, cloud
