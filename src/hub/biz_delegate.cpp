@@ -188,7 +188,8 @@ void BizDelegate::requestNetCallBack(int event, int64_t msg1, int64_t msg2, char
         return;
     BizDelegate *hub = gateTarget;
     QMetaObject::invokeMethod(
-        hub, [hub, event, msg1, msg2, text = textFrom(data)] { hub->deliverNetReply(event, msg1, msg2, text); },
+        hub,
+        [hub, event, msg1, msg2, text = textFrom(data)] { hub->deliverNetReply(event, msg1, msg2, text); },
         Qt::QueuedConnection);
 }
 
@@ -402,9 +403,9 @@ void BizDelegate::handleBizData(int event, int64_t msg1, int64_t msg2, const QSt
         break;
     case CB_EV_REG_INFO_POST:
         // The text holds the device's credentials: it goes to the UI, never to a log.
-        writeNotification({ { QStringLiteral("event"), int(CB_EV_REG_INFO_POST) },
-            { QStringLiteral("data"), data }, { QStringLiteral("checkUpdate"), checkUpdateOnce_ },
-            { QStringLiteral("t"), deps_.now() } });
+        writeNotification(
+            { { QStringLiteral("event"), int(CB_EV_REG_INFO_POST) }, { QStringLiteral("data"), data },
+                { QStringLiteral("checkUpdate"), checkUpdateOnce_ }, { QStringLiteral("t"), deps_.now() } });
         checkUpdateOnce_ = false;
         break;
     case CB_EV_SUBMIT_USER_CONSUMED_AI_POST:
@@ -413,8 +414,8 @@ void BizDelegate::handleBizData(int event, int64_t msg1, int64_t msg2, const QSt
             { QStringLiteral("silver"), qint64(msg2) }, { QStringLiteral("t"), deps_.now() } });
         break;
     case CB_EV_COIN_NOT_ENOUGH:
-        writeNotification(
-            { { QStringLiteral("event"), int(CB_EV_COIN_NOT_ENOUGH) }, { QStringLiteral("t"), deps_.now() } });
+        writeNotification({ { QStringLiteral("event"), int(CB_EV_COIN_NOT_ENOUGH) },
+            { QStringLiteral("t"), deps_.now() } });
         break;
     case CB_EV_SET_MOUSE_DPI:
         set_dpi_level_index(m1);
@@ -504,7 +505,8 @@ bool BizDelegate::openWebUrl(const QString &url)
 
 bool BizDelegate::isReceiverKey(const QString &dev) const
 {
-    return dev.contains(receiverKey1_, Qt::CaseInsensitive) || dev.contains(receiverKey2_, Qt::CaseInsensitive);
+    return dev.contains(receiverKey1_, Qt::CaseInsensitive)
+        || dev.contains(receiverKey2_, Qt::CaseInsensitive);
 }
 
 void BizDelegate::onDeviceAdded(const QString &dev)

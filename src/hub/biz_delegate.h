@@ -29,28 +29,38 @@ class BizDelegate : public QObject {
     Q_OBJECT
     Q_PROPERTY(int mic_volume READ mic_volume WRITE set_mic_volume NOTIFY mic_volumeChanged)
     Q_PROPERTY(int battery_level READ battery_level WRITE set_battery_level NOTIFY battery_levelChanged)
-    Q_PROPERTY(int dpi_level_index READ dpi_level_index WRITE set_dpi_level_index NOTIFY dpi_level_indexChanged)
-    Q_PROPERTY(QStringList dpi_level_list READ dpi_level_list WRITE set_dpi_level_list NOTIFY dpi_level_listChanged)
+    Q_PROPERTY(
+        int dpi_level_index READ dpi_level_index WRITE set_dpi_level_index NOTIFY dpi_level_indexChanged)
+    Q_PROPERTY(
+        QStringList dpi_level_list READ dpi_level_list WRITE set_dpi_level_list NOTIFY dpi_level_listChanged)
     Q_PROPERTY(QString sn READ sn WRITE set_sn NOTIFY snChanged)
     Q_PROPERTY(QString firmware_ver READ firmware_ver WRITE set_firmware_ver NOTIFY firmware_verChanged)
     Q_PROPERTY(int ble_conn_state READ ble_conn_state WRITE set_ble_conn_state NOTIFY ble_conn_stateChanged)
     Q_PROPERTY(int hid_conn_state READ hid_conn_state WRITE set_hid_conn_state NOTIFY hid_conn_stateChanged)
     Q_PROPERTY(QString iat_data READ iat_data WRITE set_iat_data NOTIFY iat_dataChanged)
-    Q_PROPERTY(bool iat_window_visible READ iat_window_visible WRITE set_iat_window_visible NOTIFY iat_window_visibleChanged)
-    Q_PROPERTY(bool main_activate_window READ main_activate_window WRITE set_main_activate_window NOTIFY main_activate_windowChanged)
-    Q_PROPERTY(int xunfei_iat_state READ xunfei_iat_state WRITE set_xunfei_iat_state NOTIFY xunfei_iat_stateChanged)
-    Q_PROPERTY(bool screenshot_activate_window READ screenshot_activate_window WRITE set_screenshot_activate_window NOTIFY screenshot_activate_windowChanged)
-    Q_PROPERTY(bool ocr_activate_window READ ocr_activate_window WRITE set_ocr_activate_window NOTIFY ocr_activate_windowChanged)
+    Q_PROPERTY(bool iat_window_visible READ iat_window_visible WRITE set_iat_window_visible NOTIFY
+            iat_window_visibleChanged)
+    Q_PROPERTY(bool main_activate_window READ main_activate_window WRITE set_main_activate_window NOTIFY
+            main_activate_windowChanged)
+    Q_PROPERTY(
+        int xunfei_iat_state READ xunfei_iat_state WRITE set_xunfei_iat_state NOTIFY xunfei_iat_stateChanged)
+    Q_PROPERTY(bool screenshot_activate_window READ screenshot_activate_window WRITE
+            set_screenshot_activate_window NOTIFY screenshot_activate_windowChanged)
+    Q_PROPERTY(bool ocr_activate_window READ ocr_activate_window WRITE set_ocr_activate_window NOTIFY
+            ocr_activate_windowChanged)
     Q_PROPERTY(QString ocr_data READ ocr_data WRITE set_ocr_data NOTIFY ocr_dataChanged)
-    Q_PROPERTY(QString ocr_trans_data READ ocr_trans_data WRITE set_ocr_trans_data NOTIFY ocr_trans_dataChanged)
+    Q_PROPERTY(
+        QString ocr_trans_data READ ocr_trans_data WRITE set_ocr_trans_data NOTIFY ocr_trans_dataChanged)
     Q_PROPERTY(QString err_info READ err_info WRITE set_err_info NOTIFY err_infoChanged)
     Q_PROPERTY(int user_type READ user_type WRITE set_user_type NOTIFY user_typeChanged)
     Q_PROPERTY(int dev_mic_mode READ dev_mic_mode WRITE set_dev_mic_mode NOTIFY dev_mic_modeChanged)
-    Q_PROPERTY(QMediaRecorder::Status record_states READ record_states WRITE set_record_states NOTIFY record_statesChanged)
+    Q_PROPERTY(QMediaRecorder::Status record_states READ record_states WRITE set_record_states NOTIFY
+            record_statesChanged)
     Q_PROPERTY(QString record_time READ record_time WRITE set_record_time NOTIFY record_timeChanged)
     Q_PROPERTY(int mic_recording READ mic_recording WRITE set_mic_recording NOTIFY mic_recordingChanged)
     Q_PROPERTY(int curr_dev_mode READ curr_dev_mode WRITE set_curr_dev_mode NOTIFY curr_dev_modeChanged)
-    Q_PROPERTY(QVariant permission_notification READ permission_notification WRITE set_permission_notification NOTIFY permission_notificationChanged)
+    Q_PROPERTY(QVariant permission_notification READ permission_notification WRITE set_permission_notification
+            NOTIFY permission_notificationChanged)
     Q_PROPERTY(bool lang_lock READ lang_lock WRITE set_lang_lock NOTIFY lang_lockChanged)
     Q_PROPERTY(bool usbmic_lock READ usbmic_lock WRITE set_usbmic_lock NOTIFY usbmic_lockChanged)
     Q_PROPERTY(QVariant notification READ notification WRITE set_notification NOTIFY notificationChanged)
@@ -184,7 +194,8 @@ signals:
     void usbmic_lockChanged();
     void notificationChanged();
     void coinChanged();
-    void dev_reg_infoChanged();    void showTransBar(int x, int y, QString text);
+    void dev_reg_infoChanged();
+    void showTransBar(int x, int y, QString text);
     void bizData(int event, int64_t msg1, int64_t msg2, QString data);
     void uiEvent(int event, QVariant data);
 
@@ -212,7 +223,8 @@ private:
     int mic_volume_ = 0;
     int battery_level_ = 0;
     int dpi_level_index_ = -1;
-    QStringList dpi_level_list_ { QStringLiteral("1600"), QStringLiteral("2400"), QStringLiteral("3200"), QStringLiteral("4000"), QStringLiteral("4800") };
+    QStringList dpi_level_list_ { QStringLiteral("1600"), QStringLiteral("2400"), QStringLiteral("3200"),
+        QStringLiteral("4000"), QStringLiteral("4800") };
     QString sn_;
     QString firmware_ver_;
     int ble_conn_state_ = 0;

@@ -10,8 +10,8 @@ void BizServiceLink::setConfig(const char *key, const char *text, int number)
     BizSetConfig(key, text, number);
 }
 
-void BizServiceLink::net(int64_t code, const char *param1, const char *param2, int funcId,
-    CallbackFunc_T callback)
+void BizServiceLink::net(
+    int64_t code, const char *param1, const char *param2, int funcId, CallbackFunc_T callback)
 {
     BizNet(code, param1, param2, funcId, callback);
 }

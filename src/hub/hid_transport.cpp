@@ -6,7 +6,8 @@ HidTransport::HidTransport(HIDApiManager &manager, QObject *parent)
     : DeviceTransport(parent)
     , manager_(manager)
 {
-    connect(&manager_, &HIDApiManager::updateState, this, &DeviceTransport::updateState, Qt::DirectConnection);
+    connect(
+        &manager_, &HIDApiManager::updateState, this, &DeviceTransport::updateState, Qt::DirectConnection);
 }
 
 bool HidTransport::openDev()

@@ -12,8 +12,8 @@ public:
 
     virtual void regCallback(CallbackFunc_T callback) = 0;
     virtual void setConfig(const char *key, const char *text, int number) = 0;
-    virtual void net(int64_t code, const char *param1, const char *param2, int funcId,
-        CallbackFunc_T callback)
+    virtual void net(
+        int64_t code, const char *param1, const char *param2, int funcId, CallbackFunc_T callback)
         = 0;
     virtual void setDpi(const char *dpi) = 0;
     virtual void free() = 0;

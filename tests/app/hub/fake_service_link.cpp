@@ -18,8 +18,8 @@ void FakeServiceLink::setConfig(const char *key, const char *text, int number)
                   .arg(number));
 }
 
-void FakeServiceLink::net(int64_t code, const char *param1, const char *param2, int funcId,
-    CallbackFunc_T callback)
+void FakeServiceLink::net(
+    int64_t code, const char *param1, const char *param2, int funcId, CallbackFunc_T callback)
 {
     lastNetCallback = callback;
     log_->add(QStringLiteral("service.net %1 %2 %3 %4")

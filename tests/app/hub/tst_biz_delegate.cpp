@@ -14,8 +14,8 @@
 
 namespace {
 
-HidInterfaceInfo receiver(const QString &path, std::uint32_t vendor, std::uint32_t product,
-    std::uint32_t page = 0xFF03)
+HidInterfaceInfo receiver(
+    const QString &path, std::uint32_t vendor, std::uint32_t product, std::uint32_t page = 0xFF03)
 {
     return HidInterfaceInfo { path, vendor, product, { { page, 0 } } };
 }
@@ -77,8 +77,8 @@ void TestBizDelegate::changeSignalsOnlyOnChange_data()
     QTest::addColumn<QVariant>("value");
     QTest::newRow("sn") << "sn" << QVariant("A1B2");
     QTest::newRow("battery_level") << "battery_level" << QVariant(50);
-    QTest::newRow("notification map") << "notification"
-                                      << QVariant(QVariantMap { { "event", 10063 }, { "t", qint64(1) } });
+    QTest::newRow("notification map")
+        << "notification" << QVariant(QVariantMap { { "event", 10063 }, { "t", qint64(1) } });
     QTest::newRow("dpi_level_list") << "dpi_level_list" << QVariant(QStringList { "1" });
     QTest::newRow("record_states") << "record_states" << QVariant::fromValue(QMediaRecorder::LoadedStatus);
 }
@@ -88,7 +88,8 @@ void TestBizDelegate::changeSignalsOnlyOnChange()
     QFETCH(QString, name);
     QFETCH(QVariant, value);
     HubRig rig;
-    const QMetaProperty p = rig.hub->metaObject()->property(rig.hub->metaObject()->indexOfProperty(qPrintable(name)));
+    const QMetaProperty p
+        = rig.hub->metaObject()->property(rig.hub->metaObject()->indexOfProperty(qPrintable(name)));
     QSignalSpy spy(rig.hub.get(), p.notifySignal());
     QVERIFY(p.write(rig.hub.get(), value));
     QVERIFY(p.write(rig.hub.get(), value));
@@ -180,7 +181,8 @@ void TestBizDelegate::libraryEventReachesGuiThread()
 {
     HubRig rig;
     QThread *changedOn = nullptr;
-    connect(rig.hub.get(), &BizDelegate::battery_levelChanged, this,
+    connect(
+        rig.hub.get(), &BizDelegate::battery_levelChanged, this,
         [&] { changedOn = QThread::currentThread(); }, Qt::DirectConnection);
     std::thread worker([] {
         char text[] = "usb心跳";

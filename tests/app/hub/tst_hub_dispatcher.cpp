@@ -100,8 +100,8 @@ void TestHubDispatcher::dispatch_data()
     QTest::newRow("10000 device mode") << QVariantMap {} << 10000 << qint64(3) << qint64(0) << "Dev Mode"
                                        << QVariantMap { { "curr_dev_mode", 3 } } << QStringList {};
     QTest::newRow("10005 receiver opened")
-        << QVariantMap {} << 10005 << qint64(0) << qint64(0) << ""
-        << QVariantMap { { "hid_conn_state", 1 } } << QStringList { "hid.sendMicRecordState 0" };
+        << QVariantMap {} << 10005 << qint64(0) << qint64(0) << "" << QVariantMap { { "hid_conn_state", 1 } }
+        << QStringList { "hid.sendMicRecordState 0" };
     QTest::newRow("10006 receiver closed")
         << QVariantMap { { "hid_conn_state", 3 }, { "battery_level", 70 }, { "curr_dev_mode", 1 } } << 10006
         << qint64(0) << qint64(0) << ""
@@ -110,15 +110,14 @@ void TestHubDispatcher::dispatch_data()
     QTest::newRow("10006 while recording asks to stop")
         << QVariantMap { { "hid_conn_state", 3 }, { "@wav", true } } << 10006 << qint64(0) << qint64(0) << ""
         << QVariantMap { { "hid_conn_state", 0 }, { "mic_recording", -1 } } << QStringList {};
-    QTest::newRow("10008 ble lookup") << QVariantMap { { "ble_conn_state", 3 } } << 10008 << qint64(0)
-                                      << qint64(0) << "" << QVariantMap { { "ble_conn_state", 0 } }
-                                      << QStringList {};
+    QTest::newRow("10008 ble lookup")
+        << QVariantMap { { "ble_conn_state", 3 } } << 10008 << qint64(0) << qint64(0) << ""
+        << QVariantMap { { "ble_conn_state", 0 } } << QStringList {};
     QTest::newRow("10009 ble found") << QVariantMap {} << 10009 << qint64(0) << qint64(0) << ""
                                      << QVariantMap { { "ble_conn_state", 1 } } << QStringList {};
-    QTest::newRow("10010 ble closed") << QVariantMap { { "ble_conn_state", 3 }, { "battery_level", 50 } }
-                                      << 10010 << qint64(0) << qint64(0) << ""
-                                      << QVariantMap { { "ble_conn_state", 2 }, { "battery_level", 0 } }
-                                      << QStringList {};
+    QTest::newRow("10010 ble closed")
+        << QVariantMap { { "ble_conn_state", 3 }, { "battery_level", 50 } } << 10010 << qint64(0) << qint64(0)
+        << "" << QVariantMap { { "ble_conn_state", 2 }, { "battery_level", 0 } } << QStringList {};
     QTest::newRow("10011 ble ready opens the receiver")
         << QVariantMap {} << 10011 << qint64(0) << qint64(0) << ""
         << QVariantMap { { "ble_conn_state", 3 }, { "curr_dev_mode", 2 } } << QStringList { "hid.openDev" };
@@ -135,9 +134,9 @@ void TestHubDispatcher::dispatch_data()
         << QVariantMap { { "dpi_level_index", 4 } } << 10012 << qint64(10) << qint64(21) << ""
         << QVariantMap { { "battery_level", 10 }, { "dpi_level_index", 0 } }
         << QStringList { "service.setConfig mouseDpiLevel 1 0" };
-    QTest::newRow("10012 heartbeat code 0") << QVariantMap { { "dpi_level_index", 1 } } << 10012 << qint64(60)
-                                            << qint64(0) << "" << QVariantMap { { "battery_level", 60 } }
-                                            << QStringList {};
+    QTest::newRow("10012 heartbeat code 0")
+        << QVariantMap { { "dpi_level_index", 1 } } << 10012 << qint64(60) << qint64(0) << ""
+        << QVariantMap { { "battery_level", 60 } } << QStringList {};
     QTest::newRow("10012 heartbeat code beyond 32 bits")
         << QVariantMap {} << 10012 << qint64(60) << big << "" << QVariantMap { { "battery_level", 60 } }
         << QStringList {};
@@ -151,9 +150,9 @@ void TestHubDispatcher::dispatch_data()
     QTest::newRow("10013 new serial in sound-card mode")
         << QVariantMap { { "dev_mic_mode", 2 } } << 10013 << qint64(10001) << qint64(1) << "A1B2"
         << QVariantMap { { "sn", "A1B2" }, { "hid_conn_state", 3 } } << QStringList {};
-    QTest::newRow("10013 serial over ble")
-        << QVariantMap {} << 10013 << qint64(10002) << qint64(1) << "C3"
-        << QVariantMap { { "sn", "C3" }, { "ble_conn_state", 3 } } << QStringList { "ble.sendMicVoiceMode 1" };
+    QTest::newRow("10013 serial over ble") << QVariantMap {} << 10013 << qint64(10002) << qint64(1) << "C3"
+                                           << QVariantMap { { "sn", "C3" }, { "ble_conn_state", 3 } }
+                                           << QStringList { "ble.sendMicVoiceMode 1" };
     QTest::newRow("10013 empty serial") << QVariantMap { { "sn", "OLD" } } << 10013 << qint64(10001)
                                         << qint64(1) << "" << QVariantMap { { "sn", "" } } << QStringList {};
     QTest::newRow("10014 firmware") << QVariantMap {} << 10014 << qint64(0) << qint64(0) << "V1.2.3"
@@ -183,9 +182,9 @@ void TestHubDispatcher::dispatch_data()
     QTest::newRow("10016 click, sound-card mode while recording stops")
         << QVariantMap { { "dev_mic_mode", 2 }, { "@wav", true } } << 10016 << qint64(0) << qint64(0) << ""
         << QVariantMap { { "mic_recording", -1 } } << QStringList {};
-    QTest::newRow("10017 double click") << QVariantMap { { "main_activate_window", true } } << 10017
-                                        << qint64(0) << qint64(0) << ""
-                                        << QVariantMap { { "main_activate_window", false } } << QStringList {};
+    QTest::newRow("10017 double click")
+        << QVariantMap { { "main_activate_window", true } } << 10017 << qint64(0) << qint64(0) << ""
+        << QVariantMap { { "main_activate_window", false } } << QStringList {};
     QTest::newRow("10018 dictation starts")
         << QVariantMap { { "iat_data", "old" }, { "xunfei_iat_state", 2 } } << 10018 << qint64(0) << qint64(0)
         << "" << QVariantMap { { "iat_data", "" }, { "xunfei_iat_state", 0 }, { "iat_window_visible", true } }
@@ -213,9 +212,9 @@ void TestHubDispatcher::dispatch_data()
         << QStringList {};
     QTest::newRow("10023 partial text") << QVariantMap {} << 10023 << qint64(0) << qint64(0) << "你好"
                                         << QVariantMap { { "iat_data", "你好" } } << QStringList {};
-    QTest::newRow("10024 final text") << QVariantMap {} << 10024 << qint64(0) << qint64(0) << "你好。"
-                                      << QVariantMap { { "iat_data", "你好。" }, { "xunfei_iat_state", 2 } }
-                                      << QStringList {};
+    QTest::newRow("10024 final text")
+        << QVariantMap {} << 10024 << qint64(0) << qint64(0) << "你好。"
+        << QVariantMap { { "iat_data", "你好。" }, { "xunfei_iat_state", 2 } } << QStringList {};
     QTest::newRow("10030 translated text")
         << QVariantMap {} << 10030 << qint64(0) << qint64(0) << "Hello."
         << QVariantMap { { "iat_data", "Hello." }, { "xunfei_iat_state", 2 } } << QStringList {};
@@ -226,8 +225,8 @@ void TestHubDispatcher::dispatch_data()
         << qint64(0) << "天气" << QVariantMap { { "xunfei_iat_state", 3 } }
         << QStringList { "platform.openUrl https://www.example.com/search?q=%E5%A4%A9%E6%B0%94" };
     QTest::newRow("10032 voice search, no engine")
-        << QVariantMap {} << 10032 << qint64(0) << qint64(0) << "天气" << QVariantMap { { "xunfei_iat_state", 3 } }
-        << QStringList {};
+        << QVariantMap {} << 10032 << qint64(0) << qint64(0) << "天气"
+        << QVariantMap { { "xunfei_iat_state", 3 } } << QStringList {};
     QTest::newRow("10032 voice search, empty text")
         << QVariantMap { { "@searchUrl", "https://www.example.com/search?q=%1" } } << 10032 << qint64(0)
         << qint64(0) << "" << QVariantMap { { "xunfei_iat_state", 3 } } << QStringList {};
@@ -251,9 +250,9 @@ void TestHubDispatcher::dispatch_data()
     QTest::newRow("10065 no coins") << QVariantMap {} << 10065 << qint64(0) << qint64(0) << ""
                                     << QVariantMap { { "notification", notice({ { "event", 10065 } }) } }
                                     << QStringList {};
-    QTest::newRow("10066 remote dpi 4") << QVariantMap { { "battery_level", 77 } } << 10066 << qint64(4)
-                                        << qint64(0) << "" << QVariantMap { { "dpi_level_index", 4 } }
-                                        << QStringList {};
+    QTest::newRow("10066 remote dpi 4")
+        << QVariantMap { { "battery_level", 77 } } << 10066 << qint64(4) << qint64(0) << ""
+        << QVariantMap { { "dpi_level_index", 4 } } << QStringList {};
     for (int ignored : { 10001, 10002, 10003, 10004, 10007, 10025, 10026, 10027, 10029, 10031, 10035, 10042,
              10047, 10048, 10061, 10063, 10068, 12345 }) {
         QTest::addRow("%d ignored", ignored)
@@ -290,8 +289,8 @@ void TestHubDispatcher::dispatch()
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
         const QVariant wanted = expect.value(it.key(), before.value(it.key()));
         QVERIFY2(it.value() == wanted,
-            qPrintable(QStringLiteral("%1: %2, expected %3")
-                           .arg(it.key(), shown(it.value()), shown(wanted))));
+            qPrintable(
+                QStringLiteral("%1: %2, expected %3").arg(it.key(), shown(it.value()), shown(wanted))));
     }
     QCOMPARE(rig.log->take(), calls);
 }

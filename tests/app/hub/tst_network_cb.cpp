@@ -104,8 +104,8 @@ void TestNetworkCB::replyEventChoosesSignal_data()
     QTest::addColumn<QString>("signal");
     QTest::newRow("9999") << 9999 << "error(r)";
     QTest::newRow("10047") << 10047 << "downloading(37)";
-    for (int event : { 10031, 10038, 10039, 10041, 10042, 10043, 10044, 10045, 10046, 10048, 10049, 10050, 10051,
-             10052, 10053, 10054, 10055, 10056, 10057, 10058, 10059, 10060, 10067 })
+    for (int event : { 10031, 10038, 10039, 10041, 10042, 10043, 10044, 10045, 10046, 10048, 10049, 10050,
+             10051, 10052, 10053, 10054, 10055, 10056, 10057, 10058, 10059, 10060, 10067 })
         QTest::addRow("%d", event) << event << "success(r)";
 }
 
@@ -157,8 +157,14 @@ void TestNetworkCB::oneObjectTwoRequests()
     rig.hub->requestNet(CB_EV_MY_FAVORAI_POST, "", "", &cb);
     rig.hub->requestNet(CB_EV_SYS_RECOMM_AI_POST, "", "", &cb);
     QCOMPARE(rig.hub->pendingCallbackCount(), 1);
-    std::thread a([id = cb.Id()] { std::string t = "mine"; BizDelegate::requestNetCallBack(10038, 0, id, t.data()); });
-    std::thread b([id = cb.Id()] { std::string t = "sys"; BizDelegate::requestNetCallBack(10039, 0, id, t.data()); });
+    std::thread a([id = cb.Id()] {
+        std::string t = "mine";
+        BizDelegate::requestNetCallBack(10038, 0, id, t.data());
+    });
+    std::thread b([id = cb.Id()] {
+        std::string t = "sys";
+        BizDelegate::requestNetCallBack(10039, 0, id, t.data());
+    });
     a.join();
     b.join();
     QTRY_COMPARE(recorder.seen.size(), 2);
