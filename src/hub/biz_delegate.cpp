@@ -148,6 +148,9 @@ BizDelegate::BizDelegate(HubDependencies deps, QObject *parent)
     }
 
     connect(this, &BizDelegate::bizData, this, &BizDelegate::handleBizData, Qt::AutoConnection);
+    // Always queued, also from the GUI thread: replies are routed in the order
+    // they were made, after the request call has returned.
+    connect(this, &BizDelegate::netReply, this, &BizDelegate::deliverNetReply, Qt::QueuedConnection);
     connect(deps_.hid.get(), &DeviceTransport::updateState, this, &BizDelegate::relayHidUpdateState,
         Qt::AutoConnection);
     connect(deps_.ble.get(), &DeviceTransport::updateState, this, &BizDelegate::relayBleUpdateState,
@@ -186,11 +189,7 @@ void BizDelegate::requestNetCallBack(int event, int64_t msg1, int64_t msg2, char
     std::shared_lock lock(gateMutex);
     if (gateTarget == nullptr)
         return;
-    BizDelegate *hub = gateTarget;
-    QMetaObject::invokeMethod(
-        hub,
-        [hub, event, msg1, msg2, text = textFrom(data)] { hub->deliverNetReply(event, msg1, msg2, text); },
-        Qt::QueuedConnection);
+    emit gateTarget->netReply(event, msg1, msg2, textFrom(data));
 }
 
 void BizDelegate::relayHidUpdateState(int event, qint64 msg1, qint64 msg2, const QString &data)

@@ -198,6 +198,8 @@ signals:
     void showTransBar(int x, int y, QString text);
     void bizData(int event, int64_t msg1, int64_t msg2, QString data);
     void uiEvent(int event, QVariant data);
+    // A request's reply on its way to the GUI thread (internal to the hub).
+    void netReply(int event, int64_t msg1, int64_t msg2, QString data);
 
 public slots:
     void handleBizData(int event, int64_t msg1, int64_t msg2, const QString &data);

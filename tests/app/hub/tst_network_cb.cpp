@@ -56,6 +56,7 @@ private slots:
     void unexpectedTaggedReplyWarnsAndGoesToDispatcher();
     void destroyedObject_data();
     void destroyedObject();
+    void registrationTextNeverLogged();
 };
 
 void TestNetworkCB::idsCountFrom101()
@@ -222,6 +223,38 @@ void TestNetworkCB::destroyedObject()
     QCOMPARE(rig.hub->pendingCallbackCount(), 0);
     // The success had nowhere to go: nothing of the hub shows it.
     QVERIFY(!rig.hub->notification().isValid());
+}
+
+namespace {
+QStringList *capturedMessages = nullptr;
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    *capturedMessages << message;
+}
+} // namespace
+
+void TestNetworkCB::registrationTextNeverLogged()
+{
+    // The device-information reply carries the user's token and the partner
+    // key; whichever way it arrives, it reaches the UI but no log line.
+    const std::string secret = R"({"token":"tk-5f3a9","partnerKey":"pk-77c1"})";
+    HubRig rig;
+    NetworkCB cb;
+    rig.hub->requestNet(CB_EV_NET_CHECK, "", "", &cb);
+    QStringList messages;
+    capturedMessages = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    replyFromWorker(CB_EV_REG_INFO_POST, 0, cb.Id(), secret);
+    replyFromWorker(CB_EV_REG_INFO_POST, 0, 0, secret);
+    QTRY_VERIFY(rig.hub->notification().isValid());
+    QCoreApplication::processEvents();
+    qInstallMessageHandler(previous);
+    capturedMessages = nullptr;
+    QCOMPARE(rig.hub->notification().toMap().value("data").toString(), QString::fromStdString(secret));
+    QVERIFY(!messages.isEmpty()); // the tagged reply's warning line
+    for (const QString &line : messages) {
+        QVERIFY2(!line.contains("tk-5f3a9") && !line.contains("pk-77c1"), qPrintable(line));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestNetworkCB)
