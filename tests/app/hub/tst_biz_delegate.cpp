@@ -42,6 +42,8 @@ private slots:
     void trayExitOrder();
     void webLinks_data();
     void webLinks();
+    // Last: the process-wide hub stays until exit.
+    void instanceIsOneHub();
 };
 
 void TestBizDelegate::initialValues()
@@ -286,6 +288,21 @@ void TestBizDelegate::webLinks()
     rig.log->take();
     QCOMPARE(rig.hub->openWebUrl(url), opened);
     QCOMPARE(rig.log->take().size(), opened ? 1 : 0);
+}
+
+void TestBizDelegate::instanceIsOneHub()
+{
+    // On the real library (not started here, so its calls do nothing), the
+    // real receiver transport and the udev watcher.
+    BizDelegate *hub = BizDelegate::Instance();
+    QVERIFY(hub != nullptr);
+    QCOMPARE(BizDelegate::Instance(), hub);
+    char text[] = "FW1";
+    std::thread worker([&] { BizDelegate::bizCallBack(CB_EV_FIRMWARE_VER, 0, 0, text); });
+    worker.join();
+    QTRY_COMPARE(hub->firmware_ver(), QString("FW1"));
+    hub->freeBiz();
+    QCOMPARE(hub->hid_conn_state(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestBizDelegate)
