@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the hub's tests under AddressSanitizer + UndefinedBehaviorSanitizer
+# and under ThreadSanitizer and runs them: the library's callbacks reach the
+# hub from many threads, and shutting down races with them.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="$(nproc)"
+tests=(tst_biz_delegate tst_hub_dispatcher tst_network_cb tst_hub_callback_stress tst_hub_qml)
+
+for flavour in address,undefined thread; do
+  dir="$root/build-hub-${flavour//,/-}"
+  echo "== hub tests under $flavour"
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELLARO_BUILD_BENCH=OFF \
+    -DPELLARO_SANITIZE="$flavour"
+  cmake --build "$dir" --parallel "$jobs" --target "${tests[@]}"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" -R '^tst_(biz_delegate|hub_|network_cb)'
+done

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "biz_delegate.h"
+#include "fake_hid_event_source.h"
+#include "fake_hub_platform.h"
+#include "fake_service_link.h"
+#include "fake_transport.h"
+#include "hub_log.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// A hub on fakes: the library, both transports, the desktop and (optionally) a
+// receiver watcher on scripted device events.  Timers run in virtual time:
+// scheduled tasks wait in `pending` until the test runs them.
+struct HubRig {
+    static constexpr qint64 kNow = 1765500000000;
+
+    explicit HubRig(bool withWatcher = false);
+
+    // Runs every task scheduled so far, in order (and those they schedule).
+    void runPending();
+
+    std::shared_ptr<HubLog> log = std::make_shared<HubLog>();
+    std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> pending;
+    std::shared_ptr<FakeHidEventSource::Control> devices;
+    FakeServiceLink *service = nullptr;
+    FakeTransport *hid = nullptr;
+    FakeTransport *ble = nullptr;
+    FakeHubPlatform *platform = nullptr;
+    QDeviceWatcher *watcher = nullptr;
+    int exitCode = -1000;
+    std::unique_ptr<BizDelegate> hub;
+};

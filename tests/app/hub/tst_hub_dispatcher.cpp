@@ -1,0 +1,384 @@
+// The event dispatcher, row by row: from a starting state, one event gives
+// these properties (every other property unchanged), these commands to the
+// transports and the library, and these desktop actions.
+#include "hub_rig.h"
+
+#include <pellaro/biz.h>
+
+#include <QMetaProperty>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <limits>
+
+namespace {
+
+constexpr qint64 kNow = HubRig::kNow;
+
+// Starting state: property writes as QML makes them, plus a few settings of
+// the rig ("@wav" recording on, "@searchUrl", "@aiKey", "@hidOpenEvents").
+void applyStart(HubRig &rig, const QVariantMap &start)
+{
+    for (auto it = start.cbegin(); it != start.cend(); ++it) {
+        const QString key = it.key();
+        if (key == QLatin1String("@wav")) {
+            rig.hub->recordWav(QStringLiteral("on"));
+        } else if (key == QLatin1String("@searchUrl")) {
+            rig.platform->searchUrlPattern = it.value().toString();
+        } else if (key == QLatin1String("@aiKey")) {
+            const QString spec = it.value().toString();
+            const QString target = spec.section(QLatin1Char(':'), 1);
+            if (spec == QLatin1String("none"))
+                rig.platform->aiKey = { AiKeyAction::Nothing, {} };
+            else if (spec.startsWith(QLatin1String("url:")))
+                rig.platform->aiKey = { AiKeyAction::OpenUrl, target };
+            else if (spec.startsWith(QLatin1String("app:")))
+                rig.platform->aiKey = { AiKeyAction::OpenApp, target };
+        } else if (key == QLatin1String("@hidOpenEvents")) {
+            for (const QVariant &event : it.value().toList())
+                rig.hid->onOpen.append({ event.toInt(), 0, 0, {} });
+        } else {
+            QVERIFY2(rig.hub->setProperty(key.toUtf8().constData(), it.value()), qPrintable(key));
+        }
+    }
+}
+
+QVariantMap snapshot(const QObject &hub)
+{
+    QVariantMap values;
+    const QMetaObject *meta = hub.metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
+        values.insert(QString::fromLatin1(meta->property(i).name()), meta->property(i).read(&hub));
+    return values;
+}
+
+QString shown(const QVariant &value)
+{
+    QString text;
+    QDebug(&text) << value;
+    return text;
+}
+
+QVariant notice(QVariantMap map)
+{
+    map.insert(QStringLiteral("t"), kNow);
+    return QVariant(map);
+}
+
+} // namespace
+
+class TestHubDispatcher : public QObject {
+    Q_OBJECT
+private slots:
+    void dispatch_data();
+    void dispatch();
+    void sameErrorSignalsTwice();
+    void registrationInfoAsksForUpdateCheckOnce();
+    void notificationValueTypes();
+    void silentMicModeWrites();
+    void recordingRequestsAlwaysDiffer();
+    void bufferSizeWarning();
+    void receiverStateZeroHandledBeforeReturn();
+};
+
+void TestHubDispatcher::dispatch_data()
+{
+    QTest::addColumn<QVariantMap>("start");
+    QTest::addColumn<int>("event");
+    QTest::addColumn<qint64>("msg1");
+    QTest::addColumn<qint64>("msg2");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QVariantMap>("expect");
+    QTest::addColumn<QStringList>("calls");
+
+    const qint64 big = (qint64(1) << 32) + 42;
+
+    QTest::newRow("9999 error text") << QVariantMap {} << 9999 << qint64(-3) << qint64(0)
+                                     << R"({"errorcode":-1000,"target":"x"})"
+                                     << QVariantMap { { "err_info", R"({"errorcode":-1000,"target":"x"})" } }
+                                     << QStringList {};
+    QTest::newRow("10000 device mode") << QVariantMap {} << 10000 << qint64(3) << qint64(0) << "Dev Mode"
+                                       << QVariantMap { { "curr_dev_mode", 3 } } << QStringList {};
+    QTest::newRow("10005 receiver opened")
+        << QVariantMap {} << 10005 << qint64(0) << qint64(0) << "" << QVariantMap { { "hid_conn_state", 1 } }
+        << QStringList { "hid.sendMicRecordState 0" };
+    QTest::newRow("10006 receiver closed")
+        << QVariantMap { { "hid_conn_state", 3 }, { "battery_level", 70 }, { "curr_dev_mode", 1 } } << 10006
+        << qint64(0) << qint64(0) << ""
+        << QVariantMap { { "hid_conn_state", 0 }, { "battery_level", 0 }, { "curr_dev_mode", -1 } }
+        << QStringList {};
+    QTest::newRow("10006 while recording asks to stop")
+        << QVariantMap { { "hid_conn_state", 3 }, { "@wav", true } } << 10006 << qint64(0) << qint64(0) << ""
+        << QVariantMap { { "hid_conn_state", 0 }, { "mic_recording", -1 } } << QStringList {};
+    QTest::newRow("10008 ble lookup")
+        << QVariantMap { { "ble_conn_state", 3 } } << 10008 << qint64(0) << qint64(0) << ""
+        << QVariantMap { { "ble_conn_state", 0 } } << QStringList {};
+    QTest::newRow("10009 ble found") << QVariantMap {} << 10009 << qint64(0) << qint64(0) << ""
+                                     << QVariantMap { { "ble_conn_state", 1 } } << QStringList {};
+    QTest::newRow("10010 ble closed")
+        << QVariantMap { { "ble_conn_state", 3 }, { "battery_level", 50 } } << 10010 << qint64(0) << qint64(0)
+        << "" << QVariantMap { { "ble_conn_state", 2 }, { "battery_level", 0 } } << QStringList {};
+    QTest::newRow("10011 ble ready opens the receiver")
+        << QVariantMap {} << 10011 << qint64(0) << qint64(0) << ""
+        << QVariantMap { { "ble_conn_state", 3 }, { "curr_dev_mode", 2 } } << QStringList { "hid.openDev" };
+    QTest::newRow("10011 receiver's close nests inside")
+        << QVariantMap { { "hid_conn_state", 3 }, { "@hidOpenEvents", QVariantList { 10006 } } } << 10011
+        << qint64(0) << qint64(0) << ""
+        << QVariantMap { { "ble_conn_state", 3 }, { "curr_dev_mode", -1 }, { "hid_conn_state", 0 } }
+        << QStringList { "hid.openDev" };
+    QTest::newRow("10012 heartbeat 85/42")
+        << QVariantMap {} << 10012 << qint64(85) << qint64(42) << "usb心跳"
+        << QVariantMap { { "battery_level", 85 }, { "dpi_level_index", 2 } }
+        << QStringList { "service.setConfig mouseDpiLevel 3 0" };
+    QTest::newRow("10012 heartbeat first and last codes")
+        << QVariantMap { { "dpi_level_index", 4 } } << 10012 << qint64(10) << qint64(21) << ""
+        << QVariantMap { { "battery_level", 10 }, { "dpi_level_index", 0 } }
+        << QStringList { "service.setConfig mouseDpiLevel 1 0" };
+    QTest::newRow("10012 heartbeat code 0")
+        << QVariantMap { { "dpi_level_index", 1 } } << 10012 << qint64(60) << qint64(0) << ""
+        << QVariantMap { { "battery_level", 60 } } << QStringList {};
+    QTest::newRow("10012 heartbeat code beyond 32 bits")
+        << QVariantMap {} << 10012 << qint64(60) << big << "" << QVariantMap { { "battery_level", 60 } }
+        << QStringList {};
+    QTest::newRow("10013 new serial via receiver")
+        << QVariantMap {} << 10013 << qint64(10001) << qint64(1) << "A1B2"
+        << QVariantMap { { "sn", "A1B2" }, { "hid_conn_state", 3 }, { "dev_mic_mode", 1 } }
+        << QStringList { "hid.sendMicVoiceMode 1" };
+    QTest::newRow("10013 known serial via receiver")
+        << QVariantMap {} << 10013 << qint64(10001) << qint64(0) << "A1B2"
+        << QVariantMap { { "sn", "A1B2" }, { "hid_conn_state", 3 } } << QStringList {};
+    QTest::newRow("10013 new serial in sound-card mode")
+        << QVariantMap { { "dev_mic_mode", 2 } } << 10013 << qint64(10001) << qint64(1) << "A1B2"
+        << QVariantMap { { "sn", "A1B2" }, { "hid_conn_state", 3 } } << QStringList {};
+    QTest::newRow("10013 serial over ble") << QVariantMap {} << 10013 << qint64(10002) << qint64(1) << "C3"
+                                           << QVariantMap { { "sn", "C3" }, { "ble_conn_state", 3 } }
+                                           << QStringList { "ble.sendMicVoiceMode 1" };
+    QTest::newRow("10013 empty serial") << QVariantMap { { "sn", "OLD" } } << 10013 << qint64(10001)
+                                        << qint64(1) << "" << QVariantMap { { "sn", "" } } << QStringList {};
+    QTest::newRow("10014 firmware") << QVariantMap {} << 10014 << qint64(0) << qint64(0) << "V1.2.3"
+                                    << QVariantMap { { "firmware_ver", "V1.2.3" } } << QStringList {};
+    QTest::newRow("10015 wake-up without serial")
+        << QVariantMap {} << 10015 << qint64(5) << qint64(6) << "usb唤醒" << QVariantMap {}
+        << QStringList { "schedule 500", "hid.openDev", "ble.openDev" };
+    QTest::newRow("10015 wake-up with serial") << QVariantMap { { "sn", "A1" } } << 10015 << qint64(5)
+                                               << qint64(6) << "" << QVariantMap {} << QStringList {};
+    QTest::newRow("10016 click, no mic mode: AI-key action")
+        << QVariantMap {} << 10016 << qint64(0) << qint64(0) << ""
+        << QVariantMap { { "main_activate_window", true } } << QStringList {};
+    QTest::newRow("10016 click, normal mic mode, web page set")
+        << QVariantMap { { "dev_mic_mode", 1 }, { "@aiKey", "url:https://ai.example.com/chat" } } << 10016
+        << qint64(0) << qint64(0) << "" << QVariantMap {}
+        << QStringList { "platform.openUrl https://ai.example.com/chat" };
+    QTest::newRow("10016 click, AI key set to a non-web address")
+        << QVariantMap { { "@aiKey", "url:file:///etc/passwd" } } << 10016 << qint64(0) << qint64(0) << ""
+        << QVariantMap {} << QStringList {};
+    QTest::newRow("10016 click, application set")
+        << QVariantMap { { "@aiKey", "app:/usr/share/applications/x.desktop" } } << 10016 << qint64(0)
+        << qint64(0) << "" << QVariantMap {}
+        << QStringList { "platform.openLocalFile /usr/share/applications/x.desktop" };
+    QTest::newRow("10016 click, sound-card mode starts recording")
+        << QVariantMap { { "dev_mic_mode", 3 } } << 10016 << qint64(0) << qint64(0) << ""
+        << QVariantMap { { "mic_recording", 1 } } << QStringList {};
+    QTest::newRow("10016 click, sound-card mode while recording stops")
+        << QVariantMap { { "dev_mic_mode", 2 }, { "@wav", true } } << 10016 << qint64(0) << qint64(0) << ""
+        << QVariantMap { { "mic_recording", -1 } } << QStringList {};
+    QTest::newRow("10017 double click")
+        << QVariantMap { { "main_activate_window", true } } << 10017 << qint64(0) << qint64(0) << ""
+        << QVariantMap { { "main_activate_window", false } } << QStringList {};
+    QTest::newRow("10018 dictation starts")
+        << QVariantMap { { "iat_data", "old" }, { "xunfei_iat_state", 2 } } << 10018 << qint64(0) << qint64(0)
+        << "" << QVariantMap { { "iat_data", "" }, { "xunfei_iat_state", 0 }, { "iat_window_visible", true } }
+        << QStringList {};
+    QTest::newRow("10019 key released") << QVariantMap {} << 10019 << qint64(0) << qint64(0) << ""
+                                        << QVariantMap { { "xunfei_iat_state", 4 } } << QStringList {};
+    QTest::newRow("10020 volume") << QVariantMap {} << 10020 << qint64(-35) << qint64(0) << ""
+                                  << QVariantMap { { "mic_volume", -35 } } << QStringList {};
+    QTest::newRow("10020 volume low 32 bits") << QVariantMap {} << 10020 << (qint64(1) << 32) + 7 << qint64(0)
+                                              << "" << QVariantMap { { "mic_volume", 7 } } << QStringList {};
+    QTest::newRow("10021 mouse linked") << QVariantMap {} << 10021 << qint64(1) << qint64(0) << "A1"
+                                        << QVariantMap {} << QStringList { "hid.openDev" };
+    QTest::newRow("10021 mouse not linked")
+        << QVariantMap { { "hid_conn_state", 3 }, { "battery_level", 80 }, { "curr_dev_mode", 1 } } << 10021
+        << qint64(0) << qint64(0) << ""
+        << QVariantMap { { "hid_conn_state", 0 }, { "battery_level", 0 }, { "curr_dev_mode", -1 } }
+        << QStringList {};
+    QTest::newRow("10021 other state") << QVariantMap { { "hid_conn_state", 3 } } << 10021 << qint64(2)
+                                       << qint64(0) << "" << QVariantMap {} << QStringList {};
+    QTest::newRow("10022 open finished, sound-card mode")
+        << QVariantMap { { "dev_mic_mode", 2 }, { "mic_recording", 5 } } << 10022 << qint64(0) << qint64(0)
+        << "" << QVariantMap { { "mic_recording", 0 } } << QStringList { "hid.sendMicVoiceMode 2" };
+    QTest::newRow("10022 open finished, no mic mode")
+        << QVariantMap { { "mic_recording", 5 } } << 10022 << qint64(0) << qint64(0) << "" << QVariantMap {}
+        << QStringList {};
+    QTest::newRow("10023 partial text") << QVariantMap {} << 10023 << qint64(0) << qint64(0) << "你好"
+                                        << QVariantMap { { "iat_data", "你好" } } << QStringList {};
+    QTest::newRow("10024 final text")
+        << QVariantMap {} << 10024 << qint64(0) << qint64(0) << "你好。"
+        << QVariantMap { { "iat_data", "你好。" }, { "xunfei_iat_state", 2 } } << QStringList {};
+    QTest::newRow("10030 translated text")
+        << QVariantMap {} << 10030 << qint64(0) << qint64(0) << "Hello."
+        << QVariantMap { { "iat_data", "Hello." }, { "xunfei_iat_state", 2 } } << QStringList {};
+    QTest::newRow("10028 connected") << QVariantMap {} << 10028 << qint64(0) << qint64(0) << ""
+                                     << QVariantMap { { "xunfei_iat_state", 1 } } << QStringList {};
+    QTest::newRow("10032 voice search")
+        << QVariantMap { { "@searchUrl", "https://www.example.com/search?q=%1" } } << 10032 << qint64(0)
+        << qint64(0) << "天气" << QVariantMap { { "xunfei_iat_state", 3 } }
+        << QStringList { "platform.openUrl https://www.example.com/search?q=%E5%A4%A9%E6%B0%94" };
+    QTest::newRow("10032 voice search, no engine")
+        << QVariantMap {} << 10032 << qint64(0) << qint64(0) << "天气"
+        << QVariantMap { { "xunfei_iat_state", 3 } } << QStringList {};
+    QTest::newRow("10032 voice search, empty text")
+        << QVariantMap { { "@searchUrl", "https://www.example.com/search?q=%1" } } << 10032 << qint64(0)
+        << qint64(0) << "" << QVariantMap { { "xunfei_iat_state", 3 } } << QStringList {};
+    QTest::newRow("10032 voice search, engine not on the web")
+        << QVariantMap { { "@searchUrl", "smb://host/%1" } } << 10032 << qint64(0) << qint64(0) << "x"
+        << QVariantMap { { "xunfei_iat_state", 3 } } << QStringList {};
+    QTest::newRow("10033 ocr text") << QVariantMap {} << 10033 << qint64(1) << qint64(0) << "文字"
+                                    << QVariantMap { { "ocr_data", "文字" } } << QStringList {};
+    QTest::newRow("10034 ocr translation") << QVariantMap {} << 10034 << qint64(0) << qint64(0) << "text"
+                                           << QVariantMap { { "ocr_trans_data", "text" } } << QStringList {};
+    QTest::newRow("10037 registration info")
+        << QVariantMap {} << 10037 << qint64(0) << qint64(0) << R"({"token":"t"})"
+        << QVariantMap { { "notification",
+               notice({ { "event", 10037 }, { "data", R"({"token":"t"})" }, { "checkUpdate", true } }) } }
+        << QStringList {};
+    QTest::newRow("10040 coins") << QVariantMap {} << 10040 << qint64(12) << qint64(34) << "{}"
+                                 << QVariantMap { { "notification",
+                                        notice({ { "event", 10040 }, { "data", "{}" }, { "gold", qint64(12) },
+                                            { "silver", qint64(34) } }) } }
+                                 << QStringList {};
+    QTest::newRow("10065 no coins") << QVariantMap {} << 10065 << qint64(0) << qint64(0) << ""
+                                    << QVariantMap { { "notification", notice({ { "event", 10065 } }) } }
+                                    << QStringList {};
+    QTest::newRow("10066 remote dpi 4")
+        << QVariantMap { { "battery_level", 77 } } << 10066 << qint64(4) << qint64(0) << ""
+        << QVariantMap { { "dpi_level_index", 4 } } << QStringList {};
+    for (int ignored : { 10001, 10002, 10003, 10004, 10007, 10025, 10026, 10027, 10029, 10031, 10035, 10042,
+             10047, 10048, 10061, 10063, 10068, 12345 }) {
+        QTest::addRow("%d ignored", ignored)
+            << QVariantMap { { "hid_conn_state", 3 }, { "sn", "A1" }, { "battery_level", 50 } } << ignored
+            << qint64(1) << qint64(1) << "x" << QVariantMap {} << QStringList {};
+    }
+}
+
+void TestHubDispatcher::dispatch()
+{
+    QFETCH(QVariantMap, start);
+    QFETCH(int, event);
+    QFETCH(qint64, msg1);
+    QFETCH(qint64, msg2);
+    QFETCH(QString, data);
+    QFETCH(QVariantMap, expect);
+    QFETCH(QStringList, calls);
+
+    if (event == CB_EV_XUNFEI_IAT_BUFF_SIZE)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("CB_EV_XUNFEI_IAT_BUFF_SIZE"));
+
+    HubRig rig;
+    applyStart(rig, start);
+    rig.runPending();
+    rig.log->take();
+    const QVariantMap before = snapshot(*rig.hub);
+
+    emit rig.hub->bizData(event, msg1, msg2, data);
+    rig.runPending();
+
+    const QVariantMap after = snapshot(*rig.hub);
+    for (auto it = expect.cbegin(); it != expect.cend(); ++it)
+        QVERIFY2(after.contains(it.key()), qPrintable(it.key()));
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        const QVariant wanted = expect.value(it.key(), before.value(it.key()));
+        QVERIFY2(it.value() == wanted,
+            qPrintable(
+                QStringLiteral("%1: %2, expected %3").arg(it.key(), shown(it.value()), shown(wanted))));
+    }
+    QCOMPARE(rig.log->take(), calls);
+}
+
+void TestHubDispatcher::sameErrorSignalsTwice()
+{
+    HubRig rig;
+    QSignalSpy spy(rig.hub.get(), &BizDelegate::err_infoChanged);
+    QStringList seen;
+    connect(rig.hub.get(), &BizDelegate::err_infoChanged, this, [&] { seen << rig.hub->err_info(); });
+    const QString envelope = R"({"errorcode":-1002,"target":"login"})";
+    emit rig.hub->bizData(CB_EV_ERRROR, 0, 0, envelope);
+    emit rig.hub->bizData(CB_EV_ERRROR, 0, 0, envelope);
+    // From the initial empty text only the second write changes anything.
+    QCOMPARE(spy.count(), 3);
+    QCOMPARE(seen, (QStringList { envelope, "", envelope }));
+}
+
+void TestHubDispatcher::registrationInfoAsksForUpdateCheckOnce()
+{
+    HubRig rig;
+    QSignalSpy spy(rig.hub.get(), &BizDelegate::notificationChanged);
+    QVERIFY(rig.hub->checkUpdateOnce());
+    QList<bool> checks;
+    connect(rig.hub.get(), &BizDelegate::notificationChanged, this,
+        [&] { checks << rig.hub->notification().toMap().value("checkUpdate").toBool(); });
+    emit rig.hub->bizData(CB_EV_REG_INFO_POST, 0, 0, "{}");
+    emit rig.hub->bizData(CB_EV_REG_INFO_POST, 0, 0, "{}");
+    QCOMPARE(checks, (QList<bool> { true, false }));
+    QVERIFY(!rig.hub->checkUpdateOnce());
+}
+
+void TestHubDispatcher::notificationValueTypes()
+{
+    HubRig rig;
+    emit rig.hub->bizData(CB_EV_SUBMIT_USER_CONSUMED_AI_POST, qint64(1) << 40, 3, "{}");
+    const QVariantMap map = rig.hub->notification().toMap();
+    QCOMPARE(map.value("event").userType(), int(QMetaType::Int));
+    QCOMPARE(map.value("data").userType(), int(QMetaType::QString));
+    QCOMPARE(map.value("gold").userType(), int(QMetaType::LongLong));
+    QCOMPARE(map.value("gold").toLongLong(), qint64(1) << 40);
+    QCOMPARE(map.value("silver").userType(), int(QMetaType::LongLong));
+    QCOMPARE(map.value("t").userType(), int(QMetaType::LongLong));
+    QCOMPARE(map.value("t").toLongLong(), kNow);
+    emit rig.hub->bizData(CB_EV_REG_INFO_POST, 0, 0, "{}");
+    QCOMPARE(rig.hub->notification().toMap().value("checkUpdate").userType(), int(QMetaType::Bool));
+}
+
+void TestHubDispatcher::silentMicModeWrites()
+{
+    HubRig rig;
+    QSignalSpy spy(rig.hub.get(), &BizDelegate::dev_mic_modeChanged);
+    emit rig.hub->bizData(CB_EV_SN, CB_EV_HID_MODE, 1, "A1B2");
+    QCOMPARE(rig.hub->dev_mic_mode(), 1);
+    QCOMPARE(spy.count(), 0);
+}
+
+void TestHubDispatcher::recordingRequestsAlwaysDiffer()
+{
+    HubRig rig;
+    rig.hub->set_dev_mic_mode(3);
+    QList<int> requests;
+    connect(rig.hub.get(), &BizDelegate::mic_recordingChanged, this,
+        [&] { requests << rig.hub->mic_recording(); });
+    emit rig.hub->bizData(CB_EV_KEY_AI_DOWN, 0, 0, "");
+    emit rig.hub->bizData(CB_EV_KEY_AI_DOWN, 0, 0, "");
+    rig.hub->recordWav("on");
+    emit rig.hub->bizData(CB_EV_KEY_AI_DOWN, 0, 0, "");
+    QCOMPARE(requests, (QList<int> { 1, 2, -3 }));
+}
+
+void TestHubDispatcher::bufferSizeWarning()
+{
+    HubRig rig;
+    QTest::ignoreMessage(QtWarningMsg, "CB_EV_XUNFEI_IAT_BUFF_SIZE 17");
+    emit rig.hub->bizData(CB_EV_XUNFEI_IAT_BUFF_SIZE, 17, 0, "");
+}
+
+void TestHubDispatcher::receiverStateZeroHandledBeforeReturn()
+{
+    HubRig rig;
+    rig.hub->set_hid_conn_state(3);
+    QSignalSpy spy(rig.hub.get(), &BizDelegate::bizData);
+    rig.hub->handleBizData(CB_EV_DANGGOU_CONN_STATE, 0, 0, "");
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toInt(), int(CB_EV_HID_DEV_NOT_CONN));
+    QCOMPARE(rig.hub->hid_conn_state(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestHubDispatcher)
+#include "tst_hub_dispatcher.moc"
