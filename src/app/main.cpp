@@ -8,7 +8,9 @@
 #include "LaunchArguments.h"
 #include "SettingsHelper.h"
 #include "SingleInstanceGuard.h"
+#include "biz_delegate.h"
 #include "desktop_image_provider.h"
+#include "network_cb.h"
 #include "kit.h"
 #include "tobrin_plugin.h"
 
@@ -45,8 +47,15 @@ void registerTobrinModule()
         qmlRegisterSingletonInstance(TobrinPlugin::uri, TobrinPlugin::major, TobrinPlugin::minor,
                                      "SettingsHelper", SettingsHelper::Instance());
     });
-    // The hub (BizDelegate) and NetworkCB take their slots here once they exist;
-    // creating the hub connects the library's event callback and the device watcher.
+    TobrinPlugin::provide(Slot::NetworkCB, [] {
+        qmlRegisterType<NetworkCB>(TobrinPlugin::uri, TobrinPlugin::major, TobrinPlugin::minor, "NetworkCB");
+    });
+    // Creating the hub registers the library's event callback and starts the
+    // receiver watcher's delayed start.
+    TobrinPlugin::provide(Slot::BizDelegate, [] {
+        qmlRegisterSingletonInstance(TobrinPlugin::uri, TobrinPlugin::major, TobrinPlugin::minor, "BizDelegate",
+                                     BizDelegate::Instance());
+    });
     TobrinPlugin::registerTypes();
 }
 
@@ -68,10 +77,14 @@ void showWindows(const QQmlApplicationEngine &engine)
     }
 }
 
-// Until the hub carries the start notification to the UI, the root window is
+// The start notification goes on the hub's notification map, where the main
+// screen reads it.  Until a main screen handles it, the root window is also
 // shown here unless this is a start at login.
 void deliverStartNotification(const QQmlApplicationEngine &engine, bool autoStart)
 {
+    BizDelegate::Instance()->set_notification(
+        QVariantMap { { QStringLiteral("event"), static_cast<int>(CB_EV_AUTO_BOOT) },
+                      { QStringLiteral("isAutoStart"), autoStart } });
     if (!autoStart)
         showWindows(engine);
 }
@@ -145,6 +158,7 @@ int main(int argc, char *argv[])
         // closes the device transports, whose reader threads feed the library.
         // Then the library stops its workers, so nothing calls into the
         // application any more before the engine and the application go.
+        BizDelegate::Instance()->freeBiz();
         BizFree();
         SettingsHelper::Instance()->sync();
 
