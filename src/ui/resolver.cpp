@@ -1,0 +1,15 @@
+#include "resolver.h"
+
+#include <QQmlEngine>
+
+Resolver::Resolver(QQmlEngine *engine, QObject *parent)
+    : QObject(parent)
+    , m_engine(engine)
+{
+}
+
+QUrl Resolver::toUrl(const QString &address) const
+{
+    const QUrl relative(address);
+    return m_engine ? m_engine->baseUrl().resolved(relative) : relative;
+}

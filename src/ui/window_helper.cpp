@@ -1,0 +1,8 @@
+#include "window_helper.h"
+
+#include <QWindow>
+
+bool WindowHelper::startSystemMove(QWindow *window) const
+{
+    return window && window->startSystemMove();
+}

@@ -1,0 +1,67 @@
+#include "qml_setup.h"
+
+#include "desktop_image_provider.h"
+#include "fakes/fake_network_cb.h"
+#include "fakes/fake_settings_helper.h"
+#include "kit.h"
+#include "test_harness.h"
+#include "tobrin_plugin.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtQml>
+
+QmlSetup::QmlSetup() = default;
+
+QmlSetup::~QmlSetup()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+void QmlSetup::applicationAvailable()
+{
+    QString artefacts = qEnvironmentVariable("PELLARO_ARTEFACT_DIR");
+    if (artefacts.isEmpty())
+        artefacts = m_dir.filePath(QStringLiteral("artefacts"));
+    QDir().mkpath(artefacts);
+
+    QImage sample(160, 160, QImage::Format_RGB32);
+    QPainter painter(&sample);
+    QLinearGradient gradient(0, 0, 160, 160);
+    gradient.setColorAt(0, QColor("#1161EA"));
+    gradient.setColorAt(1, QColor("#F7630C"));
+    painter.fillRect(sample.rect(), gradient);
+    painter.end();
+    const QString samplePath = m_dir.filePath(QStringLiteral("sample.png"));
+    sample.save(samplePath);
+
+    m_settings = std::make_unique<FakeSettingsHelper>(m_dir.filePath(QStringLiteral("settings.ini")));
+    m_harness = std::make_unique<TestHarness>(artefacts, QUrl::fromLocalFile(samplePath));
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), m_harness.get(), "openUrl");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), m_harness.get(), "openUrl");
+
+    Kit::install();
+    using Slot = TobrinPlugin::Slot;
+    const char *uri = TobrinPlugin::uri;
+    TobrinPlugin::provide(
+        Slot::AppInfo, [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "AppInfo", &m_appInfo); });
+    TobrinPlugin::provide(Slot::SettingsHelper,
+        [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "SettingsHelper", m_settings.get()); });
+    TobrinPlugin::provide(Slot::NetworkCB, [uri] { qmlRegisterType<FakeNetworkCB>(uri, 1, 0, "NetworkCB"); });
+    TobrinPlugin::provide(
+        Slot::BizDelegate, [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "BizDelegate", &m_hub); });
+    TobrinPlugin::registerTypes();
+}
+
+void QmlSetup::qmlEngineAvailable(QQmlEngine *engine)
+{
+    engine->addImportPath(QStringLiteral(":/qt/qml"));
+    engine->addImageProvider(QStringLiteral("desktop"), new DesktopImageProvider);
+    engine->rootContext()->setContextProperty(QStringLiteral("harness"), m_harness.get());
+}
