@@ -8,6 +8,9 @@
 #include "LaunchArguments.h"
 #include "SettingsHelper.h"
 #include "SingleInstanceGuard.h"
+#include "desktop_image_provider.h"
+#include "kit.h"
+#include "tobrin_plugin.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,12 +38,16 @@ constexpr char kControlsStyle[] = ":/qt/qml/FluentUI";
 
 void registerTobrinModule()
 {
-    const char *uri = "Tobrin";
-    qmlRegisterSingletonInstance(uri, 1, 0, "AppInfo", AppInfo::Instance());
-    qmlRegisterSingletonInstance(uri, 1, 0, "SettingsHelper", SettingsHelper::Instance());
-    // The hub (BizDelegate, with NetworkCB and BizEV) registers here; creating
-    // it connects the library's event callback and the device watcher.
-    qmlRegisterModule(uri, 1, 0);
+    using Slot = TobrinPlugin::Slot;
+    TobrinPlugin::provide(Slot::AppInfo,
+        [] { qmlRegisterSingletonInstance(TobrinPlugin::uri, 1, 0, "AppInfo", AppInfo::Instance()); });
+    TobrinPlugin::provide(Slot::SettingsHelper, [] {
+        qmlRegisterSingletonInstance(TobrinPlugin::uri, 1, 0, "SettingsHelper", SettingsHelper::Instance());
+    });
+    // The hub (BizDelegate, with NetworkCB) fills its slots here; creating it
+    // connects the library's event callback and the device watcher.  The UI
+    // runs without it meanwhile.
+    TobrinPlugin::registerTypes();
 }
 
 QList<QWindow *> rootWindows(const QQmlApplicationEngine &engine)
@@ -52,6 +59,8 @@ QList<QWindow *> rootWindows(const QQmlApplicationEngine &engine)
     return windows;
 }
 
+// A root that is not a window (the real root document) shows its main window
+// itself.
 void showWindows(const QQmlApplicationEngine &engine)
 {
     for (QWindow *window : rootWindows(engine)) {
@@ -59,14 +68,20 @@ void showWindows(const QQmlApplicationEngine &engine)
         window->raise();
         window->requestActivate();
     }
+    for (QObject *object : engine.rootObjects())
+        if (qobject_cast<QWindow *>(object) == nullptr)
+            QMetaObject::invokeMethod(object, "showMainWindow");
 }
 
-// Until the hub carries the start notification to the UI, the root window is
-// shown here unless this is a start at login.
+// Until the hub carries the start notification to the UI, start-up tells the
+// root here whether this is a start at login.
 void deliverStartNotification(const QQmlApplicationEngine &engine, bool autoStart)
 {
     if (!autoStart)
         showWindows(engine);
+    for (QObject *object : engine.rootObjects())
+        if (qobject_cast<QWindow *>(object) == nullptr)
+            QMetaObject::invokeMethod(object, "startNotification", Q_ARG(QVariant, QVariant(autoStart)));
 }
 
 } // namespace
@@ -109,6 +124,7 @@ int main(int argc, char *argv[])
         QApplication app(argc, argv);
         const bool autoStart = LaunchArguments::isAutoStart(QCoreApplication::arguments());
 
+        Kit::install();
         registerTobrinModule();
         QApplication::setWindowIcon(QIcon(QLatin1String(kWindowIcon)));
 
@@ -124,7 +140,7 @@ int main(int argc, char *argv[])
                     QCoreApplication::exit(-1);
             },
             Qt::QueuedConnection);
-        // The screen image provider "desktop" is added here with the QML module.
+        engine.addImageProvider(QStringLiteral("desktop"), new DesktopImageProvider);
         engine.load(rootDocument);
 
         QObject::connect(&guard, &SingleInstanceGuard::activated, &app, [&engine] { showWindows(engine); });
