@@ -17,6 +17,13 @@ public:
 
     // Whether a system tray host has taken the tray selection of the screen.
     Q_INVOKABLE bool trayHostPresent() const;
+    // A real click at a global position through the X server (XTest), so it
+    // takes the road of user input: 1 left, 3 right.
+    Q_INVOKABLE bool xClick(int x, int y, int button) const;
+    // A key press through the X server, e.g. "Escape".
+    Q_INVOKABLE bool xKey(const QString &key) const;
+    // The whole screen, menus and tray included, saved as a PNG.
+    Q_INVOKABLE bool saveScreen(const QString &path) const;
 
 public slots:
     void recordExit(int code);

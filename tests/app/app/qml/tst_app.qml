@@ -236,6 +236,30 @@ Item {
             verify(w.visible)
         }
 
+        // Through the X server: trayer embeds the icon, a right click opens
+        // the menu (saved as an artefact), a left click brings the window.
+        function test_trayThroughX11() {
+            var w = mainWindow()
+            var tray = w.tray
+            tryVerify(function () { return tray.geometry.width > 0 }, 5000, "the host embedded the icon")
+            var cx = tray.geometry.x + tray.geometry.width / 2
+            var cy = tray.geometry.y + tray.geometry.height / 2
+
+            var shown = 0
+            var onShow = function () { ++shown }
+            w.trayMenu.aboutToShow.connect(onShow)
+            verify(harness.xClick(cx, cy, 3))
+            tryVerify(function () { return shown === 1 }, 5000, "the menu opened")
+            wait(300)
+            verify(harness.saveScreen(harness.artefactDir + "/tray_menu_" + harness.locale + ".png"))
+            verify(harness.xKey("Escape"))
+            w.trayMenu.aboutToShow.disconnect(onShow)
+
+            w.hide()
+            verify(harness.xClick(cx, cy, 1))
+            tryVerify(function () { return w.visible }, 5000, "a left click shows the window")
+        }
+
         function test_trayUpdateCheck() {
             var w = mainWindow()
             w.hide()
@@ -275,13 +299,17 @@ Item {
             image.save(harness.artefactDir + "/main_window_" + harness.locale + ".png")
         }
 
-        // Last: it ends the windows.
-        function test_z_closeEndsProgram() {
-            var w = mainWindow()
-            var closing = w
+        // Last: they end the windows.  A test engine only reports Qt.exit.
+        function test_z_closeAndQuitEndProgram() {
             compare(harness.exitCodes.length, 0)
-            w.close()
+            mainWindow().close()
             compare(harness.exitCodes, [0])
+            tryVerify(function () { return WindowRouter.findWindow("/") === null })
+
+            var w = WindowRouter.navigate("/")
+            verify(w)
+            w.trayMenu.items[4].triggered()
+            compare(harness.exitCodes, [0, 0])
             tryVerify(function () { return WindowRouter.findWindow("/") === null })
         }
     }
