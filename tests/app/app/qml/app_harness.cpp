@@ -38,6 +38,7 @@ bool AppHarness::xKey(const QString &key) const
 
 bool AppHarness::saveScreen(const QString &path) const
 {
-    return QProcess::execute(QStringLiteral("import"), { QStringLiteral("-window"), QStringLiteral("root"), path })
+    return QProcess::execute(
+               QStringLiteral("import"), { QStringLiteral("-window"), QStringLiteral("root"), path })
         == 0;
 }

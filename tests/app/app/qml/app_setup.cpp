@@ -38,8 +38,8 @@ void AppSetup::applicationAvailable()
     const char *uri = TobrinPlugin::uri;
     TobrinPlugin::provide(
         Slot::AppInfo, [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "AppInfo", m_appInfo.get()); });
-    TobrinPlugin::provide(
-        Slot::SettingsHelper, [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "SettingsHelper", &m_settings); });
+    TobrinPlugin::provide(Slot::SettingsHelper,
+        [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "SettingsHelper", &m_settings); });
     TobrinPlugin::provide(Slot::NetworkCB, [uri] { qmlRegisterType<FakeNetworkCB>(uri, 1, 0, "NetworkCB"); });
     TobrinPlugin::provide(
         Slot::BizDelegate, [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "BizDelegate", &m_hub); });

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
 import QtTest 1.15
+import Qt.labs.platform 1.1 as Platform
 import Tobrin 1.0
 import Tobrin.Kit 1.0
 
@@ -230,9 +231,10 @@ Item {
             w.trayMenu.items[0].triggered()
             verify(w.visible)
             w.hide()
-            w.tray.activated(2) // context menu: only the menu opens
+            // The context-menu activation only opens the menu.
+            w.tray.activated(Platform.SystemTrayIcon.Context)
             verify(!w.visible)
-            w.tray.activated(3) // Trigger
+            w.tray.activated(Platform.SystemTrayIcon.Trigger)
             verify(w.visible)
         }
 
