@@ -2,8 +2,8 @@ import QtQuick 2.15
 import QtQuick.Window 2.15
 
 // FramelessWindow: a top-level window without the system frame, with an
-// AppBar on top (`appBar`, e.g. appBar.showClose) and an InfoBar
-// (showInfo/showSuccess/showWarning/showError).  Options: `stayTop`,
+// AppBar on top that shows its `title` (`appBar`, e.g. appBar.showClose) and
+// an InfoBar (showInfo/showSuccess/showWarning/showError).  Options: `stayTop`,
 // `toolWindow` (no task-bar entry), `noFocus` (never takes the keyboard focus,
 // for windows that show text while another program is typed into),
 // `fixSize`, `fitsAppBarWindows` (content starts under the bar), and
@@ -31,7 +31,6 @@ Window {
            | (stayTop ? Qt.WindowStaysOnTopHint : 0)
            | (noFocus ? Qt.WindowDoesNotAcceptFocus : 0)
     color: Theme.windowColor
-    title: appBar.title
 
     minimumWidth: fixSize ? width : 0
     maximumWidth: fixSize ? width : 16777215
@@ -67,6 +66,7 @@ Window {
     }
     AppBar {
         id: appBar
+        title: window.title
         z: 10
         anchors.left: parent.left
         anchors.right: parent.right

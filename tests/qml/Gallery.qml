@@ -10,7 +10,7 @@ FramelessWindow {
     width: 980
     height: 660
     fixSize: true
-    appBar.title: "控件画廊 Kit gallery"
+    title: "控件画廊 Kit gallery"
     appBar.showStayTop: true
     appBar.showMaximize: true
     appBar.showIcon: true

@@ -28,6 +28,28 @@ TestCase {
         }
     }
 
+    Component {
+        id: framedComponent
+        FramelessWindow {
+            width: 240
+            height: 160
+            initialItem: Component { Label { objectName: "initial"; text: "初始页面 Initial" } }
+        }
+    }
+
+    function test_initial_item_and_content_under_the_app_bar() {
+        var window = createTemporaryObject(framedComponent, null)
+        window.show()
+        tryCompare(window, "visible", true)
+        var initial = findChild(window.contentItem, "initial")
+        verify(initial)
+        compare(window.contentArea.y, window.appBar.height)
+        window.fitsAppBarWindows = true
+        compare(window.contentArea.y, 0)
+        window.close()
+        compare(window.visible, false)
+    }
+
     function findChild(item, objectName) {
         if (!item)
             return null
