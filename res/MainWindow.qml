@@ -17,7 +17,6 @@ FramelessWindow {
     // A text, not a url value: the window takes any object for a Component.
     initialItem: String(Resolver.toUrl("res/MainScreen.qml"))
     title: "Pellaro"
-    appBar.title: window.title
 
     // The hub, once the program registers it; the window works without it.
     readonly property QtObject hub: typeof BizDelegate !== "undefined" ? BizDelegate : null
