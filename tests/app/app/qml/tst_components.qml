@@ -24,6 +24,35 @@ Item {
 
     SignalSpy { id: spy }
 
+    // All controls side by side, for the eye (saved as an artefact).
+    Component {
+        id: galleryComponent
+        Rectangle {
+            width: 600
+            height: 400
+            color: Theme.windowColor
+            Column {
+                x: 10
+                y: 10
+                spacing: 10
+                Item { width: 500; height: 30
+                    GradientLabel { title: "Section"; subTitle: "sub"
+                        RadiusCheckButtonGroup { buttonModel: ["One", "Two", "Three"]; currentIndex: 1 } } }
+                Row { spacing: 10
+                    RadiusComboBox { model: ["Chinese", "English"] }
+                    RadiusButton { text: "Save"; width: 80; height: 28 }
+                    FilledProgressButton { id: busy; text: "Login"; Component.onCompleted: enableProgress(true) } }
+                Rectangle { width: 300; height: 40; color: "#DDE6F5"
+                    DialogHead { anchors.fill: parent; title: "Dialog title" } }
+                Column { spacing: 4
+                    CheckButton { width: 120; height: 30; text: "Home"; checked: true; icoName: "qrc:/qt/qml/Tobrin/logo_win.png" }
+                    CheckButton { width: 120; height: 30; text: "Device"; icoName: "qrc:/qt/qml/Tobrin/logo_win.png" } }
+                Own.RadiusRectangle { width: 120; height: 40; color: "#1161EA"; cornersRadius: [20, 0, 8, 0]
+                    borderColor: "#0095FF"; borderWidth: 2 }
+            }
+        }
+    }
+
     TestCase {
         name: "SharedControls"
         when: windowShown
@@ -257,6 +286,13 @@ Item {
             // A control declared inside sits at the right end.
             var extra = findChild(label, "extra")
             compare(extra.x + extra.width, label.width)
+        }
+
+        function test_zz_gallery() {
+            var gallery = createTemporaryObject(galleryComponent, root)
+            waitForRendering(gallery)
+            wait(200)
+            grabImage(gallery).save(harness.artefactDir + "/shared_controls_" + harness.locale + ".png")
         }
 
         function test_checkButton() {
