@@ -4,8 +4,162 @@
 <context>
     <name>App</name>
     <message>
-        <source></source>
-        <translation type="unfinished"></translation>
+        <source>中文</source>
+        <translation>中文</translation>
+    </message>
+    <message>
+        <source>英语</source>
+        <translation>英语</translation>
+    </message>
+    <message>
+        <source>广东话</source>
+        <translation>广东话</translation>
+    </message>
+    <message>
+        <source>上海话</source>
+        <translation>上海话</translation>
+    </message>
+    <message>
+        <source>闽南话</source>
+        <translation>闽南话</translation>
+    </message>
+    <message>
+        <source>俄语</source>
+        <translation>俄语</translation>
+    </message>
+    <message>
+        <source>日语</source>
+        <translation>日语</translation>
+    </message>
+    <message>
+        <source>韩语</source>
+        <translation>韩语</translation>
+    </message>
+    <message>
+        <source>泰语</source>
+        <translation>泰语</translation>
+    </message>
+    <message>
+        <source>越南语</source>
+        <translation>越南语</translation>
+    </message>
+    <message>
+        <source>未知错误</source>
+        <translation>未知错误</translation>
+    </message>
+    <message>
+        <source>Url参数错误</source>
+        <translation>Url参数错误</translation>
+    </message>
+    <message>
+        <source>请求参数错误</source>
+        <translation>请求参数错误</translation>
+    </message>
+    <message>
+        <source>设备不存在</source>
+        <translation>设备不存在</translation>
+    </message>
+    <message>
+        <source>数据库错误</source>
+        <translation>数据库错误</translation>
+    </message>
+    <message>
+        <source>用户不存在</source>
+        <translation>用户不存在</translation>
+    </message>
+    <message>
+        <source>用户已经存在</source>
+        <translation>用户已经存在</translation>
+    </message>
+    <message>
+        <source>短信验证码无效</source>
+        <translation>短信验证码无效</translation>
+    </message>
+    <message>
+        <source>手机号不存在</source>
+        <translation>手机号不存在</translation>
+    </message>
+    <message>
+        <source>手机号已注册</source>
+        <translation>手机号已注册</translation>
+    </message>
+    <message>
+        <source>Email不存在</source>
+        <translation>Email不存在</translation>
+    </message>
+    <message>
+        <source>Email已注册</source>
+        <translation>Email已注册</translation>
+    </message>
+    <message>
+        <source>图形验证码不正确</source>
+        <translation>图形验证码不正确</translation>
+    </message>
+    <message>
+        <source>短信验证码不正确</source>
+        <translation>短信验证码不正确</translation>
+    </message>
+    <message>
+        <source>该App标题已存在</source>
+        <translation>该App标题已存在</translation>
+    </message>
+    <message>
+        <source>该用户新增加的App数量已超过系统限制</source>
+        <translation>该用户新增加的App数量已超过系统限制</translation>
+    </message>
+    <message>
+        <source>网络错误</source>
+        <translation>网络错误</translation>
+    </message>
+    <message>
+        <source>解析错误</source>
+        <translation>解析错误</translation>
+    </message>
+    <message>
+        <source>数据错误</source>
+        <translation>数据错误</translation>
+    </message>
+    <message>
+        <source>解密错误</source>
+        <translation>解密错误</translation>
+    </message>
+    <message>
+        <source>下载错误</source>
+        <translation>下载错误</translation>
+    </message>
+    <message>
+        <source>验权错误</source>
+        <translation>验权错误</translation>
+    </message>
+</context>
+<context>
+    <name>MainScreen</name>
+    <message>
+        <source>欢迎使用 Pellaro AI 语音鼠标</source>
+        <translation>欢迎使用 Pellaro AI 语音鼠标</translation>
+    </message>
+    <message>
+        <source>版本 %1</source>
+        <translation>版本 %1</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>打开主页</source>
+        <translation>打开主页</translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>检查更新</translation>
+    </message>
+    <message>
+        <source>开机自动启动</source>
+        <translation>开机自动启动</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>退出</translation>
     </message>
 </context>
 </TS>

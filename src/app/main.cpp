@@ -68,6 +68,8 @@ QList<QWindow *> rootWindows(const QQmlApplicationEngine &engine)
     return windows;
 }
 
+// A root that is not a window (the real root document) shows its main window
+// itself.
 void showWindows(const QQmlApplicationEngine &engine)
 {
     for (QWindow *window : rootWindows(engine)) {
@@ -75,6 +77,9 @@ void showWindows(const QQmlApplicationEngine &engine)
         window->raise();
         window->requestActivate();
     }
+    for (QObject *object : engine.rootObjects())
+        if (qobject_cast<QWindow *>(object) == nullptr)
+            QMetaObject::invokeMethod(object, "showMainWindow");
 }
 
 // The start notification goes on the hub's notification map, where the main
@@ -87,6 +92,9 @@ void deliverStartNotification(const QQmlApplicationEngine &engine, bool autoStar
                       { QStringLiteral("isAutoStart"), autoStart } });
     if (!autoStart)
         showWindows(engine);
+    for (QObject *object : engine.rootObjects())
+        if (qobject_cast<QWindow *>(object) == nullptr)
+            QMetaObject::invokeMethod(object, "startNotification", Q_ARG(QVariant, QVariant(autoStart)));
 }
 
 } // namespace

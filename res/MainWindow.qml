@@ -1,0 +1,142 @@
+import QtQuick 2.15
+import QtQuick.Window 2.15
+import Qt.labs.platform 1.1 as Platform
+import Tobrin 1.0
+import Tobrin.Kit 1.0
+
+// The main window and the tray icon.  Closing the window through the window
+// system ends the program; hiding it keeps the program in the tray.
+FramelessWindow {
+    id: window
+    width: 820
+    height: 520
+    fixSize: true
+    visible: true
+    fitsAppBarWindows: true
+    launchMode: WindowRouter.singleInstance
+    // A text, not a url value: the window takes any object for a Component.
+    initialItem: String(Resolver.toUrl("res/MainScreen.qml"))
+    title: "Pellaro"
+
+    // The hub, once the program registers it; the window works without it.
+    readonly property QtObject hub: typeof BizDelegate !== "undefined" ? BizDelegate : null
+    // The tray's version-check callback (made on first use).
+    property QtObject updateCallback: null
+    readonly property alias tray: trayIcon
+    readonly property alias trayMenu: trayMenu
+
+    function bringToFront() {
+        if (Qt.platform.os === "osx") {
+            if (!window.visible)
+                window.show()
+            if (window.visibility === Window.Minimized)
+                window.showNormal()
+            window.raise()
+            window.requestActivate()
+            return
+        }
+        window.show()
+        if (hub)
+            hub.activateWindow(window)
+        else {
+            window.raise()
+            window.requestActivate()
+        }
+    }
+
+    function showFromTray() {
+        if (!window.visible)
+            window.show()
+        window.raise()
+        window.requestActivate()
+    }
+
+    // The per-request callback type comes with the hub, so it is made here
+    // from text rather than declared: the window must load without it.
+    function makeUpdateCallback() {
+        if (updateCallback)
+            return updateCallback
+        try {
+            updateCallback = Qt.createQmlObject("import Tobrin 1.0; NetworkCB {}", window, "MainWindow.updateCallback")
+        } catch (e) {
+            console.warn("MainWindow: no update check without the hub:", e.message || e)
+            return null
+        }
+        updateCallback.success.connect(function (text) {
+            if (window.hub)
+                window.hub.notification = { "event": BizEV.CB_EV_CHECK_VERSION_POST, "data": text, "t": Date.now() }
+        })
+        return updateCallback
+    }
+
+    function checkUpdate() {
+        showFromTray()
+        var callback = makeUpdateCallback()
+        if (!hub || !callback)
+            return
+        hub.requestNet(BizEV.CB_EV_CHECK_VERSION_POST, "", AppInfo.version, callback)
+    }
+
+    function quit() {
+        WindowRouter.exit(0)
+        if (Qt.platform.os === "osx" && hub)
+            hub.macosTrayExit(0)
+    }
+
+    onClosing: function (close) {
+        close.accepted = false
+        WindowRouter.exit(0)
+    }
+
+    Connections {
+        target: window.hub
+        ignoreUnknownSignals: true
+        function onMain_activate_windowChanged() {
+            window.bringToFront()
+        }
+    }
+
+    Platform.SystemTrayIcon {
+        id: trayIcon
+        visible: true
+        icon.source: "qrc:/qt/qml/Tobrin/logo_win.png"
+        tooltip: "Pellaro"
+
+        onActivated: function (reason) {
+            if (reason === Platform.SystemTrayIcon.Trigger)
+                window.showFromTray()
+        }
+
+        menu: Platform.Menu {
+            id: trayMenu
+            onAboutToShow: autoStartItem.checked = Qt.platform.os !== "osx" && SettingsHelper.isAutoRun()
+
+            Platform.MenuItem {
+                objectName: "openItem"
+                text: qsTr("打开主页")
+                onTriggered: window.showFromTray()
+            }
+            Platform.MenuItem {
+                objectName: "checkUpdateItem"
+                text: qsTr("检查更新")
+                onTriggered: window.checkUpdate()
+            }
+            Platform.MenuItem {
+                id: autoStartItem
+                objectName: "autoStartItem"
+                text: qsTr("开机自动启动")
+                enabled: Qt.platform.os !== "osx"
+                checkable: true
+                checked: Qt.platform.os !== "osx" && SettingsHelper.isAutoRun()
+                onTriggered: SettingsHelper.setAutoRun(checked)
+            }
+            Platform.MenuSeparator {}
+            Platform.MenuItem {
+                objectName: "quitItem"
+                text: qsTr("退出")
+                shortcut: "Ctrl+Q"
+                onTriggered: window.quit()
+            }
+        }
+    }
+}

@@ -1,0 +1,63 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import Tobrin.Kit 1.0
+
+// CheckButton: a navigation entry of the main screen: an icon and a label on
+// a tab shape that is rounded on the left, filled while the entry is current.
+CheckBox {
+    id: control
+    property url icoName
+    property color color: control.checkState !== Qt.Unchecked ? Theme.primaryColor
+                          : Theme.dark ? "#FFFFFF" : "#000000"
+
+    padding: 2
+    font.pixelSize: 12
+    font.bold: true
+
+    indicator: Item {
+        implicitWidth: 14
+        implicitHeight: 14
+        x: control.text ? (control.mirrored ? control.width - width - control.rightPadding : control.leftPadding)
+                        : control.leftPadding + (control.availableWidth - width) / 2
+        y: control.topPadding + (control.availableHeight - height) / 2
+        Image {
+            id: glyph
+            anchors.fill: parent
+            source: control.icoName
+            sourceSize: Qt.size(28, 28)
+            visible: false
+        }
+        // Tints the picture with the entry's colour, keeping its shape.
+        ShaderEffect {
+            anchors.fill: parent
+            property var source: glyph
+            property color tint: control.color
+            fragmentShader: "
+                varying highp vec2 qt_TexCoord0;
+                uniform sampler2D source;
+                uniform lowp vec4 tint;
+                uniform lowp float qt_Opacity;
+                void main() {
+                    lowp float a = texture2D(source, qt_TexCoord0).a;
+                    gl_FragColor = tint * a * qt_Opacity;
+                }"
+        }
+    }
+
+    contentItem: Text {
+        leftPadding: control.indicator && !control.mirrored ? control.indicator.width + control.spacing : 0
+        rightPadding: control.indicator && control.mirrored ? control.indicator.width + control.spacing : 0
+        text: control.text
+        font: control.font
+        color: control.color
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    background: RadiusRectangle {
+        objectName: "tabBackground"
+        readonly property real r: (control.height + 4) / 2
+        cornersRadius: [r, 0, 0, r]
+        color: control.checkState === Qt.Unchecked ? "transparent"
+             : Theme.dark ? Qt.rgba(0, 0, 0, 0.45) : Qt.rgba(1, 1, 1, 0.85)
+    }
+}

@@ -1,0 +1,57 @@
+#include "app_setup.h"
+
+#include "desktop_image_provider.h"
+#include "fakes/fake_network_cb.h"
+#include "kit.h"
+#include "tobrin_plugin.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtQml>
+
+AppSetup::AppSetup()
+    : m_locale(qEnvironmentVariable("PELLARO_TEST_LOCALE", QStringLiteral("zh_CN")))
+{
+}
+
+void AppSetup::applicationAvailable()
+{
+    QString artefacts = qEnvironmentVariable("PELLARO_ARTEFACT_DIR");
+    if (artefacts.isEmpty())
+        artefacts = QDir::temp().filePath(QStringLiteral("pellaro-artefacts"));
+    QDir().mkpath(artefacts);
+    m_harness = std::make_unique<AppHarness>(m_locale, artefacts);
+    m_appInfo = std::make_unique<FakeAppInfo>(m_locale);
+
+    // The Chinese texts are the sources; only other locales need a file.
+    if (m_locale != QLatin1String("zh_CN")) {
+        if (m_translator.load(QStringLiteral(":/qt/qml/Tobrin/Pellaro_%1.qm").arg(m_locale)))
+            QCoreApplication::installTranslator(&m_translator);
+        else
+            qWarning() << "no translation for" << m_locale;
+    }
+
+    Kit::install();
+    using Slot = TobrinPlugin::Slot;
+    const char *uri = TobrinPlugin::uri;
+    TobrinPlugin::provide(
+        Slot::AppInfo, [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "AppInfo", m_appInfo.get()); });
+    TobrinPlugin::provide(Slot::SettingsHelper,
+        [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "SettingsHelper", &m_settings); });
+    TobrinPlugin::provide(Slot::NetworkCB, [uri] { qmlRegisterType<FakeNetworkCB>(uri, 1, 0, "NetworkCB"); });
+    TobrinPlugin::provide(
+        Slot::BizDelegate, [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "BizDelegate", &m_hub); });
+    TobrinPlugin::registerTypes();
+}
+
+void AppSetup::qmlEngineAvailable(QQmlEngine *engine)
+{
+    engine->addImportPath(QStringLiteral(":/qt/qml"));
+    // Route files are resolved against the base URL, as in the program.
+    engine->setBaseUrl(QUrl(QStringLiteral("qrc:/qt/qml/Tobrin/")));
+    engine->addImageProvider(QStringLiteral("desktop"), new DesktopImageProvider);
+    engine->rootContext()->setContextProperty(QStringLiteral("harness"), m_harness.get());
+    QObject::connect(engine, &QQmlEngine::exit, m_harness.get(), &AppHarness::recordExit);
+}
