@@ -2,6 +2,7 @@
 
 #include "ai_use_count.h"
 #include "device_info.h"
+#include "net_helper.h"
 #include "service.h"
 
 #include <nlohmann/json.hpp>
@@ -10,9 +11,23 @@
 
 namespace pellaro {
 
+void runGenericPost(Service &service, const Request &request)
+{
+    const NetReply reply = netPostWithHeader(request.param1, request.param2, nullptr,
+        NetOptions::from(service.config().backend(), &service.stopSignal().flag()));
+    if (!reply.ok()) {
+        if (service.stopSignal().raised())
+            return; // cut short by the library's stop: nobody is left to tell
+        request.reply(CB_EV_ERRROR, 0, 0, "Net error!");
+        return;
+    }
+    request.reply(CB_EV_NET_POST, 1, 0, reply.body);
+}
+
 void registerRequestRoutes(RequestRouter &router)
 {
     // Request functions register here as the clients behind them exist.
+    router.add(CB_EV_NET_POST, runGenericPost);
     router.add(CB_EV_NET_CHECK, [](Service &service, const Request &request) {
         runNetworkCheck(service, service.devBiz().deviceSerial(), request.reply);
     });

@@ -42,6 +42,10 @@ private:
 // Fills the router with every request function the library has.
 void registerRequestRoutes(RequestRouter &router);
 
+// The generic POST: `param1` is the URL, `param2` the JSON body.  Replies with
+// the body (msg1 1) or "Net error!".
+void runGenericPost(Service &service, const Request &request);
+
 // Runs one request to completion on the calling (worker) thread.
 void runRequest(Service &service, const Request &request);
 

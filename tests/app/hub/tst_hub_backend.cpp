@@ -1,0 +1,109 @@
+// The hub's requests through the real service library to a local backend.
+#include "biz_delegate.h"
+#include "biz_service_link.h"
+#include "fake_backend.h"
+#include "fake_hub_platform.h"
+#include "fake_transport.h"
+#include "hub_log.h"
+#include "network_cb.h"
+
+#include <pellaro/biz.h>
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+class TestHubBackend : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        BizInit(0);
+        BizSetConfig("netTimeoutMs", "", 500);
+        auto log = std::make_shared<HubLog>();
+        HubDependencies deps;
+        deps.service = std::make_unique<BizServiceLink>();
+        deps.hid = std::make_unique<FakeTransport>(QStringLiteral("hid"), log);
+        deps.ble = std::make_unique<FakeTransport>(QStringLiteral("ble"), log);
+        deps.platform = std::make_unique<FakeHubPlatform>(log);
+        deps.schedule = [](std::chrono::milliseconds, std::function<void()>) {};
+        deps.sleep = [](std::chrono::milliseconds) {};
+        deps.now = [] { return qint64(0); };
+        deps.exitProcess = [](int) {};
+        hub = std::make_unique<BizDelegate>(std::move(deps));
+    }
+
+    void cleanup()
+    {
+        hub->freeBiz();
+        BizFree();
+        hub.reset();
+    }
+
+    void genericPost_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("200") << 200 << true;
+        QTest::newRow("404") << 404 << false;
+        QTest::newRow("500") << 500 << false;
+    }
+
+    // A failure reaches the page's NetworkCB as "Net error!"; a success of this
+    // kind goes to the dispatcher instead (no page asks for it), so the object
+    // gets no signal.  requestNet never waits for the exchange.
+    void genericPost()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, succeeds);
+        pellaro::test::FakeBackend backend;
+        backend.script({status, R"({"answer":42})"});
+        NetworkCB cb;
+        QSignalSpy success(&cb, &NetworkCB::success);
+        QSignalSpy error(&cb, &NetworkCB::error);
+
+        QElapsedTimer timer;
+        timer.start();
+        hub->requestNet(CB_EV_NET_POST, QString::fromStdString(backend.baseUrl() + "/api/post"), QStringLiteral(R"({"q":"中文"})"),
+                        &cb);
+        QVERIFY2(timer.elapsed() < 2000, "requestNet must not wait for the exchange");
+
+        if (succeeds) {
+            QVERIFY(backend.waitForRequests(1, std::chrono::seconds(5)));
+            QTest::qWait(300);
+            QCOMPARE(success.count() + error.count(), 0);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(error.count(), 1, 5000);
+            QCOMPARE(error.at(0).at(0).toString(), QStringLiteral("Net error!"));
+            QCOMPARE(success.count(), 0);
+        }
+        const auto requests = backend.requests();
+        QCOMPARE(requests.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(requests[0].body), QStringLiteral(R"({"q":"中文"})"));
+    }
+
+    // Shutting down with a request in flight neither crashes nor delivers late.
+    void shutdownWithRequestInFlight()
+    {
+        pellaro::test::FakeBackend backend;
+        backend.script({200, "late", "application/json", true});
+        auto cb = std::make_unique<NetworkCB>();
+        QSignalSpy success(cb.get(), &NetworkCB::success);
+        hub->requestNet(CB_EV_NET_POST, QString::fromStdString(backend.baseUrl() + "/api/slow"), QStringLiteral("{}"), cb.get());
+        QVERIFY(backend.waitForRequests(1, std::chrono::seconds(5)));
+        hub->freeBiz();
+        BizFree();
+        backend.release();
+        QTest::qWait(100);
+        QCOMPARE(success.count(), 0);
+    }
+
+private:
+    std::unique_ptr<BizDelegate> hub;
+};
+
+QTEST_MAIN(TestHubBackend)
+#include "tst_hub_backend.moc"
