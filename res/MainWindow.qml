@@ -15,7 +15,7 @@ FramelessWindow {
     fitsAppBarWindows: true
     launchMode: WindowRouter.singleInstance
     // A text, not a url value: the window takes any object for a Component.
-    initialItem: String(Resolver.toUrl("res/MainScreen.qml"))
+    initialItem: Resolver.toUrl("res/MainScreen.qml")
     title: "Pellaro"
 
     // The hub, once the program registers it; the window works without it.

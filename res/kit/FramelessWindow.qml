@@ -60,8 +60,10 @@ Window {
         Loader {
             anchors.fill: parent
             active: window.initialItem !== undefined && window.initialItem !== null
-            sourceComponent: (typeof window.initialItem === "object") ? window.initialItem : null
-            source: (typeof window.initialItem === "object") ? "" : (window.initialItem || "")
+            // A URL (text or url value) is loaded as a source; anything else must be a Component.
+            readonly property bool isComponent: !!window.initialItem && typeof window.initialItem.createObject === "function"
+            sourceComponent: isComponent ? window.initialItem : null
+            source: isComponent ? "" : (window.initialItem ? String(window.initialItem) : "")
         }
     }
     AppBar {
