@@ -28,6 +28,10 @@ const KeyEntry kKeys[] = {
     {"huaCiTransSwitch", Kind::Text, &AppConfigValues::HuaCiTransSwitch, nullptr},
     {"voiceSearchIndex", Kind::Text, &AppConfigValues::VoiceSearchIndex, nullptr},
     {"voicePunctuationSwitch", Kind::Text, &AppConfigValues::VoicePunctuationSwitch, nullptr},
+    {"iatHost", Kind::Text, &AppConfigValues::IatHost, nullptr},
+    {"iatNicheHost", Kind::Text, &AppConfigValues::IatNicheHost, nullptr},
+    {"caBundle", Kind::Text, &AppConfigValues::CaBundle, nullptr},
+    {"iatPort", Kind::Number, nullptr, &AppConfigValues::IatPort},
     {"languageList", Kind::LanguageList, nullptr, nullptr},
     {"goldCoin", Kind::Number, nullptr, &AppConfigValues::GoldCoin},
     {"silverCoin", Kind::Number, nullptr, &AppConfigValues::SilverCoin},
@@ -59,6 +63,9 @@ std::optional<Language> AppConfigValues::language(int64_t index) const
 AppConfig::AppConfig(bool debug)
 {
     values_.Debug = debug;
+    values_.IatHost = PELLARO_DEFAULT_IAT_HOST;
+    values_.IatNicheHost = PELLARO_DEFAULT_IAT_NICHE_HOST;
+    values_.CaBundle = PELLARO_DEFAULT_CA_BUNDLE;
 }
 
 std::optional<std::vector<Language>> AppConfig::parseLanguageList(std::string_view json)

@@ -44,6 +44,14 @@ struct AppConfigValues {
     std::vector<Language> LanguageList;
     bool Debug = false;
 
+    // Peers and trust: build-time defaults, changed by tests (and by anyone
+    // who runs their own gateway) through the keys "iatHost", "iatNicheHost",
+    // "iatPort" and "caBundle".
+    std::string IatHost;      // standard dictation endpoint
+    std::string IatNicheHost; // minority-language dictation endpoint
+    int64_t IatPort = 443;
+    std::string CaBundle; // PEM file of trusted CAs; empty: the system's trust store
+
     // The entry at `index`, or nothing when the index lies outside the list.
     std::optional<Language> language(int64_t index) const;
 };
