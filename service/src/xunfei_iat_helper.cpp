@@ -115,10 +115,12 @@ void XunfeiHelper::Connect(const StatePoster &post, const WssConnection::Setting
         start_ = ctx_.monoClock();
         int expected = NotConnected;
         state_.compare_exchange_strong(expected, Connected, std::memory_order_acq_rel);
+        // Open before anyone hears of it, so that a capture starting right
+        // after the news finds this connection open and closes it.
+        isConn_.store(true, std::memory_order_release);
         post(CB_EV_XUNFEI_IAT_CONN_OK);
         if (!closed_.load(std::memory_order_acquire))
             ctx_.cb(CB_EV_XUNFEI_IAT_CONN_OK, 0, 0, "");
-        isConn_.store(true, std::memory_order_release);
     };
     handlers.message = [&](std::string_view message) { return onMessage(message, post); };
 

@@ -36,6 +36,7 @@ public:
     using StatePoster = std::function<void(int32_t code)>;
 
     struct Context {
+        Context(AppConfig &c, IdentityStore &i) : config(c), identity(i) {}
         AppConfig &config;
         IdentityStore &identity;
         EventFn cb;                            // events to the application
