@@ -16,7 +16,7 @@ std::vector<std::shared_ptr<Service>> g_outlived;
 
 } // namespace
 
-Service::Service(bool debug) : config_(debug), devBiz_(config_, workers_), aiUseCount_(workers_)
+Service::Service(bool debug) : config_(debug), devBiz_(*this), aiUseCount_(workers_)
 {
     registerRequestRoutes(router_);
 }

@@ -39,6 +39,7 @@ public:
 
     // Runs `fn` on a new worker (requests, OCR, timers); false after stop.
     bool spawn(std::function<void()> fn) { return workers_.spawn(std::move(fn)); }
+    WorkerGroup &workers() { return workers_; }
 
     AppConfig &config() { return config_; }
     DevBiz &devBiz() { return devBiz_; }
