@@ -66,8 +66,12 @@ std::string XunfeiHelper::wsUrl() const
     return wsUrl_;
 }
 
-void XunfeiHelper::Conn(const StatePoster &post)
+void XunfeiHelper::Conn(const StatePoster &audioPath)
 {
+    const StatePoster post = [this, &audioPath](int32_t code) {
+        if (!cancelled_.load(std::memory_order_acquire))
+            audioPath(code);
+    };
     const AppConfigValues config = ctx_.config.snapshot();
     const auto lang = config.language(config.VoiceLangIndex);
     if (!lang) {
@@ -257,12 +261,18 @@ std::optional<std::string> XunfeiHelper::SendPcmData(std::span<const uint8_t> ch
     return std::nullopt;
 }
 
-void XunfeiHelper::markClosing()
+void XunfeiHelper::setClosing()
 {
     for (int expected : {Connected, Streaming}) {
         if (state_.compare_exchange_strong(expected, Closing, std::memory_order_acq_rel))
             return;
     }
+}
+
+void XunfeiHelper::cancel()
+{
+    cancelled_.store(true, std::memory_order_release);
+    Close();
 }
 
 void XunfeiHelper::Close()

@@ -4,6 +4,7 @@
 #include "app_config.h"
 #include "bounded_queue.h"
 #include "delivery.h"
+#include "dictation_link.h"
 #include "identity_store.h"
 #include "iat_decoder.h"
 #include "wss_connection.h"
@@ -23,7 +24,7 @@ namespace pellaro {
 // One streaming dictation connection: made for one hold of the AI key, fed
 // 1280-byte PCM chunks by the audio path, delivering partial texts while the
 // key is held and the final text by voice mode when the service ends it.
-class XunfeiHelper {
+class XunfeiHelper final : public DictationLink {
 public:
     // Sending state, written by several threads.
     enum State : int { NotConnected = -1, Connected = 0, Streaming = 1, Closing = 2 };
@@ -32,8 +33,7 @@ public:
     // reports exactly once through `cb` with `event`.
     using Translator = std::function<void(std::string text, int32_t event, EventFn cb, std::string from,
                                           std::string to, int64_t duration)>;
-    // Posts one capture-state code to the audio path.
-    using StatePoster = std::function<void(int32_t code)>;
+    using StatePoster = PostCode;
 
     struct Context {
         Context(AppConfig &c, IdentityStore &i) : config(c), identity(i) {}
@@ -52,7 +52,7 @@ public:
     static constexpr const char *kPath = "/v2/iat";
 
     explicit XunfeiHelper(Context context);
-    ~XunfeiHelper();
+    ~XunfeiHelper() override;
     XunfeiHelper(const XunfeiHelper &) = delete;
     XunfeiHelper &operator=(const XunfeiHelper &) = delete;
 
@@ -62,14 +62,22 @@ public:
     // Sends the frame that the sending state calls for (sending worker).  The
     // write's error text, or nothing.
     std::optional<std::string> SendPcmData(std::span<const uint8_t> chunk);
-    // Closes the connection from any thread.  A closed connection delivers
-    // nothing more to the application.
+    // Closes the connection from any thread.  A closed connection (the next
+    // capture replaced it) delivers nothing more to the application: no final
+    // text, no usage record.
     void Close();
+
+    // The audio path's view of the connection.
+    void conn(PostCode post) override { Conn(post); }
+    std::optional<std::string> sendPcmData(std::span<const uint8_t> chunk) override { return SendPcmData(chunk); }
     // The key was released: the next chunk ends the stream.
-    void markClosing();
+    void setClosing() override;
+    bool isConn() const override { return isConn_.load(std::memory_order_acquire); }
+    void close() override { Close(); }
+    // As Close, at any stage, and no capture-state code is posted any more.
+    void cancel() override;
 
     int state() const { return state_.load(std::memory_order_acquire); }
-    bool isConn() const { return isConn_.load(std::memory_order_acquire); }
     std::string wsUrl() const;
 
     // The frames, exposed for tests: each is one JSON object and a line feed.
@@ -89,6 +97,7 @@ private:
     std::atomic<int> state_{NotConnected};
     std::atomic<bool> isConn_{false};
     std::atomic<bool> closed_{false};
+    std::atomic<bool> cancelled_{false};
     std::atomic<bool> firstSent_{false};
     std::atomic<bool> closingSent_{false};
 

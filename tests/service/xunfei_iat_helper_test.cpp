@@ -182,7 +182,7 @@ protected:
     {
         start();
         ASSERT_TRUE(connected());
-        helper_->markClosing();
+        helper_->setClosing();
         EXPECT_EQ(helper_->SendPcmData(pcm(1280, 1)), std::nullopt);
         ASSERT_TRUE(ended());
     }
@@ -244,7 +244,7 @@ TEST_F(Dictation, TypingFromFirstFrameToFinalText)
     EXPECT_EQ(helper_->SendPcmData(b), std::nullopt);
     EXPECT_EQ(helper_->SendPcmData(c), std::nullopt);
     ASSERT_TRUE(events_.waitContains({CB_EV_XUNFEI_IAT_DATA_CONTINUE, "今天天气很好"}));
-    helper_->markClosing();
+    helper_->setClosing();
     EXPECT_EQ(helper_->SendPcmData(last), std::nullopt);
     ASSERT_TRUE(ended());
     EXPECT_FALSE(helper_->isConn());
@@ -412,7 +412,7 @@ TEST_F(Dictation, DurationIsWholeSecondsFromConnectionToFinalMessage)
     start();
     ASSERT_TRUE(connected());
     clockMs_ += 3900;
-    helper_->markClosing();
+    helper_->setClosing();
     EXPECT_EQ(helper_->SendPcmData(pcm(100, 1)), std::nullopt);
     ASSERT_TRUE(ended());
     const auto records = usage();
@@ -431,7 +431,7 @@ TEST_F(Dictation, JunkAndErrorMessagesAreSkipped)
     ASSERT_TRUE(connected());
     EXPECT_EQ(helper_->SendPcmData(pcm(1280, 1)), std::nullopt);
     ASSERT_TRUE(events_.waitContains({CB_EV_XUNFEI_IAT_DATA_CONTINUE, "好"}));
-    helper_->markClosing();
+    helper_->setClosing();
     EXPECT_EQ(helper_->SendPcmData(pcm(1280, 2)), std::nullopt);
     ASSERT_TRUE(ended());
     EXPECT_EQ(events_.items(), (std::vector<Event>{{CB_EV_XUNFEI_IAT_CONN_OK, ""},
@@ -451,7 +451,7 @@ TEST_F(Dictation, NothingIsSentBeforeTheConnectionAndAnEarlyReleaseStillOpensThe
 
     start();
     ASSERT_TRUE(connected());
-    helper_->markClosing(); // released before any chunk went out
+    helper_->setClosing(); // released before any chunk went out
     EXPECT_EQ(helper_->state(), XunfeiHelper::Closing);
     EXPECT_EQ(helper_->SendPcmData({}), std::nullopt);
     EXPECT_EQ(helper_->SendPcmData({}), std::nullopt); // never a second closing frame
@@ -477,7 +477,7 @@ TEST_F(Dictation, ServiceEndingTheStreamWhileHeld)
     ASSERT_TRUE(ended());
     EXPECT_EQ(events_.items().back(), (Event{CB_EV_XUNFEI_IAT_DATA_FINISH, "停"}));
     // The release's last chunk meets the ended connection: nothing is sent.
-    helper_->markClosing();
+    helper_->setClosing();
     EXPECT_EQ(helper_->SendPcmData(pcm(1280, 2)), std::nullopt);
     EXPECT_EQ(server_->sessions().at(0).frames.size(), 1u);
 }
