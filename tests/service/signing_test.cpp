@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +21,15 @@ namespace {
 // 2023-05-05 10:43:39 UTC, a Friday.
 const system_clock::time_point kPinned = sys_days{2023y / May / 5} + 10h + 43min + 39s;
 
+// glibc keeps a small allocation for LOCPATH for the life of the process;
+// the leak checker is not told about it.
+struct GlibcLocaleAllocations {
+#ifdef __SANITIZE_ADDRESS__
+    GlibcLocaleAllocations() { __lsan_disable(); }
+    ~GlibcLocaleAllocations() { __lsan_enable(); }
+#endif
+};
+
 // Switches the process to Chinese for one test, with a locale generated for
 // the test alone, so that no installed locale is needed.
 class ChineseLocale : public ::testing::Test {
@@ -30,6 +43,7 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0) << "localedef failed (package locales)";
         dir_ = dir;
         ::setenv("LOCPATH", dir.c_str(), 1);
+        const GlibcLocaleAllocations untracked;
         ASSERT_NE(std::setlocale(LC_ALL, "zh_CN.UTF-8"), nullptr);
         std::locale::global(std::locale("zh_CN.UTF-8"));
         // Sanity: the locale really writes Chinese names.
@@ -42,6 +56,7 @@ protected:
     }
     void TearDown() override
     {
+        const GlibcLocaleAllocations untracked;
         std::locale::global(std::locale::classic());
         std::setlocale(LC_ALL, "C");
         ::unsetenv("LOCPATH");
