@@ -165,6 +165,10 @@ WssConnection::Outcome WssConnection::run(const Settings &settings, const Handle
         if (failed(ec))
             break;
 
+        // Frames are small and answered at once: no waiting for more to send.
+        beast::error_code ignored;
+        beast::get_lowest_layer(*d.stream).socket().set_option(tcp::no_delay(true), ignored);
+
         auto &tlsStream = d.stream->next_layer();
         beast::error_code parseEc;
         net::ip::make_address(settings.host, parseEc);

@@ -107,6 +107,7 @@ struct FakeIatServer::Impl {
             if (stopping || ec)
                 return;
             ++connections;
+            socket.set_option(tcp::no_delay(true), ec);
             fds.push_back(socket.native_handle());
             threads.emplace_back([this, s = std::move(socket)]() mutable { serve(std::move(s)); });
             changed.notify_all();
@@ -263,6 +264,8 @@ struct FakeIatServer::Impl {
                 sendAll(it->second);
             if (status == 2)
                 sendAll(sc.onClosingFrame);
+            else
+                sendAll(sc.everyFrame);
         }
         update(index, [](Session &s) { s.ended = true; });
     }

@@ -29,6 +29,7 @@ public:
         std::vector<std::string> onConnect;                     // sent right after the upgrade
         std::map<std::size_t, std::vector<std::string>> afterFrame; // after frame n (0-based) arrives
         std::vector<std::string> onClosingFrame;                // when a frame with "status" 2 arrives
+        std::vector<std::string> everyFrame;                    // after every frame that is not closing
     };
 
     struct Session {
