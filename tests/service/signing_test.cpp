@@ -43,7 +43,7 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0) << "localedef failed (package locales)";
         dir_ = dir;
         ::setenv("LOCPATH", dir.c_str(), 1);
-        const GlibcLocaleAllocations untracked;
+        [[maybe_unused]] const GlibcLocaleAllocations untracked;
         ASSERT_NE(std::setlocale(LC_ALL, "zh_CN.UTF-8"), nullptr);
         std::locale::global(std::locale("zh_CN.UTF-8"));
         // Sanity: the locale really writes Chinese names.
@@ -56,7 +56,7 @@ protected:
     }
     void TearDown() override
     {
-        const GlibcLocaleAllocations untracked;
+        [[maybe_unused]] const GlibcLocaleAllocations untracked;
         std::locale::global(std::locale::classic());
         std::setlocale(LC_ALL, "C");
         ::unsetenv("LOCPATH");
