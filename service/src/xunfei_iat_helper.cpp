@@ -221,9 +221,12 @@ void XunfeiHelper::deliver(std::string finalText, int64_t duration)
             return;
         }
         const bool started = ctx_.spawn([translate = ctx_.translate, cb = ctx_.cb, text = std::move(finalText),
-                                         source = from->transCode, target = to->transCode, duration]() mutable {
-            translate(std::move(text), CB_EV_XUNFEI_IAT_OTS_FINISH, cb, std::move(source), std::move(target),
-                      duration);
+                                         source = from->transCode, target = to->transCode, duration] {
+            const Translation result = translate(text, source, target, duration, cb);
+            if (!result.ok)
+                trace::line("otsTrans failed: " + result.text);
+            // A failure's text would be pasted as if the user had said it.
+            cb(CB_EV_XUNFEI_IAT_OTS_FINISH, 0, 0, result.ok ? result.text : std::string());
         });
         if (!started)
             trace::line("otsTrans: the library is stopping");

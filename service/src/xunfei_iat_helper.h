@@ -29,10 +29,17 @@ public:
     // Sending state, written by several threads.
     enum State : int { NotConnected = -1, Connected = 0, Streaming = 1, Closing = 2 };
 
-    // The translation client: runs to completion on the calling worker and
-    // reports exactly once through `cb` with `event`.
-    using Translator = std::function<void(std::string text, int32_t event, EventFn cb, std::string from,
-                                          std::string to, int64_t duration)>;
+    // What the translation client made of a dictated text: the translation,
+    // or (not ok) the failure's text, which is traced and never typed.
+    struct Translation {
+        bool ok = false;
+        std::string text;
+    };
+    // The translation client: runs to completion on the calling worker,
+    // queues its own usage record on success and reports side events (the
+    // coin gate) through `cb`.
+    using Translator = std::function<Translation(const std::string &text, const std::string &from,
+                                                 const std::string &to, int64_t duration, const EventFn &cb)>;
     using StatePoster = PostCode;
 
     struct Context {

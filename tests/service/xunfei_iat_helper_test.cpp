@@ -352,6 +352,7 @@ TEST_F(Dictation, FinalTextByVoiceMode)
         std::optional<Event> final;
         int usageKind; // 0: none
         bool translated;
+        bool translationOk = true;
     };
     const Row rows[] = {
         {"typing", "typing", "你好", 2, false, Event{CB_EV_XUNFEI_IAT_DATA_FINISH, "你好"}, 1, false},
@@ -360,6 +361,7 @@ TEST_F(Dictation, FinalTextByVoiceMode)
         {"search", "search", "天气", 2, false, Event{CB_EV_VOICE_SEARCH, "天气"}, 3, false},
         {"trans", "trans", "你好", 2, true, Event{CB_EV_XUNFEI_IAT_OTS_FINISH, "[cn>en]你好"}, 0, true},
         {"trans empty", "trans", " ", 2, true, Event{CB_EV_XUNFEI_IAT_OTS_FINISH, ""}, 0, false},
+        {"trans failed", "trans", "你好", 2, true, Event{CB_EV_XUNFEI_IAT_OTS_FINISH, ""}, 0, true, false},
         {"trans without client", "trans", "你好", 2, false, Event{CB_EV_XUNFEI_IAT_OTS_FINISH, ""}, 0, false},
         {"trans target outside", "trans", "你好", 9, true, Event{CB_EV_XUNFEI_IAT_OTS_FINISH, ""}, 0, false},
         {"unknown mode", "other", "你好", 2, false, std::nullopt, 0, false},
@@ -374,11 +376,12 @@ TEST_F(Dictation, FinalTextByVoiceMode)
         std::atomic<int> translations{0};
         translate_ = nullptr;
         if (row.translator) {
-            translate_ = [&translations](std::string text, int32_t event, EventFn cb, std::string from, std::string to,
-                                         int64_t duration) {
+            translate_ = [&translations, ok = row.translationOk](const std::string &text, const std::string &from,
+                                                                  const std::string &to, int64_t duration,
+                                                                  const EventFn &) {
                 ++translations;
                 EXPECT_EQ(duration, 0);
-                cb(event, 0, 0, "[" + from + ">" + to + "]" + text);
+                return XunfeiHelper::Translation{ok, ok ? "[" + from + ">" + to + "]" + text : "ots net err"};
             };
         }
         const std::size_t before = events_.items().size();
