@@ -55,7 +55,8 @@ void onEvent(int event, int64_t, int64_t, char *)
 struct LocalService {
     LocalService()
     {
-        caFile = (std::filesystem::temp_directory_path() / ("pellaro-bench-ca-" + std::to_string(::getpid()) + ".pem"))
+        caFile = (std::filesystem::temp_directory_path()
+            / ("pellaro-bench-ca-" + std::to_string(::getpid()) + ".pem"))
                      .string();
         ca.writeCaFile(caFile);
         server = std::make_unique<FakeIatServer>(ca.serverCertPem(), ca.serverKeyPem(), "key", "secret");
@@ -72,8 +73,8 @@ void BM_ReleaseToFinalText(benchmark::State &state)
 {
     LocalService local;
     FakeIatServer::Script script;
-    script.everyFrame = {FakeIatServer::result(1, {"partial"})};
-    script.onClosingFrame = {FakeIatServer::result(2, {" final"}, 2)};
+    script.everyFrame = { FakeIatServer::result(1, { "partial" }) };
+    script.onClosingFrame = { FakeIatServer::result(2, { " final" }, 2) };
     local.server->setScript(script);
 
     pellaro::trace::setSink([](std::string_view) {});
@@ -92,17 +93,17 @@ void BM_ReleaseToFinalText(benchmark::State &state)
     BizSetConfig("languageList", R"([{"attach":"mandarin","code":"zh_cn","name":"","transCode":"cn"}])", 0);
     BizSetConfig("voiceMode", "typing", 0);
 
-    const std::array<unsigned char, 64> hold{0x0A, 0, 0x99, 0, 0, 0x21};
-    const std::array<unsigned char, 64> release{0x0A, 0, 0x99, 0, 0, 0x22};
+    const std::array<unsigned char, 64> hold { 0x0A, 0, 0x99, 0, 0, 0x21 };
+    const std::array<unsigned char, 64> release { 0x0A, 0, 0x99, 0, 0, 0x22 };
     // A microphone report with one mSBC frame of a quiet tone.
-    std::array<unsigned char, 64> mic{};
+    std::array<unsigned char, 64> mic {};
     {
         sbc_t sbc;
         sbc_init_msbc(&sbc, 0);
-        std::array<int16_t, 120> pcm{};
+        std::array<int16_t, 120> pcm {};
         for (std::size_t n = 0; n < pcm.size(); ++n)
             pcm[n] = static_cast<int16_t>(n % 16 * 64);
-        std::array<unsigned char, 64> frame{};
+        std::array<unsigned char, 64> frame {};
         ssize_t written = 0;
         sbc_encode(&sbc, pcm.data(), sizeof(pcm), frame.data(), frame.size(), &written);
         std::copy_n(frame.begin(), 57, mic.begin() + 4);
@@ -127,7 +128,8 @@ void BM_ReleaseToFinalText(benchmark::State &state)
         const auto start = Clock::now();
         BizBleData(release.data(), 64);
         std::unique_lock lock(g_stamps.mutex);
-        if (!g_stamps.changed.wait_for(lock, std::chrono::seconds(5), [&] { return g_stamps.finals > finals; })) {
+        if (!g_stamps.changed.wait_for(
+                lock, std::chrono::seconds(5), [&] { return g_stamps.finals > finals; })) {
             state.SkipWithError("no final text");
             break;
         }
@@ -144,7 +146,7 @@ void BM_ChunkToPartialText(benchmark::State &state)
 {
     LocalService local;
     FakeIatServer::Script script;
-    script.everyFrame = {FakeIatServer::result(1, {"今天天气很好"})};
+    script.everyFrame = { FakeIatServer::result(1, { "今天天气很好" }) };
     local.server->setScript(script);
     pellaro::trace::setSink([](std::string_view) {});
 
@@ -198,12 +200,12 @@ BENCHMARK(BM_ChunkToPartialText)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // The library's own work for one partial result: parse, assemble, read back.
 void BM_ResultMessageHandling(benchmark::State &state)
 {
-    const std::string message = FakeIatServer::result(7, {"今天", "天气", "很好", "，", "我们", "去", "公园", "吧"}, 1,
-                                                       "rpl", {3, 6});
+    const std::string message = FakeIatServer::result(
+        7, { "今天", "天气", "很好", "，", "我们", "去", "公园", "吧" }, 1, "rpl", { 3, 6 });
     pellaro::Decoder decoder;
     std::string error;
     for (int sn = 1; sn < 7; ++sn)
-        decoder.Decode(pellaro::ResponseData::parse(FakeIatServer::result(sn, {"一些", "文字"}), error)
+        decoder.Decode(pellaro::ResponseData::parse(FakeIatServer::result(sn, { "一些", "文字" }), error)
                            ->Data_->Result_->GetText());
     for (auto _ : state) {
         auto response = pellaro::ResponseData::parse(message, error);

@@ -4,7 +4,8 @@
 
 namespace pellaro {
 
-Decoder::Decoder(int64_t slots) : defc_(std::max<int64_t>(slots, 1))
+Decoder::Decoder(int64_t slots)
+    : defc_(std::max<int64_t>(slots, 1))
 {
     texts_.resize(static_cast<std::size_t>(defc_));
 }

@@ -24,13 +24,13 @@ struct Vad {
 
 struct Cw {
     int64_t Sc = 0; // "sc"
-    std::string W;  // "w": the word
+    std::string W; // "w": the word
 };
 
 struct Ws {
     std::vector<Cw> Cw_; // "cw": the candidates of a word, best first
-    int64_t Bg = 0;      // "bg"
-    int64_t Ed = 0;      // "ed"
+    int64_t Bg = 0; // "bg"
+    int64_t Ed = 0; // "ed"
 };
 
 // One result reduced to its text, as the decoder files it.
@@ -49,9 +49,9 @@ struct Text {
 struct Result {
     int64_t Bg = 0;
     int64_t Ed = 0;
-    std::string Pgs;         // "rpl": replaces the range Rg; anything else appends
+    std::string Pgs; // "rpl": replaces the range Rg; anything else appends
     std::vector<int64_t> Rg; // first and last sequence number replaced
-    int64_t Sn = 0;          // sequence number of this result
+    int64_t Sn = 0; // sequence number of this result
     std::vector<Ws> Ws_;
     bool Ls = false;
     std::shared_ptr<const Vad> Vad_;

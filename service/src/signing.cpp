@@ -14,8 +14,8 @@ std::string base64(std::span<const uint8_t> bytes)
     std::string out(4 * ((bytes.size() + 2) / 3), '\0');
     if (bytes.empty())
         return out;
-    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char *>(out.data()), bytes.data(),
-                                        static_cast<int>(bytes.size()));
+    const int written = EVP_EncodeBlock(
+        reinterpret_cast<unsigned char *>(out.data()), bytes.data(), static_cast<int>(bytes.size()));
     out.resize(static_cast<std::size_t>(written));
     return out;
 }
@@ -27,14 +27,15 @@ std::string base64(std::string_view text)
 
 std::string hmacsign(std::string_view data, std::string_view secret)
 {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest {};
     unsigned int length = 0;
     // An empty key is still a key: HMAC() wants a non-null pointer for it.
     static const unsigned char kEmpty = 0;
     const void *key = secret.empty() ? static_cast<const void *>(&kEmpty) : secret.data();
     const unsigned char *dataBytes
         = data.empty() ? &kEmpty : reinterpret_cast<const unsigned char *>(data.data());
-    if (HMAC(EVP_sha256(), key, static_cast<int>(secret.size()), dataBytes, data.size(), digest.data(), &length)
+    if (HMAC(EVP_sha256(), key, static_cast<int>(secret.size()), dataBytes, data.size(), digest.data(),
+            &length)
         == nullptr)
         throw std::runtime_error("HMAC-SHA256 failed");
     return base64(std::span<const uint8_t>(digest.data(), length));
@@ -42,14 +43,14 @@ std::string hmacsign(std::string_view data, std::string_view secret)
 
 std::string httpDate(std::chrono::system_clock::time_point when, std::string_view zone)
 {
-    static constexpr const char *kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr const char *kDays[] = { "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat" };
     static constexpr const char *kMonths[]
-        = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-    std::tm utc{};
+    std::tm utc {};
     gmtime_r(&seconds, &utc);
     auto two = [](int v) {
-        return std::string{static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
+        return std::string { static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10) };
     };
     std::string out;
     out.reserve(32);
@@ -90,8 +91,7 @@ std::string queryEscape(std::string_view text)
 }
 
 SignedRequest signDictationUrl(std::string_view host, uint16_t port, std::string_view path,
-                               std::string_view apiKey, std::string_view secret,
-                               std::chrono::system_clock::time_point now)
+    std::string_view apiKey, std::string_view secret, std::chrono::system_clock::time_point now)
 {
     const std::string date = httpDate(now, "UTC");
     std::string signedText;

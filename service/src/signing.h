@@ -28,14 +28,13 @@ std::string queryEscape(std::string_view text);
 
 // What a dictation connection needs to open its signed WebSocket URL.
 struct SignedRequest {
-    std::string url;    // wss://host[:port]/path?query
+    std::string url; // wss://host[:port]/path?query
     std::string target; // path?query, the request target of the handshake
 };
 
 // The signed URL of the streaming dictation service: the signature covers the
 // host name, the date (written with the zone "UTC") and "GET <path> HTTP/1.1".
 SignedRequest signDictationUrl(std::string_view host, uint16_t port, std::string_view path,
-                               std::string_view apiKey, std::string_view secret,
-                               std::chrono::system_clock::time_point now);
+    std::string_view apiKey, std::string_view secret, std::chrono::system_clock::time_point now);
 
 } // namespace pellaro::signing

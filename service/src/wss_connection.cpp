@@ -38,7 +38,7 @@ struct PendingWrite {
 } // namespace
 
 struct WssConnection::Impl {
-    net::io_context ioc{1};
+    net::io_context ioc { 1 };
 
     // Touched only on the thread inside run().
     std::optional<tcp::resolver> resolver;
@@ -59,8 +59,7 @@ struct WssConnection::Impl {
     // counts as an aborted one.
     void await(const bool &done, beast::error_code &ec)
     {
-        while (!done && ioc.run_one() > 0) {
-        }
+        while (!done && ioc.run_one() > 0) { }
         if (!done)
             ec = net::error::operation_aborted;
     }
@@ -91,7 +90,10 @@ struct WssConnection::Impl {
     }
 };
 
-WssConnection::WssConnection() : impl_(std::make_unique<Impl>()) {}
+WssConnection::WssConnection()
+    : impl_(std::make_unique<Impl>())
+{
+}
 
 WssConnection::~WssConnection() = default;
 
@@ -147,20 +149,21 @@ WssConnection::Outcome WssConnection::run(const Settings &settings, const Handle
         bool done = false;
         tcp::resolver::results_type endpoints;
         d.resolver->async_resolve(settings.host, std::to_string(settings.port),
-                                  [&](beast::error_code stepEc, tcp::resolver::results_type results) {
-                                      ec = stepEc;
-                                      endpoints = std::move(results);
-                                      done = true;
-                                  });
+            [&](beast::error_code stepEc, tcp::resolver::results_type results) {
+                ec = stepEc;
+                endpoints = std::move(results);
+                done = true;
+            });
         d.await(done, ec);
         if (failed(ec))
             break;
 
         done = false;
-        beast::get_lowest_layer(*d.stream).async_connect(endpoints, [&](beast::error_code stepEc, const tcp::endpoint &) {
-            ec = stepEc;
-            done = true;
-        });
+        beast::get_lowest_layer(*d.stream).async_connect(
+            endpoints, [&](beast::error_code stepEc, const tcp::endpoint &) {
+                ec = stepEc;
+                done = true;
+            });
         d.await(done, ec);
         if (failed(ec))
             break;
@@ -222,7 +225,7 @@ WssConnection::Outcome WssConnection::run(const Settings &settings, const Handle
     }
 
     if (connected) {
-        websocket::stream_base::timeout timeouts{};
+        websocket::stream_base::timeout timeouts {};
         timeouts.handshake_timeout = settings.handshakeTimeout;
         timeouts.idle_timeout = settings.idleTimeout;
         timeouts.keep_alive_pings = true;
@@ -261,8 +264,7 @@ WssConnection::Outcome WssConnection::run(const Settings &settings, const Handle
     // Whatever is still under way completes with an error now; writes that
     // were queued are answered before their senders' promises go away.
     d.abortSocket();
-    for (int rounds = 0; rounds < 100 && d.ioc.poll() > 0; ++rounds) {
-    }
+    for (int rounds = 0; rounds < 100 && d.ioc.poll() > 0; ++rounds) { }
     for (auto &pending : d.writes)
         pending.done.set_value(std::string("use of closed network connection"));
     d.writes.clear();
@@ -278,7 +280,7 @@ std::optional<std::string> WssConnection::send(std::string text)
         std::lock_guard lock(d.mutex);
         if (!d.connected || d.ended)
             return std::string(d.ended ? "use of closed network connection" : "not connected");
-        PendingWrite pending{std::move(text), {}};
+        PendingWrite pending { std::move(text), {} };
         result = pending.done.get_future();
         net::post(d.ioc, [&d, pending = std::move(pending)]() mutable {
             d.writes.push_back(std::move(pending));

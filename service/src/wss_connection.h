@@ -18,20 +18,20 @@ public:
     struct Settings {
         std::string host;
         uint16_t port = 443;
-        std::string target;   // path and query of the upgrade request
+        std::string target; // path and query of the upgrade request
         std::string caBundle; // PEM file of trusted CAs; empty: the system's trust store
-        std::chrono::milliseconds handshakeTimeout{5000};
+        std::chrono::milliseconds handshakeTimeout { 5000 };
         // No data from the peer for this long ends the connection; pings go
         // out at half of it, so a live but quiet peer is kept.
-        std::chrono::milliseconds idleTimeout{10000};
+        std::chrono::milliseconds idleTimeout { 10000 };
         std::size_t maxMessageSize = 1 << 20;
     };
 
     enum class End {
         ConnectFailed, // resolve, TCP, TLS or upgrade failed, or timed out
-        Refused,       // the upgrade was answered with a status other than 101
-        ReadError,     // the peer closed, the network failed, close() was called, or idle
-        Finished,      // the message handler asked to stop
+        Refused, // the upgrade was answered with a status other than 101
+        ReadError, // the peer closed, the network failed, close() was called, or idle
+        Finished, // the message handler asked to stop
     };
     struct Outcome {
         End end = End::ConnectFailed;

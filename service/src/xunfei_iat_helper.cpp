@@ -14,7 +14,8 @@ constexpr const char *kFormat = "audio/L16;rate=16000";
 
 nlohmann::json dataObject(int status, std::span<const uint8_t> audio)
 {
-    return {{"audio", signing::base64(audio)}, {"encoding", "raw"}, {"format", kFormat}, {"status", status}};
+    return { { "audio", signing::base64(audio) }, { "encoding", "raw" }, { "format", kFormat },
+        { "status", status } };
 }
 
 // Keys come out sorted (nlohmann's object is ordered by key) and without spaces.
@@ -27,24 +28,27 @@ std::string frameText(const nlohmann::json &frame)
 
 } // namespace
 
-XunfeiHelper::XunfeiHelper(Context context) : ctx_(std::move(context)) {}
+XunfeiHelper::XunfeiHelper(Context context)
+    : ctx_(std::move(context))
+{
+}
 
 XunfeiHelper::~XunfeiHelper() = default;
 
-std::string XunfeiHelper::firstFrame(std::string_view appId, const Language &lang, int ptt,
-                                     std::span<const uint8_t> audio)
+std::string XunfeiHelper::firstFrame(
+    std::string_view appId, const Language &lang, int ptt, std::span<const uint8_t> audio)
 {
     nlohmann::json frame;
-    frame["common"] = {{"app_id", appId}};
+    frame["common"] = { { "app_id", appId } };
     frame["business"] = {
-        {"accent", lang.attach},
-        {"domain", lang.attach == "mandarin" ? "iat" : "xfime-mianqie"},
-        {"dwa", "wpgs"},
-        {"language", lang.code},
-        {"nunum", 1},
-        {"ptt", ptt},
-        {"rlang", "zh-cn"},
-        {"vad_eos", 20000},
+        { "accent", lang.attach },
+        { "domain", lang.attach == "mandarin" ? "iat" : "xfime-mianqie" },
+        { "dwa", "wpgs" },
+        { "language", lang.code },
+        { "nunum", 1 },
+        { "ptt", ptt },
+        { "rlang", "zh-cn" },
+        { "vad_eos", 20000 },
     };
     frame["data"] = dataObject(0, audio);
     return frameText(frame);
@@ -52,12 +56,12 @@ std::string XunfeiHelper::firstFrame(std::string_view appId, const Language &lan
 
 std::string XunfeiHelper::continueFrame(std::span<const uint8_t> audio)
 {
-    return frameText({{"data", dataObject(1, audio)}});
+    return frameText({ { "data", dataObject(1, audio) } });
 }
 
 std::string XunfeiHelper::closingFrame()
 {
-    return frameText({{"data", dataObject(2, {})}});
+    return frameText({ { "data", dataObject(2, {}) } });
 }
 
 std::string XunfeiHelper::wsUrl() const
@@ -91,7 +95,8 @@ void XunfeiHelper::Conn(const StatePoster &audioPath)
 
     ptt_ = config.VoicePunctuationSwitch == "on" ? 1 : 0;
 
-    const uint16_t port = config.IatPort > 0 && config.IatPort <= 65535 ? static_cast<uint16_t>(config.IatPort) : 443;
+    const uint16_t port
+        = config.IatPort > 0 && config.IatPort <= 65535 ? static_cast<uint16_t>(config.IatPort) : 443;
     const auto request = signing::signDictationUrl(host, port, kPath, apiKey, secret, ctx_.wallClock());
     {
         std::lock_guard lock(urlMutex_);
@@ -220,14 +225,15 @@ void XunfeiHelper::deliver(std::string finalText, int64_t duration)
             ctx_.cb(CB_EV_XUNFEI_IAT_OTS_FINISH, 0, 0, "");
             return;
         }
-        const bool started = ctx_.spawn([translate = ctx_.translate, cb = ctx_.cb, text = std::move(finalText),
-                                         source = from->transCode, target = to->transCode, duration] {
-            const Translation result = translate(text, source, target, duration, cb);
-            if (!result.ok)
-                trace::line("otsTrans failed: " + result.text);
-            // A failure's text would be pasted as if the user had said it.
-            cb(CB_EV_XUNFEI_IAT_OTS_FINISH, 0, 0, result.ok ? result.text : std::string());
-        });
+        const bool started
+            = ctx_.spawn([translate = ctx_.translate, cb = ctx_.cb, text = std::move(finalText),
+                             source = from->transCode, target = to->transCode, duration] {
+                  const Translation result = translate(text, source, target, duration, cb);
+                  if (!result.ok)
+                      trace::line("otsTrans failed: " + result.text);
+                  // A failure's text would be pasted as if the user had said it.
+                  cb(CB_EV_XUNFEI_IAT_OTS_FINISH, 0, 0, result.ok ? result.text : std::string());
+              });
         if (!started)
             trace::line("otsTrans: the library is stopping");
     }
@@ -266,7 +272,7 @@ std::optional<std::string> XunfeiHelper::SendPcmData(std::span<const uint8_t> ch
 
 void XunfeiHelper::setClosing()
 {
-    for (int expected : {Connected, Streaming}) {
+    for (int expected : { Connected, Streaming }) {
         if (state_.compare_exchange_strong(expected, Closing, std::memory_order_acq_rel))
             return;
     }

@@ -5,8 +5,8 @@
 #include "bounded_queue.h"
 #include "delivery.h"
 #include "dictation_link.h"
-#include "identity_store.h"
 #include "iat_decoder.h"
+#include "identity_store.h"
 #include "wss_connection.h"
 
 #include <atomic>
@@ -39,21 +39,25 @@ public:
     // queues its own usage record on success and reports side events (the
     // coin gate) through `cb`.
     using Translator = std::function<Translation(const std::string &text, const std::string &from,
-                                                 const std::string &to, int64_t duration, const EventFn &cb)>;
+        const std::string &to, int64_t duration, const EventFn &cb)>;
     using StatePoster = PostCode;
 
     struct Context {
-        Context(AppConfig &c, IdentityStore &i) : config(c), identity(i) {}
+        Context(AppConfig &c, IdentityStore &i)
+            : config(c)
+            , identity(i)
+        {
+        }
         AppConfig &config;
         IdentityStore &identity;
-        EventFn cb;                            // events to the application
+        EventFn cb; // events to the application
         BoundedQueue<ChanMsg> *usage = nullptr; // the usage counter's queue
         std::function<bool(std::function<void()>)> spawn; // starts a worker (translation hand-off)
-        Translator translate;                  // empty until a translation client exists
+        Translator translate; // empty until a translation client exists
         std::function<std::chrono::system_clock::time_point()> wallClock = std::chrono::system_clock::now;
         std::function<std::chrono::steady_clock::time_point()> monoClock = std::chrono::steady_clock::now;
-        std::chrono::milliseconds handshakeTimeout{5000};
-        std::chrono::milliseconds idleTimeout{10000};
+        std::chrono::milliseconds handshakeTimeout { 5000 };
+        std::chrono::milliseconds idleTimeout { 10000 };
     };
 
     static constexpr const char *kPath = "/v2/iat";
@@ -76,7 +80,10 @@ public:
 
     // The audio path's view of the connection.
     void conn(PostCode post) override { Conn(post); }
-    std::optional<std::string> sendPcmData(std::span<const uint8_t> chunk) override { return SendPcmData(chunk); }
+    std::optional<std::string> sendPcmData(std::span<const uint8_t> chunk) override
+    {
+        return SendPcmData(chunk);
+    }
     // The key was released: the next chunk ends the stream.
     void setClosing() override;
     bool isConn() const override { return isConn_.load(std::memory_order_acquire); }
@@ -88,8 +95,8 @@ public:
     std::string wsUrl() const;
 
     // The frames, exposed for tests: each is one JSON object and a line feed.
-    static std::string firstFrame(std::string_view appId, const Language &lang, int ptt,
-                                  std::span<const uint8_t> audio);
+    static std::string firstFrame(
+        std::string_view appId, const Language &lang, int ptt, std::span<const uint8_t> audio);
     static std::string continueFrame(std::span<const uint8_t> audio);
     static std::string closingFrame();
 
@@ -101,19 +108,19 @@ private:
 
     Context ctx_;
     WssConnection wsconn_;
-    std::atomic<int> state_{NotConnected};
-    std::atomic<bool> isConn_{false};
-    std::atomic<bool> closed_{false};
-    std::atomic<bool> cancelled_{false};
-    std::atomic<bool> firstSent_{false};
-    std::atomic<bool> closingSent_{false};
+    std::atomic<int> state_ { NotConnected };
+    std::atomic<bool> isConn_ { false };
+    std::atomic<bool> closed_ { false };
+    std::atomic<bool> cancelled_ { false };
+    std::atomic<bool> firstSent_ { false };
+    std::atomic<bool> closingSent_ { false };
 
     // Owned by the connection worker.
     std::string appId_;
     Language currLang_;
     int ptt_ = 0;
-    Decoder decoder_{10};
-    std::chrono::steady_clock::time_point start_{};
+    Decoder decoder_ { 10 };
+    std::chrono::steady_clock::time_point start_ {};
     bool final_ = false;
     std::string finalText_;
     int64_t duration_ = 0;

@@ -49,7 +49,8 @@ std::string formDecode(std::string_view text)
 std::string base64Encode(const unsigned char *data, std::size_t size)
 {
     std::string out(4 * ((size + 2) / 3) + 1, '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char *>(out.data()), data, static_cast<int>(size));
+    const int n
+        = EVP_EncodeBlock(reinterpret_cast<unsigned char *>(out.data()), data, static_cast<int>(size));
     out.resize(static_cast<std::size_t>(n));
     return out;
 }
@@ -60,7 +61,7 @@ std::string base64Decode(const std::string &text)
         return {};
     std::string out(text.size() / 4 * 3, '\0');
     const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char *>(out.data()),
-                                  reinterpret_cast<const unsigned char *>(text.data()), static_cast<int>(text.size()));
+        reinterpret_cast<const unsigned char *>(text.data()), static_cast<int>(text.size()));
     if (n < 0)
         return {};
     std::size_t fill = 0;
@@ -74,8 +75,8 @@ std::string hmacBase64(const std::string &data, const std::string &key)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char *>(data.data()),
-         data.size(), digest, &length);
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+        reinterpret_cast<const unsigned char *>(data.data()), data.size(), digest, &length);
     return base64Encode(digest, length);
 }
 
@@ -83,8 +84,8 @@ std::string hmacBase64(const std::string &data, const std::string &key)
 
 struct FakeIatServer::Impl {
     net::io_context ioc;
-    ssl::context tls{ssl::context::tls_server};
-    tcp::acceptor acceptor{ioc};
+    ssl::context tls { ssl::context::tls_server };
+    tcp::acceptor acceptor { ioc };
     std::map<std::string, std::string> secrets; // by API key
 
     mutable std::mutex mutex;
@@ -120,8 +121,7 @@ struct FakeIatServer::Impl {
         changed.wait(lock, [&] { return stopping; });
     }
 
-    template <typename F>
-    void update(std::size_t index, F &&fn)
+    template <typename F> void update(std::size_t index, F &&fn)
     {
         std::lock_guard lock(mutex);
         fn(sessions[index]);
@@ -158,10 +158,11 @@ struct FakeIatServer::Impl {
         const std::string secret = known == secrets.end() ? std::string() : known->second;
         const std::string expected = "hmac username=\"" + apiKey
             + "\", algorithm=\"hmac-sha256\", headers=\"host date request-line\", signature=\""
-            + hmacBase64("host: " + s.host + "\ndate: " + s.date + "\nGET " + path + " HTTP/1.1", secret) + "\"";
+            + hmacBase64("host: " + s.host + "\ndate: " + s.date + "\nGET " + path + " HTTP/1.1", secret)
+            + "\"";
         if (path != "/v2/iat")
             s.signatureProblem = "path " + path;
-        else if (s.queryKeys != std::vector<std::string>{"authorization", "date", "host"})
+        else if (s.queryKeys != std::vector<std::string> { "authorization", "date", "host" })
             s.signatureProblem = "query keys";
         else if (known == secrets.end())
             s.signatureProblem = "unknown API key " + apiKey;
@@ -186,7 +187,7 @@ struct FakeIatServer::Impl {
     {
         const int fd = socket.native_handle();
         beast::ssl_stream<tcp::socket> stream(std::move(socket), tls);
-        const Forget forget{*this, fd};
+        const Forget forget { *this, fd };
         Script sc;
         {
             std::lock_guard lock(mutex);
@@ -212,7 +213,8 @@ struct FakeIatServer::Impl {
         session.target = std::string(request.target());
         for (const auto &field : request) {
             std::string name(field.name_string());
-            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+            std::transform(
+                name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
             session.headers[name] = std::string(field.value());
         }
         {
@@ -224,8 +226,9 @@ struct FakeIatServer::Impl {
         }
 
         if (!session.signatureOk || sc.refuseStatus != 0) {
-            const auto status = sc.refuseStatus != 0 ? static_cast<http::status>(sc.refuseStatus) : http::status::unauthorized;
-            http::response<http::string_body> response{status, request.version()};
+            const auto status = sc.refuseStatus != 0 ? static_cast<http::status>(sc.refuseStatus)
+                                                     : http::status::unauthorized;
+            http::response<http::string_body> response { status, request.version() };
             response.set(http::field::content_type, "application/json");
             response.body() = R"({"message":"HMAC signature does not match"})";
             response.prepare_payload();
@@ -328,8 +331,8 @@ std::vector<FakeIatServer::Session> FakeIatServer::sessions() const
     return impl_->sessions;
 }
 
-bool FakeIatServer::waitFor(const std::function<bool(const std::vector<Session> &)> &ready,
-                            std::chrono::milliseconds timeout) const
+bool FakeIatServer::waitFor(
+    const std::function<bool(const std::vector<Session> &)> &ready, std::chrono::milliseconds timeout) const
 {
     std::unique_lock lock(impl_->mutex);
     return impl_->changed.wait_for(lock, timeout, [&] { return ready(impl_->sessions); });
@@ -342,24 +345,23 @@ std::size_t FakeIatServer::connectionCount() const
 }
 
 std::string FakeIatServer::result(int64_t sn, const std::vector<std::string> &words, int status,
-                                  const std::string &pgs, std::vector<int64_t> rg)
+    const std::string &pgs, std::vector<int64_t> rg)
 {
     nlohmann::json ws = nlohmann::json::array();
     for (const auto &w : words)
-        ws.push_back({{"bg", 0}, {"cw", {{{"sc", 0}, {"w", w}}}}});
-    nlohmann::json result = {{"sn", sn}, {"ls", status == 2}, {"bg", 0}, {"ed", 0}, {"pgs", pgs}, {"ws", ws}};
+        ws.push_back({ { "bg", 0 }, { "cw", { { { "sc", 0 }, { "w", w } } } } });
+    nlohmann::json result
+        = { { "sn", sn }, { "ls", status == 2 }, { "bg", 0 }, { "ed", 0 }, { "pgs", pgs }, { "ws", ws } };
     if (!rg.empty())
         result["rg"] = rg;
-    nlohmann::json message = {{"code", 0},
-                              {"message", "success"},
-                              {"sid", "iat000001"},
-                              {"data", {{"status", status}, {"result", result}}}};
+    nlohmann::json message = { { "code", 0 }, { "message", "success" }, { "sid", "iat000001" },
+        { "data", { { "status", status }, { "result", result } } } };
     return message.dump();
 }
 
 std::string FakeIatServer::error(int code, const std::string &message)
 {
-    return nlohmann::json{{"code", code}, {"message", message}, {"sid", "iat000002"}}.dump();
+    return nlohmann::json { { "code", code }, { "message", message }, { "sid", "iat000002" } }.dump();
 }
 
 } // namespace pellaro::fakes

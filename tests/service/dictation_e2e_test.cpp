@@ -64,10 +64,12 @@ protected:
         recorder().takeEvents();
         recorder().takeTraces();
         trace::setSink([](std::string_view line) { recorder().addTrace(line); });
-        caFile_ = (std::filesystem::temp_directory_path() / ("pellaro-e2e-ca-" + std::to_string(::getpid()) + ".pem"))
+        caFile_ = (std::filesystem::temp_directory_path()
+            / ("pellaro-e2e-ca-" + std::to_string(::getpid()) + ".pem"))
                       .string();
         ca_.writeCaFile(caFile_);
-        server_ = std::make_unique<FakeIatServer>(ca_.serverCertPem(), ca_.serverKeyPem(), "key-std", "secret-std");
+        server_ = std::make_unique<FakeIatServer>(
+            ca_.serverCertPem(), ca_.serverKeyPem(), "key-std", "secret-std");
 
         BizInit(0);
         BizRegCallback(onEvent);
@@ -108,7 +110,7 @@ protected:
     {
         std::lock_guard lock(recorder().mutex);
         return std::any_of(recorder().traces.begin(), recorder().traces.end(),
-                           [&](const std::string &t) { return t.rfind(prefix, 0) == 0; });
+            [&](const std::string &t) { return t.rfind(prefix, 0) == 0; });
     }
     void scriptResults()
     {
@@ -149,9 +151,9 @@ TEST_F(DictationEndToEnd, TypingFromHoldToFinalText)
     const auto first = nlohmann::json::parse(frames.front());
     EXPECT_EQ(first["common"], (nlohmann::json { { "app_id", "app-std" } }));
     EXPECT_EQ(first["business"],
-              (nlohmann::json { { "accent", "mandarin" }, { "domain", "iat" }, { "dwa", "wpgs" },
-                                { "language", "en_us" }, { "nunum", 1 }, { "ptt", 1 }, { "rlang", "zh-cn" },
-                                { "vad_eos", 20000 } }));
+        (nlohmann::json { { "accent", "mandarin" }, { "domain", "iat" }, { "dwa", "wpgs" },
+            { "language", "en_us" }, { "nunum", 1 }, { "ptt", 1 }, { "rlang", "zh-cn" },
+            { "vad_eos", 20000 } }));
 
     // Every decoded byte went out, in order, then exactly one closing frame.
     std::vector<int> statuses;
@@ -162,7 +164,7 @@ TEST_F(DictationEndToEnd, TypingFromHoldToFinalText)
         const auto a = j["data"]["audio"].get<std::string>();
         std::string bytes(a.size() / 4 * 3, '\0');
         const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char *>(bytes.data()),
-                                      reinterpret_cast<const unsigned char *>(a.data()), static_cast<int>(a.size()));
+            reinterpret_cast<const unsigned char *>(a.data()), static_cast<int>(a.size()));
         ASSERT_GE(n, 0);
         bytes.resize(static_cast<std::size_t>(n) - (a.ends_with("==") ? 2 : a.ends_with("=") ? 1 : 0));
         sent += bytes;
@@ -175,19 +177,20 @@ TEST_F(DictationEndToEnd, TypingFromHoldToFinalText)
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 0), 1);
 
     EXPECT_THAT(dictationEvents(),
-                ::testing::ElementsAre(Event { CB_EV_XUNFEI_IAT_CONN_OK, 0, 0, "" },
-                                       Event { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, "the weather" },
-                                       Event { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, "the weather is" },
-                                       Event { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, "the weather is nice" },
-                                       Event { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, kFinalText },
-                                       Event { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, kFinalText }));
+        ::testing::ElementsAre(Event { CB_EV_XUNFEI_IAT_CONN_OK, 0, 0, "" },
+            Event { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, "the weather" },
+            Event { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, "the weather is" },
+            Event { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, "the weather is nice" },
+            Event { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, kFinalText },
+            Event { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, kFinalText }));
 }
 
 TEST_F(DictationEndToEnd, SearchModeEndsAsASearchQuery)
 {
     BizSetConfig("voiceMode", "search", 0);
     speak(0x27, 0x28, CB_EV_VOICE_SEARCH);
-    EXPECT_EQ(recorder().eventsOf(CB_EV_VOICE_SEARCH), (std::vector<Event> { { CB_EV_VOICE_SEARCH, 0, 0, kFinalText } }));
+    EXPECT_EQ(recorder().eventsOf(CB_EV_VOICE_SEARCH),
+        (std::vector<Event> { { CB_EV_VOICE_SEARCH, 0, 0, kFinalText } }));
     EXPECT_EQ(recorder().count(CB_EV_XUNFEI_IAT_DATA_FINISH), 0u);
 }
 
@@ -201,26 +204,26 @@ TEST_F(DictationEndToEnd, FailedConnectionsEndAtTheRelease)
     TestCa stranger("Stranger CA");
     const Row rows[] = {
         { "refused handshake",
-          [&] {
-              FakeIatServer::Script s;
-              s.refuseStatus = 401;
-              server_->setScript(s);
-          },
-          "------ conn StatusCode!=101" },
+            [&] {
+                FakeIatServer::Script s;
+                s.refuseStatus = 401;
+                server_->setScript(s);
+            },
+            "------ conn StatusCode!=101" },
         { "untrusted certificate",
-          [&] {
-              server_ = std::make_unique<FakeIatServer>(stranger.serverCertPem(), stranger.serverKeyPem(), "key-std",
-                                                        "secret-std");
-              BizSetConfig("iatPort", "", server_->port());
-          },
-          "------ conn err: " },
+            [&] {
+                server_ = std::make_unique<FakeIatServer>(
+                    stranger.serverCertPem(), stranger.serverKeyPem(), "key-std", "secret-std");
+                BizSetConfig("iatPort", "", server_->port());
+            },
+            "------ conn err: " },
         { "stalled handshake",
-          [&] {
-              FakeIatServer::Script s;
-              s.stall = FakeIatServer::Script::Stall::BeforeTls;
-              server_->setScript(s);
-          },
-          "------ conn err: handshake timed out" },
+            [&] {
+                FakeIatServer::Script s;
+                s.stall = FakeIatServer::Script::Stall::BeforeTls;
+                server_->setScript(s);
+            },
+            "------ conn err: handshake timed out" },
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -237,7 +240,7 @@ TEST_F(DictationEndToEnd, FailedConnectionsEndAtTheRelease)
         feed(Path::Ble, keyReport(0x22));
         ASSERT_TRUE(waitUntil([] { return recorder().count(CB_EV_ERRROR) == 1; }));
         EXPECT_THAT(dictationEvents(),
-                    ::testing::ElementsAre(Event { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "" },
-                                           Event { CB_EV_ERRROR, 0, 0, R"({"errorcode":-1000,"target":"xunfei"})" }));
+            ::testing::ElementsAre(Event { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "" },
+                Event { CB_EV_ERRROR, 0, 0, R"({"errorcode":-1000,"target":"xunfei"})" }));
     }
 }

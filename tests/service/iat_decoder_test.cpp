@@ -23,8 +23,8 @@ Text text(int64_t sn, std::string words, std::string pgs = "apd", std::vector<in
 
 struct Step {
     Text input;
-    std::string whole;   // String() after it
-    int64_t slots;       // slot count after it
+    std::string whole; // String() after it
+    int64_t slots; // slot count after it
 };
 
 struct Case {
@@ -37,33 +37,35 @@ struct Case {
 TEST(Decoder, Table)
 {
     const Case cases[] = {
-        {"appends in order", {{text(1, "A"), "A", 10}, {text(2, "B"), "AB", 10}}},
-        {"replacement hides its range",
-         {{text(1, "A"), "A", 10}, {text(2, "B"), "AB", 10}, {text(3, "C", "rpl", {1, 2}), "C", 10}}},
-        {"sn 10 grows to 20", {{text(10, "X"), "X", 20}}},
-        {"sn 25 grows to 40", {{text(25, "X"), "X", 40}}},
-        {"range beyond the texts marks only what exists",
-         {{text(1, "a"), "a", 10},
-          {text(2, "b"), "ab", 10},
-          {text(3, "c"), "abc", 10},
-          {text(4, "d"), "abcd", 10},
-          {text(6, "F", "rpl", {3, 5}), "abF", 10}}},
-        {"one-element range replaces nothing",
-         {{text(1, "A"), "A", 10}, {text(2, "B", "rpl", {1}), "AB", 10}}},
-        {"other pgs never deletes",
-         {{text(1, "A"), "A", 10}, {text(2, "B", "apd", {1, 1}), "AB", 10}, {text(3, "C", "", {1, 2}), "ABC", 10}}},
-        {"a deleted slot shows again when a result is stored in it",
-         {{text(1, "A"), "A", 10}, {text(2, "B", "rpl", {1, 1}), "B", 10}, {text(1, "Z"), "ZB", 10}}},
-        {"the same number replaces the slot", {{text(1, "A"), "A", 10}, {text(1, "Ä"), "Ä", 10}}},
-        {"negative sn is not stored", {{text(1, "A"), "A", 10}, {text(-1, "N"), "A", 10}}},
-        {"negative start of range is skipped",
-         {{text(0, "0"), "0", 10}, {text(1, "A"), "0A", 10}, {text(2, "B", "rpl", {-5, 0}), "AB", 10}}},
-        {"huge end of range stays inside the table",
-         {{text(1, "A"), "A", 10}, {text(2, "B", "rpl", {1, int64_t{1} << 40}), "B", 10}}},
-        {"sn beyond the limit is ignored",
-         {{text(1, "A"), "A", 10}, {text(Decoder::kMaxSn + 1, "X", "rpl", {0, 9}), "A", 10}}},
-        {"an empty text still occupies its slot",
-         {{text(1, "A"), "A", 10}, {text(2, ""), "A", 10}, {text(3, "C", "rpl", {2, 2}), "AC", 10}}},
+        { "appends in order", { { text(1, "A"), "A", 10 }, { text(2, "B"), "AB", 10 } } },
+        { "replacement hides its range",
+            { { text(1, "A"), "A", 10 }, { text(2, "B"), "AB", 10 },
+                { text(3, "C", "rpl", { 1, 2 }), "C", 10 } } },
+        { "sn 10 grows to 20", { { text(10, "X"), "X", 20 } } },
+        { "sn 25 grows to 40", { { text(25, "X"), "X", 40 } } },
+        { "range beyond the texts marks only what exists",
+            { { text(1, "a"), "a", 10 }, { text(2, "b"), "ab", 10 }, { text(3, "c"), "abc", 10 },
+                { text(4, "d"), "abcd", 10 }, { text(6, "F", "rpl", { 3, 5 }), "abF", 10 } } },
+        { "one-element range replaces nothing",
+            { { text(1, "A"), "A", 10 }, { text(2, "B", "rpl", { 1 }), "AB", 10 } } },
+        { "other pgs never deletes",
+            { { text(1, "A"), "A", 10 }, { text(2, "B", "apd", { 1, 1 }), "AB", 10 },
+                { text(3, "C", "", { 1, 2 }), "ABC", 10 } } },
+        { "a deleted slot shows again when a result is stored in it",
+            { { text(1, "A"), "A", 10 }, { text(2, "B", "rpl", { 1, 1 }), "B", 10 },
+                { text(1, "Z"), "ZB", 10 } } },
+        { "the same number replaces the slot", { { text(1, "A"), "A", 10 }, { text(1, "Ä"), "Ä", 10 } } },
+        { "negative sn is not stored", { { text(1, "A"), "A", 10 }, { text(-1, "N"), "A", 10 } } },
+        { "negative start of range is skipped",
+            { { text(0, "0"), "0", 10 }, { text(1, "A"), "0A", 10 },
+                { text(2, "B", "rpl", { -5, 0 }), "AB", 10 } } },
+        { "huge end of range stays inside the table",
+            { { text(1, "A"), "A", 10 }, { text(2, "B", "rpl", { 1, int64_t { 1 } << 40 }), "B", 10 } } },
+        { "sn beyond the limit is ignored",
+            { { text(1, "A"), "A", 10 }, { text(Decoder::kMaxSn + 1, "X", "rpl", { 0, 9 }), "A", 10 } } },
+        { "an empty text still occupies its slot",
+            { { text(1, "A"), "A", 10 }, { text(2, ""), "A", 10 },
+                { text(3, "C", "rpl", { 2, 2 }), "AC", 10 } } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,7 +110,7 @@ TEST(IatResult, ParsesAFullMessageAndGetsItsText)
     EXPECT_EQ(t.Bg, 10);
     EXPECT_EQ(t.Ed, 20);
     EXPECT_EQ(t.Pgs, "rpl");
-    EXPECT_EQ(t.Rg, (std::vector<int64_t>{1, 2}));
+    EXPECT_EQ(t.Rg, (std::vector<int64_t> { 1, 2 }));
     EXPECT_TRUE(t.Ls);
     EXPECT_FALSE(t.Deleted);
     ASSERT_TRUE(t.Vad_);

@@ -39,10 +39,12 @@ struct Event {
     std::string data;
     bool operator==(const Event &) const = default;
 };
-std::ostream &operator<<(std::ostream &os, const Event &e) { return os << "(" << e.event << ", \"" << e.data << "\")"; }
+std::ostream &operator<<(std::ostream &os, const Event &e)
+{
+    return os << "(" << e.event << ", \"" << e.data << "\")";
+}
 
-template <typename T>
-class Log {
+template <typename T> class Log {
 public:
     void add(T item)
     {
@@ -55,7 +57,8 @@ public:
         std::lock_guard lock(mutex_);
         return items_;
     }
-    bool waitFor(const std::function<bool(const std::vector<T> &)> &ready, std::chrono::milliseconds timeout) const
+    bool waitFor(
+        const std::function<bool(const std::vector<T> &)> &ready, std::chrono::milliseconds timeout) const
     {
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, timeout, [&] { return ready(items_); });
@@ -67,7 +70,8 @@ public:
     }
     bool waitContains(const T &item, std::chrono::milliseconds timeout = 5s) const
     {
-        return waitFor([&](const auto &v) { return std::find(v.begin(), v.end(), item) != v.end(); }, timeout);
+        return waitFor(
+            [&](const auto &v) { return std::find(v.begin(), v.end(), item) != v.end(); }, timeout);
     }
 
 private:
@@ -96,8 +100,8 @@ protected:
     void SetUp() override
     {
         caFile_ = (std::filesystem::temp_directory_path()
-                   / ("pellaro-ca-" + std::to_string(::getpid()) + "-"
-                      + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".pem"))
+            / ("pellaro-ca-" + std::to_string(::getpid()) + "-"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".pem"))
                       .string();
         ca_.writeCaFile(caFile_);
         startServer(ca_);
@@ -138,7 +142,8 @@ protected:
     void startServer(const TestCa &ca)
     {
         server_.reset();
-        server_ = std::make_unique<FakeIatServer>(ca.serverCertPem(), ca.serverKeyPem(), "key-std", "secret-std");
+        server_
+            = std::make_unique<FakeIatServer>(ca.serverCertPem(), ca.serverKeyPem(), "key-std", "secret-std");
         server_->addCredential("key-niche", "secret-niche");
         config_.set("iatPort", "", server_->port());
     }
@@ -147,7 +152,7 @@ protected:
     {
         XunfeiHelper::Context ctx(config_, identity_);
         ctx.cb = [this](int32_t event, int64_t, int64_t, std::string_view data) {
-            events_.add({event, std::string(data)});
+            events_.add({ event, std::string(data) });
         };
         ctx.usage = &usage_;
         ctx.spawn = [this](std::function<void()> fn) {
@@ -155,7 +160,9 @@ protected:
             return true;
         };
         ctx.translate = translate_;
-        ctx.monoClock = [this] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(clockMs_.load())); };
+        ctx.monoClock = [this] {
+            return std::chrono::steady_clock::time_point(std::chrono::milliseconds(clockMs_.load()));
+        };
         ctx.handshakeTimeout = handshakeTimeout_;
         ctx.idleTimeout = idleTimeout_;
         return ctx;
@@ -175,7 +182,10 @@ protected:
     }
 
     bool connected() { return codes_.waitContains(CB_EV_XUNFEI_IAT_CONN_OK); }
-    bool ended(std::chrono::milliseconds timeout = 8s) { return finished_.wait_for(timeout) == std::future_status::ready; }
+    bool ended(std::chrono::milliseconds timeout = 8s)
+    {
+        return finished_.wait_for(timeout) == std::future_status::ready;
+    }
 
     // A dictation of one chunk: connected, released, its last chunk sent.
     void shortDictation()
@@ -206,13 +216,13 @@ protected:
     TestCa ca_;
     std::string caFile_;
     std::unique_ptr<FakeIatServer> server_;
-    AppConfig config_{false};
+    AppConfig config_ { false };
     IdentityStore identity_;
-    BoundedQueue<ChanMsg> usage_{10};
+    BoundedQueue<ChanMsg> usage_ { 10 };
     XunfeiHelper::Translator translate_;
-    std::chrono::milliseconds handshakeTimeout_{5000};
-    std::chrono::milliseconds idleTimeout_{10000};
-    std::atomic<int64_t> clockMs_{1000};
+    std::chrono::milliseconds handshakeTimeout_ { 5000 };
+    std::chrono::milliseconds idleTimeout_ { 10000 };
+    std::atomic<int64_t> clockMs_ { 1000 };
 
     Log<Event> events_;
     Log<int32_t> codes_;
@@ -230,10 +240,10 @@ const std::string kFormat = R"("encoding":"raw","format":"audio/L16;rate=16000")
 TEST_F(Dictation, TypingFromFirstFrameToFinalText)
 {
     FakeIatServer::Script script;
-    script.afterFrame[0] = {FakeIatServer::result(1, {"今天"})};
-    script.afterFrame[1] = {FakeIatServer::result(2, {"天", "气"})};
-    script.afterFrame[2] = {FakeIatServer::result(3, {"今天天气很好"}, 1, "rpl", {1, 2})};
-    script.onClosingFrame = {FakeIatServer::result(4, {"。"}, 2)};
+    script.afterFrame[0] = { FakeIatServer::result(1, { "今天" }) };
+    script.afterFrame[1] = { FakeIatServer::result(2, { "天", "气" }) };
+    script.afterFrame[2] = { FakeIatServer::result(3, { "今天天气很好" }, 1, "rpl", { 1, 2 }) };
+    script.onClosingFrame = { FakeIatServer::result(4, { "。" }, 2) };
     server_->setScript(script);
 
     const auto a = pcm(1280, 1), b = pcm(1280, 2), c = pcm(1280, 3), last = pcm(640, 4);
@@ -243,7 +253,7 @@ TEST_F(Dictation, TypingFromFirstFrameToFinalText)
     EXPECT_EQ(helper_->SendPcmData(a), std::nullopt);
     EXPECT_EQ(helper_->SendPcmData(b), std::nullopt);
     EXPECT_EQ(helper_->SendPcmData(c), std::nullopt);
-    ASSERT_TRUE(events_.waitContains({CB_EV_XUNFEI_IAT_DATA_CONTINUE, "今天天气很好"}));
+    ASSERT_TRUE(events_.waitContains({ CB_EV_XUNFEI_IAT_DATA_CONTINUE, "今天天气很好" }));
     helper_->setClosing();
     EXPECT_EQ(helper_->SendPcmData(last), std::nullopt);
     ASSERT_TRUE(ended());
@@ -262,25 +272,43 @@ TEST_F(Dictation, TypingFromFirstFrameToFinalText)
     EXPECT_EQ(helper_->wsUrl(), "wss://127.0.0.1:" + std::to_string(server_->port()) + s.target);
 
     ASSERT_EQ(s.frames.size(), 5u);
-    EXPECT_EQ(s.frames[0], R"({"business":{"accent":"mandarin","domain":"iat","dwa":"wpgs","language":"zh_cn",)"
-                           R"("nunum":1,"ptt":1,"rlang":"zh-cn","vad_eos":20000},"common":{"app_id":"app-std"},)"
-                           R"("data":{"audio":")" + signing::base64(a) + "\"," + kFormat + R"(,"status":0}})" "\n");
-    EXPECT_EQ(s.frames[1], R"({"data":{"audio":")" + signing::base64(b) + "\"," + kFormat + R"(,"status":1}})" "\n");
-    EXPECT_EQ(s.frames[2], R"({"data":{"audio":")" + signing::base64(c) + "\"," + kFormat + R"(,"status":1}})" "\n");
+    EXPECT_EQ(s.frames[0],
+        R"({"business":{"accent":"mandarin","domain":"iat","dwa":"wpgs","language":"zh_cn",)"
+        R"("nunum":1,"ptt":1,"rlang":"zh-cn","vad_eos":20000},"common":{"app_id":"app-std"},)"
+        R"("data":{"audio":")"
+            + signing::base64(a) + "\"," + kFormat
+            + R"(,"status":0}})"
+              "\n");
+    EXPECT_EQ(s.frames[1],
+        R"({"data":{"audio":")" + signing::base64(b) + "\"," + kFormat
+            + R"(,"status":1}})"
+              "\n");
+    EXPECT_EQ(s.frames[2],
+        R"({"data":{"audio":")" + signing::base64(c) + "\"," + kFormat
+            + R"(,"status":1}})"
+              "\n");
     // Audio captured before the release is sent; then one closing frame.
-    EXPECT_EQ(s.frames[3], R"({"data":{"audio":")" + signing::base64(last) + "\"," + kFormat + R"(,"status":1}})" "\n");
-    EXPECT_EQ(s.frames[4], R"({"data":{"audio":"",)" + kFormat + R"(,"status":2}})" "\n");
+    EXPECT_EQ(s.frames[3],
+        R"({"data":{"audio":")" + signing::base64(last) + "\"," + kFormat
+            + R"(,"status":1}})"
+              "\n");
+    EXPECT_EQ(s.frames[4],
+        R"({"data":{"audio":"",)" + kFormat
+            + R"(,"status":2}})"
+              "\n");
 
-    EXPECT_EQ(events_.items(), (std::vector<Event>{
-                                   {CB_EV_XUNFEI_IAT_CONN_OK, ""},
-                                   {CB_EV_XUNFEI_IAT_DATA_CONTINUE, "今天"},
-                                   {CB_EV_XUNFEI_IAT_DATA_CONTINUE, "今天天气"},
-                                   {CB_EV_XUNFEI_IAT_DATA_CONTINUE, "今天天气很好"},
-                                   {CB_EV_XUNFEI_IAT_DATA_CONTINUE, "今天天气很好。"},
-                                   {CB_EV_XUNFEI_IAT_DATA_FINISH, "今天天气很好。"},
-                               }));
-    EXPECT_EQ(codes_.items(), (std::vector<int32_t>{CB_EV_XUNFEI_IAT_CONN_ING, CB_EV_XUNFEI_IAT_CONN_OK,
-                                                    CB_EV_XUNFEI_IAT_DATA_FINISH}));
+    EXPECT_EQ(events_.items(),
+        (std::vector<Event> {
+            { CB_EV_XUNFEI_IAT_CONN_OK, "" },
+            { CB_EV_XUNFEI_IAT_DATA_CONTINUE, "今天" },
+            { CB_EV_XUNFEI_IAT_DATA_CONTINUE, "今天天气" },
+            { CB_EV_XUNFEI_IAT_DATA_CONTINUE, "今天天气很好" },
+            { CB_EV_XUNFEI_IAT_DATA_CONTINUE, "今天天气很好。" },
+            { CB_EV_XUNFEI_IAT_DATA_FINISH, "今天天气很好。" },
+        }));
+    EXPECT_EQ(codes_.items(),
+        (std::vector<int32_t> {
+            CB_EV_XUNFEI_IAT_CONN_ING, CB_EV_XUNFEI_IAT_CONN_OK, CB_EV_XUNFEI_IAT_DATA_FINISH }));
     const auto records = usage();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].ID, 1);
@@ -302,14 +330,14 @@ TEST_F(Dictation, LanguageChoosesEndpointCredentialsAndParameters)
         int ptt;
     };
     const Row rows[] = {
-        {0, "on", "127.0.0.1", "app-std", "key-std", "mandarin", "iat", "zh_cn", 1},
-        {1, "off", "127.0.0.1", "app-std", "key-std", "cantonese", "xfime-mianqie", "zh_cn", 0},
-        {2, "", "127.0.0.1", "app-std", "key-std", "mandarin", "iat", "en_us", 0},
-        {3, "ON", "localhost", "app-niche", "key-niche", "mandarin", "iat", "ja_jp", 0},
-        {4, "on", "localhost", "app-niche", "key-niche", "mandarin", "iat", "ru-ru", 1},
+        { 0, "on", "127.0.0.1", "app-std", "key-std", "mandarin", "iat", "zh_cn", 1 },
+        { 1, "off", "127.0.0.1", "app-std", "key-std", "cantonese", "xfime-mianqie", "zh_cn", 0 },
+        { 2, "", "127.0.0.1", "app-std", "key-std", "mandarin", "iat", "en_us", 0 },
+        { 3, "ON", "localhost", "app-niche", "key-niche", "mandarin", "iat", "ja_jp", 0 },
+        { 4, "on", "localhost", "app-niche", "key-niche", "mandarin", "iat", "ru-ru", 1 },
     };
     FakeIatServer::Script script;
-    script.onClosingFrame = {FakeIatServer::result(1, {"x"}, 2)};
+    script.onClosingFrame = { FakeIatServer::result(1, { "x" }, 2) };
     server_->setScript(script);
     for (const auto &row : rows) {
         SCOPED_TRACE(row.index);
@@ -328,7 +356,7 @@ TEST_F(Dictation, LanguageChoosesEndpointCredentialsAndParameters)
         EXPECT_EQ(first["business"]["domain"], row.domain);
         EXPECT_EQ(first["business"]["language"], row.language);
         EXPECT_EQ(first["business"]["ptt"], row.ptt);
-        EXPECT_EQ(events_.items().back(), (Event{CB_EV_XUNFEI_IAT_DATA_FINISH, "x"}));
+        EXPECT_EQ(events_.items().back(), (Event { CB_EV_XUNFEI_IAT_DATA_FINISH, "x" }));
     }
 }
 
@@ -355,34 +383,39 @@ TEST_F(Dictation, FinalTextByVoiceMode)
         bool translationOk = true;
     };
     const Row rows[] = {
-        {"typing", "typing", "你好", 2, false, Event{CB_EV_XUNFEI_IAT_DATA_FINISH, "你好"}, 1, false},
-        {"typing one space", "typing", " ", 2, false, Event{CB_EV_XUNFEI_IAT_DATA_FINISH, ""}, 1, false},
-        {"typing two spaces", "typing", "  ", 2, false, Event{CB_EV_XUNFEI_IAT_DATA_FINISH, "  "}, 1, false},
-        {"search", "search", "天气", 2, false, Event{CB_EV_VOICE_SEARCH, "天气"}, 3, false},
-        {"trans", "trans", "你好", 2, true, Event{CB_EV_XUNFEI_IAT_OTS_FINISH, "[cn>en]你好"}, 0, true},
-        {"trans empty", "trans", " ", 2, true, Event{CB_EV_XUNFEI_IAT_OTS_FINISH, ""}, 0, false},
-        {"trans failed", "trans", "你好", 2, true, Event{CB_EV_XUNFEI_IAT_OTS_FINISH, ""}, 0, true, false},
-        {"trans without client", "trans", "你好", 2, false, Event{CB_EV_XUNFEI_IAT_OTS_FINISH, ""}, 0, false},
-        {"trans target outside", "trans", "你好", 9, true, Event{CB_EV_XUNFEI_IAT_OTS_FINISH, ""}, 0, false},
-        {"unknown mode", "other", "你好", 2, false, std::nullopt, 0, false},
+        { "typing", "typing", "你好", 2, false, Event { CB_EV_XUNFEI_IAT_DATA_FINISH, "你好" }, 1, false },
+        { "typing one space", "typing", " ", 2, false, Event { CB_EV_XUNFEI_IAT_DATA_FINISH, "" }, 1, false },
+        { "typing two spaces", "typing", "  ", 2, false, Event { CB_EV_XUNFEI_IAT_DATA_FINISH, "  " }, 1,
+            false },
+        { "search", "search", "天气", 2, false, Event { CB_EV_VOICE_SEARCH, "天气" }, 3, false },
+        { "trans", "trans", "你好", 2, true, Event { CB_EV_XUNFEI_IAT_OTS_FINISH, "[cn>en]你好" }, 0, true },
+        { "trans empty", "trans", " ", 2, true, Event { CB_EV_XUNFEI_IAT_OTS_FINISH, "" }, 0, false },
+        { "trans failed", "trans", "你好", 2, true, Event { CB_EV_XUNFEI_IAT_OTS_FINISH, "" }, 0, true,
+            false },
+        { "trans without client", "trans", "你好", 2, false, Event { CB_EV_XUNFEI_IAT_OTS_FINISH, "" }, 0,
+            false },
+        { "trans target outside", "trans", "你好", 9, true, Event { CB_EV_XUNFEI_IAT_OTS_FINISH, "" }, 0,
+            false },
+        { "unknown mode", "other", "你好", 2, false, std::nullopt, 0, false },
     };
     FakeIatServer::Script script;
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        script.onClosingFrame = {FakeIatServer::result(1, {row.words}, 2)};
+        script.onClosingFrame = { FakeIatServer::result(1, { row.words }, 2) };
         server_->setScript(script);
         config_.set("voiceMode", row.mode, 0);
         config_.set("voiceTransToIndex", "", row.transTo);
-        std::atomic<int> translations{0};
+        std::atomic<int> translations { 0 };
         translate_ = nullptr;
         if (row.translator) {
-            translate_ = [&translations, ok = row.translationOk](const std::string &text, const std::string &from,
-                                                                  const std::string &to, int64_t duration,
-                                                                  const EventFn &) {
-                ++translations;
-                EXPECT_EQ(duration, 0);
-                return XunfeiHelper::Translation{ok, ok ? "[" + from + ">" + to + "]" + text : "ots net err"};
-            };
+            translate_
+                = [&translations, ok = row.translationOk](const std::string &text, const std::string &from,
+                      const std::string &to, int64_t duration, const EventFn &) {
+                      ++translations;
+                      EXPECT_EQ(duration, 0);
+                      return XunfeiHelper::Translation { ok,
+                          ok ? "[" + from + ">" + to + "]" + text : "ots net err" };
+                  };
         }
         const std::size_t before = events_.items().size();
         shortDictation();
@@ -392,7 +425,8 @@ TEST_F(Dictation, FinalTextByVoiceMode)
         spawned_.clear();
         auto all = events_.items();
         std::vector<Event> fresh(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
-        std::vector<Event> expected{{CB_EV_XUNFEI_IAT_CONN_OK, ""}, {CB_EV_XUNFEI_IAT_DATA_CONTINUE, row.words}};
+        std::vector<Event> expected { { CB_EV_XUNFEI_IAT_CONN_OK, "" },
+            { CB_EV_XUNFEI_IAT_DATA_CONTINUE, row.words } };
         if (row.final)
             expected.push_back(*row.final);
         EXPECT_EQ(fresh, expected);
@@ -410,7 +444,7 @@ TEST_F(Dictation, FinalTextByVoiceMode)
 TEST_F(Dictation, DurationIsWholeSecondsFromConnectionToFinalMessage)
 {
     FakeIatServer::Script script;
-    script.onClosingFrame = {FakeIatServer::result(1, {"好"}, 2)};
+    script.onClosingFrame = { FakeIatServer::result(1, { "好" }, 2) };
     server_->setScript(script);
     start();
     ASSERT_TRUE(connected());
@@ -426,28 +460,27 @@ TEST_F(Dictation, DurationIsWholeSecondsFromConnectionToFinalMessage)
 TEST_F(Dictation, JunkAndErrorMessagesAreSkipped)
 {
     FakeIatServer::Script script;
-    script.afterFrame[0] = {"not json", FakeIatServer::error(10165, "invalid handle"), R"({"code":0})",
-                            R"({"code":0,"data":{"status":1}})", R"({"code":"0"})", FakeIatServer::result(1, {"好"})};
-    script.onClosingFrame = {FakeIatServer::result(2, {"的"}, 2)};
+    script.afterFrame[0] = { "not json", FakeIatServer::error(10165, "invalid handle"), R"({"code":0})",
+        R"({"code":0,"data":{"status":1}})", R"({"code":"0"})", FakeIatServer::result(1, { "好" }) };
+    script.onClosingFrame = { FakeIatServer::result(2, { "的" }, 2) };
     server_->setScript(script);
     start();
     ASSERT_TRUE(connected());
     EXPECT_EQ(helper_->SendPcmData(pcm(1280, 1)), std::nullopt);
-    ASSERT_TRUE(events_.waitContains({CB_EV_XUNFEI_IAT_DATA_CONTINUE, "好"}));
+    ASSERT_TRUE(events_.waitContains({ CB_EV_XUNFEI_IAT_DATA_CONTINUE, "好" }));
     helper_->setClosing();
     EXPECT_EQ(helper_->SendPcmData(pcm(1280, 2)), std::nullopt);
     ASSERT_TRUE(ended());
-    EXPECT_EQ(events_.items(), (std::vector<Event>{{CB_EV_XUNFEI_IAT_CONN_OK, ""},
-                                                   {CB_EV_XUNFEI_IAT_DATA_CONTINUE, "好"},
-                                                   {CB_EV_XUNFEI_IAT_DATA_CONTINUE, "好的"},
-                                                   {CB_EV_XUNFEI_IAT_DATA_FINISH, "好的"}}));
+    EXPECT_EQ(events_.items(),
+        (std::vector<Event> { { CB_EV_XUNFEI_IAT_CONN_OK, "" }, { CB_EV_XUNFEI_IAT_DATA_CONTINUE, "好" },
+            { CB_EV_XUNFEI_IAT_DATA_CONTINUE, "好的" }, { CB_EV_XUNFEI_IAT_DATA_FINISH, "好的" } }));
     EXPECT_TRUE(traced("json unmarshal error: "));
 }
 
 TEST_F(Dictation, NothingIsSentBeforeTheConnectionAndAnEarlyReleaseStillOpensTheStream)
 {
     FakeIatServer::Script script;
-    script.onClosingFrame = {FakeIatServer::result(1, {"嗯"}, 2)};
+    script.onClosingFrame = { FakeIatServer::result(1, { "嗯" }, 2) };
     server_->setScript(script);
     XunfeiHelper idle(context());
     EXPECT_EQ(idle.SendPcmData(pcm(1280, 1)), std::nullopt); // not connected: nothing, no error
@@ -465,20 +498,23 @@ TEST_F(Dictation, NothingIsSentBeforeTheConnectionAndAnEarlyReleaseStillOpensThe
     EXPECT_EQ(first["data"]["status"], 0);
     EXPECT_EQ(first["data"]["audio"], "");
     EXPECT_EQ(first["common"]["app_id"], "app-std");
-    EXPECT_EQ(frames[1], R"({"data":{"audio":"",)" + kFormat + R"(,"status":2}})" "\n");
-    EXPECT_EQ(events_.items().back(), (Event{CB_EV_XUNFEI_IAT_DATA_FINISH, "嗯"}));
+    EXPECT_EQ(frames[1],
+        R"({"data":{"audio":"",)" + kFormat
+            + R"(,"status":2}})"
+              "\n");
+    EXPECT_EQ(events_.items().back(), (Event { CB_EV_XUNFEI_IAT_DATA_FINISH, "嗯" }));
 }
 
 TEST_F(Dictation, ServiceEndingTheStreamWhileHeld)
 {
     FakeIatServer::Script script;
-    script.afterFrame[0] = {FakeIatServer::result(1, {"停"}, 2)};
+    script.afterFrame[0] = { FakeIatServer::result(1, { "停" }, 2) };
     server_->setScript(script);
     start();
     ASSERT_TRUE(connected());
     EXPECT_EQ(helper_->SendPcmData(pcm(1280, 1)), std::nullopt);
     ASSERT_TRUE(ended());
-    EXPECT_EQ(events_.items().back(), (Event{CB_EV_XUNFEI_IAT_DATA_FINISH, "停"}));
+    EXPECT_EQ(events_.items().back(), (Event { CB_EV_XUNFEI_IAT_DATA_FINISH, "停" }));
     // The release's last chunk meets the ended connection: nothing is sent.
     helper_->setClosing();
     EXPECT_EQ(helper_->SendPcmData(pcm(1280, 2)), std::nullopt);
@@ -488,17 +524,18 @@ TEST_F(Dictation, ServiceEndingTheStreamWhileHeld)
 TEST_F(Dictation, ClosedConnectionDeliversNothing)
 {
     FakeIatServer::Script script;
-    script.afterFrame[0] = {FakeIatServer::result(1, {"第一"})};
+    script.afterFrame[0] = { FakeIatServer::result(1, { "第一" }) };
     server_->setScript(script);
     config_.set("voiceMode", "typing", 0);
     start();
     ASSERT_TRUE(connected());
     EXPECT_EQ(helper_->SendPcmData(pcm(1280, 1)), std::nullopt);
-    ASSERT_TRUE(events_.waitContains({CB_EV_XUNFEI_IAT_DATA_CONTINUE, "第一"}));
+    ASSERT_TRUE(events_.waitContains({ CB_EV_XUNFEI_IAT_DATA_CONTINUE, "第一" }));
     helper_->Close();
     ASSERT_TRUE(ended());
-    EXPECT_EQ(events_.items(), (std::vector<Event>{{CB_EV_XUNFEI_IAT_CONN_OK, ""},
-                                                   {CB_EV_XUNFEI_IAT_DATA_CONTINUE, "第一"}}));
+    EXPECT_EQ(events_.items(),
+        (std::vector<Event> {
+            { CB_EV_XUNFEI_IAT_CONN_OK, "" }, { CB_EV_XUNFEI_IAT_DATA_CONTINUE, "第一" } }));
     EXPECT_EQ(codes_.items().back(), CB_EV_XUNFEI_IAT_CONN_ERR);
     EXPECT_TRUE(usage().empty());
     EXPECT_TRUE(traced("WebSocket Close "));
@@ -516,36 +553,36 @@ TEST_F(Dictation, FailuresEndWithTheConnectionErrorCode)
     };
     TestCa stranger("Stranger CA");
     const Row rows[] = {
-        {"refused upgrade",
-         [&] {
-             FakeIatServer::Script s;
-             s.refuseStatus = 401;
-             server_->setScript(s);
-         },
-         "------ conn StatusCode!=101"},
-        {"wrong secret",
-         [&] {
-             auto c = identity_.credentials();
-             c.def_iat_Secret = "not-the-secret";
-             identity_.setCredentials(c);
-         },
-         "------ conn StatusCode!=101"},
-        {"untrusted certificate", [&] { startServer(stranger); }, "------ conn err: "},
-        {"stall before TLS",
-         [&] {
-             FakeIatServer::Script s;
-             s.stall = FakeIatServer::Script::Stall::BeforeTls;
-             server_->setScript(s);
-             handshakeTimeout_ = 300ms;
-         },
-         "------ conn err: handshake timed out"},
-        {"nobody listening",
-         [&] {
-             boost::asio::io_context ioc;
-             boost::asio::ip::tcp::acceptor probe(ioc, {boost::asio::ip::make_address("127.0.0.1"), 0});
-             config_.set("iatPort", "", probe.local_endpoint().port());
-         },
-         "------ conn err: "},
+        { "refused upgrade",
+            [&] {
+                FakeIatServer::Script s;
+                s.refuseStatus = 401;
+                server_->setScript(s);
+            },
+            "------ conn StatusCode!=101" },
+        { "wrong secret",
+            [&] {
+                auto c = identity_.credentials();
+                c.def_iat_Secret = "not-the-secret";
+                identity_.setCredentials(c);
+            },
+            "------ conn StatusCode!=101" },
+        { "untrusted certificate", [&] { startServer(stranger); }, "------ conn err: " },
+        { "stall before TLS",
+            [&] {
+                FakeIatServer::Script s;
+                s.stall = FakeIatServer::Script::Stall::BeforeTls;
+                server_->setScript(s);
+                handshakeTimeout_ = 300ms;
+            },
+            "------ conn err: handshake timed out" },
+        { "nobody listening",
+            [&] {
+                boost::asio::io_context ioc;
+                boost::asio::ip::tcp::acceptor probe(ioc, { boost::asio::ip::make_address("127.0.0.1"), 0 });
+                config_.set("iatPort", "", probe.local_endpoint().port());
+            },
+            "------ conn err: " },
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -556,7 +593,8 @@ TEST_F(Dictation, FailuresEndWithTheConnectionErrorCode)
         ASSERT_TRUE(ended());
         EXPECT_LT(std::chrono::steady_clock::now() - began, 3s);
         worker_.join();
-        EXPECT_EQ(codes_.items(), (std::vector<int32_t>{CB_EV_XUNFEI_IAT_CONN_ING, CB_EV_XUNFEI_IAT_CONN_ERR}));
+        EXPECT_EQ(
+            codes_.items(), (std::vector<int32_t> { CB_EV_XUNFEI_IAT_CONN_ING, CB_EV_XUNFEI_IAT_CONN_ERR }));
         EXPECT_TRUE(events_.items().empty());
         EXPECT_TRUE(traced(row.trace));
         EXPECT_TRUE(usage().empty());
@@ -581,10 +619,12 @@ TEST_F(Dictation, SilentServerEndsAtTheReadIdleLimit)
     EXPECT_EQ(helper_->SendPcmData(pcm(1280, 1)), std::nullopt);
     ASSERT_TRUE(ended(3s));
     EXPECT_LT(std::chrono::steady_clock::now() - began, 3s);
-    EXPECT_EQ(codes_.items(), (std::vector<int32_t>{CB_EV_XUNFEI_IAT_CONN_ING, CB_EV_XUNFEI_IAT_CONN_OK,
-                                                    CB_EV_XUNFEI_IAT_CONN_ERR}));
+    EXPECT_EQ(codes_.items(),
+        (std::vector<int32_t> {
+            CB_EV_XUNFEI_IAT_CONN_ING, CB_EV_XUNFEI_IAT_CONN_OK, CB_EV_XUNFEI_IAT_CONN_ERR }));
     // A broken connection (not a closed one) ends the dictation with nothing.
-    EXPECT_EQ(events_.items(), (std::vector<Event>{{CB_EV_XUNFEI_IAT_CONN_OK, ""}, {CB_EV_XUNFEI_IAT_DATA_FINISH, ""}}));
+    EXPECT_EQ(events_.items(),
+        (std::vector<Event> { { CB_EV_XUNFEI_IAT_CONN_OK, "" }, { CB_EV_XUNFEI_IAT_DATA_FINISH, "" } }));
     const auto records = usage();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].ID, 1);
