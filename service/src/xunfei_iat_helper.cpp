@@ -123,7 +123,8 @@ void XunfeiHelper::Connect(const StatePoster &post, const WssConnection::Setting
     handlers.connected = [&] {
         start_ = ctx_.monoClock();
         int expected = NotConnected;
-        state_.compare_exchange_strong(expected, Connected, std::memory_order_acq_rel);
+        if (!closed_.load(std::memory_order_acquire))
+            state_.compare_exchange_strong(expected, Connected, std::memory_order_acq_rel);
         // Open before anyone hears of it, so that a capture starting right
         // after the news finds this connection open and closes it.
         isConn_.store(true, std::memory_order_release);
@@ -186,7 +187,6 @@ bool XunfeiHelper::onMessage(std::string_view message, const StatePoster &post)
     finalText_ = decoder_.String();
     decoder_.Discard();
     duration_ = std::chrono::duration_cast<std::chrono::seconds>(ctx_.monoClock() - start_).count();
-    final_ = true;
     return false;
 }
 

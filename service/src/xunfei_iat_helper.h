@@ -121,7 +121,6 @@ private:
     int ptt_ = 0;
     Decoder decoder_ { 10 };
     std::chrono::steady_clock::time_point start_ {};
-    bool final_ = false;
     std::string finalText_;
     int64_t duration_ = 0;
 
