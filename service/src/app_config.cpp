@@ -31,6 +31,9 @@ const KeyEntry kKeys[] = {
     {"huaCiTransSwitch", Kind::Text, &AppConfigValues::HuaCiTransSwitch, nullptr},
     {"voiceSearchIndex", Kind::Text, &AppConfigValues::VoiceSearchIndex, nullptr},
     {"voicePunctuationSwitch", Kind::Text, &AppConfigValues::VoicePunctuationSwitch, nullptr},
+    {"iatHost", Kind::Text, &AppConfigValues::IatHost, nullptr},
+    {"iatNicheHost", Kind::Text, &AppConfigValues::IatNicheHost, nullptr},
+    {"iatPort", Kind::Number, nullptr, &AppConfigValues::IatPort},
     {"languageList", Kind::LanguageList, nullptr, nullptr},
     {"goldCoin", Kind::Number, nullptr, &AppConfigValues::GoldCoin},
     {"silverCoin", Kind::Number, nullptr, &AppConfigValues::SilverCoin},
@@ -78,6 +81,8 @@ AppConfig::AppConfig(bool debug)
     values_.MachineId = defaults::kMachineId;
     values_.ProbeHost = defaults::kProbeHost;
     values_.CaBundle = defaults::kCaBundle;
+    values_.IatHost = PELLARO_DEFAULT_IAT_HOST;
+    values_.IatNicheHost = PELLARO_DEFAULT_IAT_NICHE_HOST;
     warnAboutPlainHttp(values_.BackendBaseUrl);
 }
 

@@ -59,6 +59,12 @@ struct AppConfigValues {
     int64_t NetConnectTimeoutMs = 0; // 0 or less: the build's default
     int64_t NetTimeoutMs = 0;        // whole exchange; 0 or less: the build's default
 
+    // Dictation peers: build-time defaults, changed through "iatHost",
+    // "iatNicheHost" and "iatPort" (tests point them at 127.0.0.1).
+    std::string IatHost;      // standard dictation endpoint
+    std::string IatNicheHost; // minority-language dictation endpoint
+    int64_t IatPort = 443;
+
     // The entry at `index`, or nothing when the index lies outside the list.
     std::optional<Language> language(int64_t index) const;
 };

@@ -1,6 +1,7 @@
 #include "service.h"
 
 #include "trace.h"
+#include "xunfei_iat_helper.h"
 
 #include <mutex>
 #include <vector>
@@ -22,6 +23,15 @@ Service::Service(bool debug) : config_(debug), devBiz_(*this), aiUseCount_(worke
     // The telemetry link publishes both, so it starts only once the mouse told them.
     telemetry_.setDpiLevelSource([this] { return config_.mouseDpiLevel(); });
     telemetry_.setFirmwareVersionSource([this] { return devBiz_.firmwareVersion(); });
+    // Every capture opens its own dictation connection.
+    devBiz_.pcmHelper.setLinkFactory([this](EventFn cb) -> std::shared_ptr<DictationLink> {
+        XunfeiHelper::Context ctx(config_, identity_);
+        ctx.cb = std::move(cb);
+        ctx.usage = &aiUseCount_.ch_ai_use_msg;
+        ctx.spawn = [this](std::function<void()> fn) { return workers_.spawn(std::move(fn)); };
+        // ctx.translate stays empty until the translation client exists.
+        return std::make_shared<XunfeiHelper>(std::move(ctx));
+    });
 }
 
 Service::~Service()

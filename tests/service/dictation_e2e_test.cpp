@@ -1,0 +1,246 @@
+// One dictation through the public C interface: a hold report, microphone
+// reports carrying mSBC frames of a spoken sentence, a release; the local
+// dictation service receives the audio and its results come back as events.
+#include "device_harness.h"
+#include "fake_iat_server.h"
+#include "libsbc_codec.h"
+#include "msbc_frame_decoder.h"
+#include "test_ca.h"
+
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace pellaro;
+using namespace pellaro::test;
+using fakes::FakeIatServer;
+using fakes::TestCa;
+
+namespace {
+
+// The sentence, spoken by espeak-ng at build time, as 16 kHz mono PCM, cut
+// into mSBC frames by libsbc; and what our decoder makes of those frames.
+struct Speech {
+    std::vector<std::vector<uint8_t>> frames;
+    std::vector<uint8_t> pcm;
+
+    Speech()
+    {
+        std::ifstream in(PELLARO_SPEECH_PCM, std::ios::binary);
+        std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_GT(raw.size(), 16000u) << "no speech at " << PELLARO_SPEECH_PCM;
+        LibSbc encoder(SbcConfig { .msbc = true });
+        MsbcFrameDecoder decoder;
+        const std::size_t samples = raw.size() / 2;
+        std::vector<int16_t> block(120);
+        for (std::size_t at = 0; at + 120 <= samples; at += 120) {
+            std::memcpy(block.data(), raw.data() + at * 2, 240);
+            auto frame = encoder.encode(block);
+            frame.resize(57);
+            EXPECT_EQ(decoder.decode(frame), 57);
+            const auto out = decoder.pcm();
+            pcm.insert(pcm.end(), out.begin(), out.end());
+            frames.push_back(std::move(frame));
+        }
+    }
+};
+
+const Speech &speech()
+{
+    static const Speech s;
+    return s;
+}
+
+const char *kLanguages = R"([{"attach":"mandarin","code":"en_us","name":"English","transCode":"en"}])";
+const std::string kFinalText = "the weather is nice today";
+
+class DictationEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        recorder().takeEvents();
+        recorder().takeTraces();
+        trace::setSink([](std::string_view line) { recorder().addTrace(line); });
+        caFile_ = (std::filesystem::temp_directory_path()
+            / ("pellaro-e2e-ca-" + std::to_string(::getpid()) + ".pem"))
+                      .string();
+        ca_.writeCaFile(caFile_);
+        server_ = std::make_unique<FakeIatServer>(
+            ca_.serverCertPem(), ca_.serverKeyPem(), "key-std", "secret-std");
+
+        BizInit(0);
+        BizRegCallback(onEvent);
+        CloudCredentials c = fullCredentials();
+        c.def_iat_appID = "app-std";
+        c.def_iat_apiKey = "key-std";
+        c.def_iat_Secret = "secret-std";
+        Service::current()->identity().setCredentials(c);
+        BizSetConfig("goldCoin", "", 1);
+        BizSetConfig("iatHost", "127.0.0.1", 0);
+        BizSetConfig("iatPort", "", server_->port());
+        BizSetConfig("caBundle", caFile_.c_str(), 0);
+        BizSetConfig("languageList", kLanguages, 0);
+        BizSetConfig("voiceLangIndex", "", 0);
+        BizSetConfig("voicePunctuationSwitch", "on", 0);
+        BizSetConfig("voiceMode", "typing", 0);
+    }
+    void TearDown() override
+    {
+        BizFree();
+        trace::setSink({});
+        server_.reset();
+        std::filesystem::remove(caFile_);
+    }
+
+    static std::vector<Event> dictationEvents()
+    {
+        std::lock_guard lock(recorder().mutex);
+        std::vector<Event> out;
+        for (const auto &e : recorder().events)
+            if (e.event == CB_EV_XUNFEI_IAT_CONN_OK || e.event == CB_EV_XUNFEI_IAT_DATA_CONTINUE
+                || e.event == CB_EV_XUNFEI_IAT_DATA_FINISH || e.event == CB_EV_VOICE_SEARCH
+                || e.event == CB_EV_ERRROR)
+                out.push_back(e);
+        return out;
+    }
+    static bool traced(std::string_view prefix)
+    {
+        std::lock_guard lock(recorder().mutex);
+        return std::any_of(recorder().traces.begin(), recorder().traces.end(),
+            [&](const std::string &t) { return t.rfind(prefix, 0) == 0; });
+    }
+    void scriptResults()
+    {
+        FakeIatServer::Script script;
+        script.afterFrame[2] = { FakeIatServer::result(1, { "the", " weather" }) };
+        script.afterFrame[5] = { FakeIatServer::result(2, { " is" }) };
+        script.afterFrame[8] = { FakeIatServer::result(3, { "the weather is nice" }, 1, "rpl", { 1, 2 }) };
+        script.onClosingFrame = { FakeIatServer::result(4, { " today" }, 2) };
+        server_->setScript(script);
+    }
+    void speak(uint8_t hold, uint8_t release, int32_t finalEvent)
+    {
+        scriptResults();
+        feed(Path::Ble, keyReport(hold));
+        ASSERT_TRUE(waitUntil([] { return recorder().count(CB_EV_XUNFEI_IAT_CONN_OK) == 1; }));
+        for (const auto &frame : speech().frames)
+            feed(Path::Ble, micReport(frame));
+        feed(Path::Ble, keyReport(release));
+        ASSERT_TRUE(waitUntil([&] { return recorder().count(finalEvent) == 1; }));
+    }
+
+    TestCa ca_;
+    std::string caFile_;
+    std::unique_ptr<FakeIatServer> server_;
+};
+
+} // namespace
+
+TEST_F(DictationEndToEnd, TypingFromHoldToFinalText)
+{
+    speak(0x21, 0x22, CB_EV_XUNFEI_IAT_DATA_FINISH);
+
+    const auto sessions = server_->sessions();
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_TRUE(sessions[0].signatureOk) << sessions[0].signatureProblem;
+    const auto &frames = sessions[0].frames;
+    ASSERT_GE(frames.size(), 3u);
+    const auto first = nlohmann::json::parse(frames.front());
+    EXPECT_EQ(first["common"], (nlohmann::json { { "app_id", "app-std" } }));
+    EXPECT_EQ(first["business"],
+        (nlohmann::json { { "accent", "mandarin" }, { "domain", "iat" }, { "dwa", "wpgs" },
+            { "language", "en_us" }, { "nunum", 1 }, { "ptt", 1 }, { "rlang", "zh-cn" },
+            { "vad_eos", 20000 } }));
+
+    // Every decoded byte went out, in order, then exactly one closing frame.
+    std::vector<int> statuses;
+    std::string sent;
+    for (const auto &f : frames) {
+        const auto j = nlohmann::json::parse(f);
+        statuses.push_back(j["data"]["status"].get<int>());
+        const auto a = j["data"]["audio"].get<std::string>();
+        std::string bytes(a.size() / 4 * 3, '\0');
+        const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char *>(bytes.data()),
+            reinterpret_cast<const unsigned char *>(a.data()), static_cast<int>(a.size()));
+        ASSERT_GE(n, 0);
+        bytes.resize(static_cast<std::size_t>(n) - (a.ends_with("==") ? 2 : a.ends_with("=") ? 1 : 0));
+        sent += bytes;
+    }
+    EXPECT_EQ(sent.size(), speech().pcm.size());
+    EXPECT_TRUE(sent == std::string(speech().pcm.begin(), speech().pcm.end()));
+    EXPECT_EQ(statuses.front(), 0);
+    EXPECT_EQ(statuses.back(), 2);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 2), 1);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 0), 1);
+
+    EXPECT_THAT(dictationEvents(),
+        ::testing::ElementsAre(Event { CB_EV_XUNFEI_IAT_CONN_OK, 0, 0, "" },
+            Event { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, "the weather" },
+            Event { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, "the weather is" },
+            Event { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, "the weather is nice" },
+            Event { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, kFinalText },
+            Event { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, kFinalText }));
+}
+
+TEST_F(DictationEndToEnd, SearchModeEndsAsASearchQuery)
+{
+    BizSetConfig("voiceMode", "search", 0);
+    speak(0x27, 0x28, CB_EV_VOICE_SEARCH);
+    EXPECT_EQ(recorder().eventsOf(CB_EV_VOICE_SEARCH),
+        (std::vector<Event> { { CB_EV_VOICE_SEARCH, 0, 0, kFinalText } }));
+    EXPECT_EQ(recorder().count(CB_EV_XUNFEI_IAT_DATA_FINISH), 0u);
+}
+
+TEST_F(DictationEndToEnd, FailedConnectionsEndAtTheRelease)
+{
+    struct Row {
+        const char *name;
+        std::function<void()> arrange;
+        const char *trace;
+    };
+    TestCa stranger("Stranger CA");
+    const Row rows[] = {
+        { "refused handshake",
+            [&] {
+                FakeIatServer::Script s;
+                s.refuseStatus = 401;
+                server_->setScript(s);
+            },
+            "------ conn StatusCode!=101" },
+        { "untrusted certificate",
+            [&] {
+                server_ = std::make_unique<FakeIatServer>(
+                    stranger.serverCertPem(), stranger.serverKeyPem(), "key-std", "secret-std");
+                BizSetConfig("iatPort", "", server_->port());
+            },
+            "------ conn err: " },
+        { "stalled handshake",
+            [&] {
+                FakeIatServer::Script s;
+                s.stall = FakeIatServer::Script::Stall::BeforeTls;
+                server_->setScript(s);
+            },
+            "------ conn err: handshake timed out" },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        recorder().takeEvents();
+        recorder().takeTraces();
+        row.arrange();
+        const auto began = std::chrono::steady_clock::now();
+        feed(Path::Ble, keyReport(0x21));
+        ASSERT_TRUE(waitUntil([&] { return traced(row.trace); }, 8s));
+        EXPECT_LT(std::chrono::steady_clock::now() - began, 7s);
+        ASSERT_TRUE(waitUntil([] { return Service::current()->devBiz().pcmHelper.ch_state.size() == 0; }));
+        for (std::size_t i = 0; i < 20; ++i)
+            feed(Path::Ble, micReport(speech().frames[i]));
+        feed(Path::Ble, keyReport(0x22));
+        ASSERT_TRUE(waitUntil([] { return recorder().count(CB_EV_ERRROR) == 1; }));
+        EXPECT_THAT(dictationEvents(),
+            ::testing::ElementsAre(Event { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "" },
+                Event { CB_EV_ERRROR, 0, 0, R"({"errorcode":-1000,"target":"xunfei"})" }));
+    }
+}
