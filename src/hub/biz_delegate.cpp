@@ -138,11 +138,6 @@ BizDelegate::BizDelegate(HubDependencies deps, QObject *parent)
     // emissions need the name registered.
     qRegisterMetaType<int64_t>("int64_t");
 
-    ocrShortcut
-        = std::make_unique<pellaro::platform::OcrShortcutSwitch>(nullptr, deps_.platform->shortcutGrabber());
-    connect(ocrShortcut.get(), &pellaro::platform::OcrShortcutSwitch::activated, this,
-        &BizDelegate::onOcrHotkeyActivated);
-
     openGate();
     deps_.service->regCallback(&BizDelegate::bizCallBack);
 
@@ -227,7 +222,8 @@ void BizDelegate::relayBleUpdateState(int event, qint64 msg1, qint64 msg2, const
 void BizDelegate::freeBiz()
 {
     closeGate();
-    ocrShortcut->switchOcrTrans(false, {});
+    if (ocrShortcut)
+        ocrShortcut->switchOcrTrans(false, {});
     if (wavRecording_)
         recordWav(QStringLiteral("off"));
     if (hid_conn_state_ == 3)
@@ -554,12 +550,18 @@ void BizDelegate::copyClipboardToWindow(const QString &text, int type)
 
 bool BizDelegate::switchOcrTrans(bool on_off)
 {
+    if (!ocrShortcut) {
+        ocrShortcut = std::make_unique<pellaro::platform::OcrShortcutSwitch>(
+            nullptr, deps_.platform->shortcutGrabber());
+        connect(ocrShortcut.get(), &pellaro::platform::OcrShortcutSwitch::activated, this,
+            &BizDelegate::onOcrHotkeyActivated);
+    }
     return ocrShortcut->switchOcrTrans(on_off, deps_.platform->ocrHotkey());
 }
 
 bool BizDelegate::ocrShortcutOn() const
 {
-    return ocrShortcut->isOn();
+    return ocrShortcut && ocrShortcut->isOn();
 }
 
 void BizDelegate::onOcrHotkeyActivated()

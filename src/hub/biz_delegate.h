@@ -287,6 +287,7 @@ private:
     HubDependencies deps_;
     // Until freeBiz hands it to the event loop for deletion.
     std::unique_ptr<QDeviceWatcher> deviceWatcher;
+    // Made on first use, with the grabber of the desktop side.
     std::unique_ptr<pellaro::platform::OcrShortcutSwitch> ocrShortcut;
     QHash<int, QPointer<NetworkCB>> pendingCallbacks;
     QString receiverKey1_;
