@@ -52,4 +52,3 @@ private:
     QProcess process_;
     QStringList lines_;
 };
-
