@@ -9,6 +9,7 @@
 #include "SettingsHelper.h"
 #include "SingleInstanceGuard.h"
 #include "biz_delegate.h"
+#include "desktop_hub_platform.h"
 #include "desktop_image_provider.h"
 #include "network_cb.h"
 #include "kit.h"
@@ -24,6 +25,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 namespace {
@@ -128,6 +130,8 @@ int main(int argc, char *argv[])
 
     BizInit(0);
     SettingsHelper::Instance()->init(std::span<char *const>(argv, static_cast<size_t>(argc)));
+    BizDelegate::setPlatformFactory(
+        [] { return std::make_unique<DesktopHubPlatform>(*SettingsHelper::Instance()); });
     qRegisterMetaType<int64_t>("int64_t");
 
     int result = 0;

@@ -7,6 +7,10 @@
 #include "hid_transport.h"
 #include "network_cb.h"
 #include "null_ble_transport.h"
+#include "platform/ai_key_action.h"
+#include "platform/ocr_shortcut_switch.h"
+#include "platform/screenshot_payload.h"
+#include "platform/voice_search.h"
 #include "web_link.h"
 
 #include <pellaro/biz.h>
@@ -31,6 +35,7 @@ namespace {
 constexpr auto kWatcherStartDelay = 2000ms;
 constexpr auto kWatcherReleaseDelay = 4000ms;
 constexpr auto kOpenDevDelay = 500ms;
+constexpr auto kOcrDelay = 50ms;
 constexpr auto kCommandDrainPause = 100ms;
 constexpr int kReceiverUsagePage = 65283;
 constexpr std::uint8_t kNormalMicMode = 1;
@@ -40,6 +45,12 @@ constexpr std::uint8_t kNormalMicMode = 1;
 // exclusively, so once closing returns no callback is still using the hub.
 std::shared_mutex gateMutex;
 BizDelegate *gateTarget = nullptr;
+
+BizDelegate::PlatformFactory &platformFactory()
+{
+    static BizDelegate::PlatformFactory factory;
+    return factory;
+}
 
 QString textFrom(const char *data)
 {
@@ -87,6 +98,11 @@ BizDelegate *BizDelegate::Instance()
     return instance.get();
 }
 
+void BizDelegate::setPlatformFactory(PlatformFactory factory)
+{
+    platformFactory() = std::move(factory);
+}
+
 std::unique_ptr<BizDelegate> BizDelegate::makeInstance()
 {
     HubDependencies deps;
@@ -94,7 +110,8 @@ std::unique_ptr<BizDelegate> BizDelegate::makeInstance()
     deps.hid = std::make_unique<HidTransport>(*HIDApiManager::Instance());
     deps.ble = std::make_unique<NullBleTransport>();
     deps.watcher = std::make_unique<QDeviceWatcher>();
-    deps.platform = std::make_unique<DefaultHubPlatform>();
+    if (platformFactory())
+        deps.platform = platformFactory()();
     return std::make_unique<BizDelegate>(std::move(deps));
 }
 
@@ -205,6 +222,8 @@ void BizDelegate::relayBleUpdateState(int event, qint64 msg1, qint64 msg2, const
 void BizDelegate::freeBiz()
 {
     closeGate();
+    if (ocrShortcut)
+        ocrShortcut->switchOcrTrans(false, {});
     if (wavRecording_)
         recordWav(QStringLiteral("off"));
     if (hid_conn_state_ == 3)
@@ -467,30 +486,155 @@ int BizDelegate::recordWav(const QString &on_off)
 
 void BizDelegate::voiceSearch(const QString &text)
 {
-    if (text.isEmpty())
-        return;
-    const QUrl url = deps_.platform->voiceSearchUrl(text);
-    if (WebLink::isAllowed(url))
+    // The helper checks the engine's home page: only a web address opens.
+    const QUrl url = pellaro::platform::voiceSearchUrl(
+        text, deps_.platform->voiceSearchIndex(), deps_.platform->voiceSearchUrlMap());
+    if (!url.isEmpty())
         deps_.platform->openUrl(url);
 }
 
 void BizDelegate::aikeyDownEvent()
 {
-    const AiKeyAction action = deps_.platform->aiKeyAction();
+    using Kind = pellaro::platform::AiKeyAction::Kind;
+    const AiKeySettings settings = deps_.platform->aiKeySettings();
+    const pellaro::platform::AiKeyAction action = pellaro::platform::aiKeyActionFor(
+        settings.typeIndex, settings.urlIndex, settings.urlObj, settings.appIndex, settings.appObj);
     switch (action.kind) {
-    case AiKeyAction::ShowMainWindow:
+    case Kind::ToggleMainWindow:
         set_main_activate_window(!main_activate_window_);
         break;
-    case AiKeyAction::OpenUrl:
-        openWebUrl(action.target);
+    case Kind::OpenUrl:
+        deps_.platform->openUrl(action.url);
         break;
-    case AiKeyAction::OpenApp:
-        if (!action.target.isEmpty())
-            deps_.platform->openLocalFile(action.target);
+    case Kind::StartApplication:
+        if (!deps_.platform->startApplication(action.applicationPath))
+            qWarning().noquote() << "the AI key's application did not start:" << action.applicationPath;
         break;
-    case AiKeyAction::Nothing:
+    case Kind::Nothing:
         break;
     }
+}
+
+void BizDelegate::setDpi(const QString &dpi)
+{
+    const int index = dpi_level_list_.indexOf(dpi);
+    // The list is writable from the UI; a level without a sensor code is as
+    // unknown as a missing one.
+    if (index < 0 || static_cast<std::size_t>(index) >= dpiCodes.size()) {
+        qWarning("--dpi not find--");
+        return;
+    }
+    const QByteArray level = QByteArray::number(index + 1);
+    deps_.service->setDpi(level.constData());
+    const auto code = static_cast<std::uint8_t>(dpiCodes[static_cast<std::size_t>(index)]);
+    if (hid_conn_state_ == 3)
+        deps_.hid->sendDpi(code);
+    if (ble_conn_state_ == 3)
+        deps_.ble->sendDpi(code);
+}
+
+void BizDelegate::setUsbMicMode(int type)
+{
+    // Quietly: the page that asked shows the mode already.
+    dev_mic_mode_ = (type == 2 || type == 3) ? type : -1;
+    deps_.hid->sendMicVoiceMode(static_cast<std::uint8_t>(type));
+}
+
+void BizDelegate::copyClipboardToWindow(const QString &text, int type)
+{
+    if (type == 1)
+        deps_.platform->putClipboard(text);
+    else if (type == 2)
+        deps_.platform->pasteText();
+}
+
+bool BizDelegate::switchOcrTrans(bool on_off)
+{
+    if (!ocrShortcut) {
+        ocrShortcut = std::make_unique<pellaro::platform::OcrShortcutSwitch>(
+            nullptr, deps_.platform->shortcutGrabber());
+        connect(ocrShortcut.get(), &pellaro::platform::OcrShortcutSwitch::activated, this,
+            &BizDelegate::onOcrHotkeyActivated);
+    }
+    return ocrShortcut->switchOcrTrans(on_off, deps_.platform->ocrHotkey());
+}
+
+bool BizDelegate::ocrShortcutOn() const
+{
+    return ocrShortcut && ocrShortcut->isOn();
+}
+
+void BizDelegate::onOcrHotkeyActivated()
+{
+    set_screenshot_activate_window(!screenshot_activate_window_);
+}
+
+void BizDelegate::saveScreenshot(const QImage &img, int type)
+{
+    if (type == 2)
+        deps_.platform->putClipboardImage(img);
+    else if (type == 1)
+        ocrScreenshot(img);
+}
+
+void BizDelegate::ocrScreenshot(const QImage &img)
+{
+    schedule(kOcrDelay, [this, img] {
+        const QByteArray payload = pellaro::platform::ocrPayload(img);
+        if (payload.isEmpty()) {
+            qWarning("no screenshot to recognise");
+            return;
+        }
+        deps_.service->ocr(payload.constData());
+    });
+}
+
+void BizDelegate::switchWordSelectionTrans(bool on_off)
+{
+    if (!on_off) {
+        deps_.platform->closeHuaci();
+        return;
+    }
+    // The monitor outlives any one hub; a selection after the hub is gone is dropped.
+    const QPointer<BizDelegate> hub = this;
+    const bool watching = deps_.platform->openHuaci([hub](int x, int y, const QString &text) {
+        if (hub)
+            hub->onHuaciText(x, y, text);
+    });
+    if (!watching)
+        qWarning("word selection cannot be watched on this desktop");
+}
+
+void BizDelegate::onHuaciText(int x, int y, const QString &text)
+{
+    emit showTransBar(x, y + 20, text);
+}
+
+bool BizDelegate::checkPremission(int index)
+{
+    return deps_.platform->checkPermission(index);
+}
+
+void BizDelegate::requestPremission(int index)
+{
+    deps_.platform->requestPermission(index);
+}
+
+void BizDelegate::bizUseCount(const QString &Type, const QString &data)
+{
+    const QByteArray type = Type.toUtf8();
+    const QByteArray json = data.toUtf8();
+    deps_.service->useInc(type.constData(), json.constData());
+}
+
+void BizDelegate::activateWindow(QWindow *window)
+{
+    deps_.platform->activateWindow(window);
+}
+
+void BizDelegate::openCef2(const QString &url)
+{
+    openWebUrl(url);
 }
 
 bool BizDelegate::openWebUrl(const QString &url)

@@ -3,6 +3,7 @@
 #include "hub_dependencies.h"
 
 #include <QHash>
+#include <QImage>
 #include <QMediaRecorder>
 #include <QObject>
 #include <QPointer>
@@ -12,9 +13,15 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class NetworkCB;
+class QWindow;
+
+namespace pellaro::platform {
+class OcrShortcutSwitch;
+}
 
 // The one object between the service library, the mouse's transports and the
 // UI.  It holds every piece of state the UI shows as a property, turns every
@@ -70,6 +77,10 @@ public:
     // The process-wide hub on the real library and transports, made on first
     // use (on the GUI thread) and destroyed at process exit.
     static BizDelegate *Instance();
+    // What Instance() takes as its desktop side; set by the program before the
+    // first Instance() (without it the hub has no desktop, DefaultHubPlatform).
+    using PlatformFactory = std::function<std::unique_ptr<HubPlatform>()>;
+    static void setPlatformFactory(PlatformFactory factory);
 
     explicit BizDelegate(HubDependencies deps, QObject *parent = nullptr);
     ~BizDelegate() override;
@@ -92,9 +103,26 @@ public:
     Q_INVOKABLE void requestNet(int bizEvent, const QString &param1, const QString &param2, NetworkCB *cb);
     Q_INVOKABLE void requestNet(int bizEvent, const QString &param1, const QString &param2);
 
-    // Actions the dispatcher and the shutdown need.
+    // The actions of the UI and the dispatcher, on the GUI thread.
+    Q_INVOKABLE void setDpi(const QString &dpi);
     Q_INVOKABLE void openDev();
+    Q_INVOKABLE void setUsbMicMode(int type);
+    // "on" starts: the recorder's result (1 started, negative: no suitable
+    // input, 0: no recorder).  Anything else stops: 1.
     Q_INVOKABLE int recordWav(const QString &on_off);
+    Q_INVOKABLE void copyClipboardToWindow(const QString &text, int type);
+    // False when switching on failed (the combination is taken or not
+    // valid); no shortcut is left behind then.
+    Q_INVOKABLE bool switchOcrTrans(bool on_off);
+    Q_INVOKABLE void saveScreenshot(const QImage &img, int type);
+    Q_INVOKABLE void switchWordSelectionTrans(bool on_off);
+    Q_INVOKABLE bool checkPremission(int index);
+    Q_INVOKABLE void requestPremission(int index);
+    Q_INVOKABLE void bizUseCount(const QString &Type, const QString &data);
+    Q_INVOKABLE void activateWindow(QWindow *window);
+    // Embedded pages have no viewer program of their own here: the page opens
+    // in the browser (web addresses only).
+    Q_INVOKABLE void openCef2(const QString &url);
     Q_INVOKABLE void voiceSearch(const QString &text);
     Q_INVOKABLE void aikeyDownEvent();
     // Opens a web address with the desktop's handler; false (and nothing
@@ -162,6 +190,7 @@ public:
     // The DPI codes of the mouse's sensor, parallel to dpi_level_list.
     static constexpr std::array<int, 5> dpiCodes { 21, 32, 42, 53, 63 };
     bool wavRecording() const { return wavRecording_; }
+    bool ocrShortcutOn() const;
     bool checkUpdateOnce() const { return checkUpdateOnce_; }
     int pendingCallbackCount() const { return static_cast<int>(pendingCallbacks.size()); }
 
@@ -207,6 +236,8 @@ public slots:
     void relayBleUpdateState(int event, qint64 msg1, qint64 msg2, const QString &data);
     void onDeviceAdded(const QString &dev);
     void onDeviceRemoved(const QString &dev);
+    void onOcrHotkeyActivated();
+    void onHuaciText(int x, int y, const QString &text);
 
 private:
     static std::unique_ptr<BizDelegate> makeInstance();
@@ -221,6 +252,7 @@ private:
     void writeNotification(QVariantMap map);
     void schedule(std::chrono::milliseconds delay, HubDependencies::Task task);
     bool isReceiverKey(const QString &dev) const;
+    void ocrScreenshot(const QImage &img);
 
     int mic_volume_ = 0;
     int battery_level_ = 0;
@@ -255,6 +287,8 @@ private:
     HubDependencies deps_;
     // Until freeBiz hands it to the event loop for deletion.
     std::unique_ptr<QDeviceWatcher> deviceWatcher;
+    // Made on first use, with the grabber of the desktop side.
+    std::unique_ptr<pellaro::platform::OcrShortcutSwitch> ocrShortcut;
     QHash<int, QPointer<NetworkCB>> pendingCallbacks;
     QString receiverKey1_;
     QString receiverKey2_;

@@ -21,6 +21,16 @@ void BizServiceLink::setDpi(const char *dpi)
     BizSetDpi(dpi);
 }
 
+void BizServiceLink::ocr(const char *imageBase64)
+{
+    BizOcr(imageBase64);
+}
+
+void BizServiceLink::useInc(const char *type, const char *json)
+{
+    BizUseInc(type, json);
+}
+
 void BizServiceLink::free()
 {
     BizFree();

@@ -1,19 +1,11 @@
 #include "default_hub_platform.h"
 
 #include <QDesktopServices>
+#include <QWindow>
 
-namespace {
-constexpr int kNoRecorder = -1;
-}
-
-QUrl DefaultHubPlatform::voiceSearchUrl(const QString &) const
+QStringList DefaultHubPlatform::ocrHotkey() const
 {
-    return {};
-}
-
-AiKeyAction DefaultHubPlatform::aiKeyAction() const
-{
-    return { AiKeyAction::ShowMainWindow, {} };
+    return { QStringLiteral("Ctrl"), QStringLiteral("Shift"), QStringLiteral("X") };
 }
 
 void DefaultHubPlatform::openUrl(const QUrl &url)
@@ -21,14 +13,11 @@ void DefaultHubPlatform::openUrl(const QUrl &url)
     QDesktopServices::openUrl(url);
 }
 
-void DefaultHubPlatform::openLocalFile(const QString &path)
+void DefaultHubPlatform::activateWindow(QWindow *window)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (window == nullptr)
+        return;
+    window->show();
+    window->raise();
+    window->requestActivate();
 }
-
-int DefaultHubPlatform::startWavRecorder()
-{
-    return kNoRecorder;
-}
-
-void DefaultHubPlatform::stopWavRecorder() { }

@@ -2,26 +2,47 @@
 
 #include "hub_log.h"
 #include "hub_platform.h"
+#include "platform/shortcut_grabber.h"
+
+#include <QPointer>
 
 #include <memory>
 
-// The desktop side with settings the test chooses; opening and recording are
-// only logged.
+// The desktop side with settings the test chooses; every desktop action is
+// only logged.  The selection monitor keeps its callback so that the test can
+// play a selection.
 class FakeHubPlatform final : public HubPlatform {
 public:
     explicit FakeHubPlatform(std::shared_ptr<HubLog> log);
 
-    QUrl voiceSearchUrl(const QString &text) const override;
-    AiKeyAction aiKeyAction() const override { return aiKey; }
+    int voiceSearchIndex() const override { return searchIndex; }
+    QVariantMap voiceSearchUrlMap() const override { return searchHomePages; }
+    AiKeySettings aiKeySettings() const override { return aiKey; }
+    QStringList ocrHotkey() const override { return hotkey; }
     void openUrl(const QUrl &url) override;
-    void openLocalFile(const QString &path) override;
+    bool startApplication(const QString &path) override;
+    void putClipboard(const QString &text) override;
+    void putClipboardImage(const QImage &image) override;
+    void pasteText() override;
+    bool checkPermission(int index) override;
+    void requestPermission(int index) override;
+    pellaro::platform::ShortcutGrabber *shortcutGrabber() override { return grabber; }
+    bool openHuaci(SelectionCallback callback) override;
+    void closeHuaci() override;
+    void activateWindow(QWindow *window) override;
     int startWavRecorder() override;
     void stopWavRecorder() override;
 
-    // "%1" stands for the dictated text.
-    QString searchUrlPattern;
-    AiKeyAction aiKey { AiKeyAction::ShowMainWindow, {} };
-    int startResult = 0;
+    int searchIndex = 0;
+    QVariantMap searchHomePages;
+    AiKeySettings aiKey;
+    QStringList hotkey { QStringLiteral("Ctrl"), QStringLiteral("Shift"), QStringLiteral("X") };
+    QPointer<pellaro::platform::ShortcutGrabber> grabber;
+    bool granted = true;
+    bool canWatchSelections = true;
+    SelectionCallback selectionCallback;
+    QImage clipboardImage;
+    int startResult = 1;
 
 private:
     std::shared_ptr<HubLog> log_;

@@ -33,6 +33,17 @@ void FakeServiceLink::setDpi(const char *dpi)
     log_->add(QStringLiteral("service.setDpi %1").arg(QString::fromUtf8(dpi)));
 }
 
+void FakeServiceLink::ocr(const char *imageBase64)
+{
+    lastOcrImage = QByteArray(imageBase64);
+    log_->add(QStringLiteral("service.ocr %1 bytes").arg(lastOcrImage.size()));
+}
+
+void FakeServiceLink::useInc(const char *type, const char *json)
+{
+    log_->add(QStringLiteral("service.useInc %1 %2").arg(QString::fromUtf8(type), QString::fromUtf8(json)));
+}
+
 void FakeServiceLink::free()
 {
     log_->add(QStringLiteral("service.free"));

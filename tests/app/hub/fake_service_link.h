@@ -3,6 +3,8 @@
 #include "hub_log.h"
 #include "service_link.h"
 
+#include <QByteArray>
+
 #include <memory>
 
 // The library as the hub's tests see it: every call logged, nothing run.
@@ -15,6 +17,10 @@ public:
     void net(
         int64_t code, const char *param1, const char *param2, int funcId, CallbackFunc_T callback) override;
     void setDpi(const char *dpi) override;
+    void ocr(const char *imageBase64) override;
+    void useInc(const char *type, const char *json) override;
+
+    QByteArray lastOcrImage;
     void free() override;
 
     CallbackFunc_T registered = nullptr;

@@ -2,6 +2,18 @@
 
 HubRig::HubRig(bool withWatcher)
 {
+    auto desktop = std::make_unique<FakeHubPlatform>(log);
+    platform = desktop.get();
+    build(withWatcher, std::move(desktop));
+}
+
+HubRig::HubRig(std::unique_ptr<HubPlatform> desktop)
+{
+    build(false, std::move(desktop));
+}
+
+void HubRig::build(bool withWatcher, std::unique_ptr<HubPlatform> desktop)
+{
     HubDependencies deps;
     auto serviceLink = std::make_unique<FakeServiceLink>(log);
     service = serviceLink.get();
@@ -12,8 +24,6 @@ HubRig::HubRig(bool withWatcher)
     auto bleTransport = std::make_unique<FakeTransport>(QStringLiteral("ble"), log);
     ble = bleTransport.get();
     deps.ble = std::move(bleTransport);
-    auto desktop = std::make_unique<FakeHubPlatform>(log);
-    platform = desktop.get();
     deps.platform = std::move(desktop);
     if (withWatcher) {
         auto source = std::make_unique<FakeHidEventSource>();

@@ -20,6 +20,8 @@ struct HubRig {
     static constexpr qint64 kNow = 1765500000000;
 
     explicit HubRig(bool withWatcher = false);
+    // A hub on the given desktop side instead of the fake (`platform` stays null).
+    explicit HubRig(std::unique_ptr<HubPlatform> desktop);
 
     // Runs every task scheduled so far, in order (and those they schedule).
     void runPending();
@@ -34,4 +36,7 @@ struct HubRig {
     QDeviceWatcher *watcher = nullptr;
     int exitCode = -1000;
     std::unique_ptr<BizDelegate> hub;
+
+private:
+    void build(bool withWatcher, std::unique_ptr<HubPlatform> desktop);
 };

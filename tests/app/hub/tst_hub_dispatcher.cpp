@@ -16,24 +16,28 @@ namespace {
 constexpr qint64 kNow = HubRig::kNow;
 
 // Starting state: property writes as QML makes them, plus a few settings of
-// the rig ("@wav" recording on, "@searchUrl", "@aiKey", "@hidOpenEvents").
+// the rig ("@wav" recording on, "@search", "@aiKey", "@hidOpenEvents").
 void applyStart(HubRig &rig, const QVariantMap &start)
 {
     for (auto it = start.cbegin(); it != start.cend(); ++it) {
         const QString key = it.key();
         if (key == QLatin1String("@wav")) {
             rig.hub->recordWav(QStringLiteral("on"));
-        } else if (key == QLatin1String("@searchUrl")) {
-            rig.platform->searchUrlPattern = it.value().toString();
+        } else if (key == QLatin1String("@search")) {
+            // "engine|home page"
+            const QString spec = it.value().toString();
+            rig.platform->searchIndex = spec.section(QLatin1Char('|'), 0, 0).toInt();
+            rig.platform->searchHomePages
+                = { { spec.section(QLatin1Char('|'), 0, 0), spec.section(QLatin1Char('|'), 1) } };
         } else if (key == QLatin1String("@aiKey")) {
             const QString spec = it.value().toString();
-            const QString target = spec.section(QLatin1Char(':'), 1);
+            const QVariantMap target { { "url", spec.section(QLatin1Char(':'), 1) } };
             if (spec == QLatin1String("none"))
-                rig.platform->aiKey = { AiKeyAction::Nothing, {} };
+                rig.platform->aiKey = { 2, 0, {}, 0, {} };
             else if (spec.startsWith(QLatin1String("url:")))
-                rig.platform->aiKey = { AiKeyAction::OpenUrl, target };
+                rig.platform->aiKey = { 0, 1, target, 0, {} };
             else if (spec.startsWith(QLatin1String("app:")))
-                rig.platform->aiKey = { AiKeyAction::OpenApp, target };
+                rig.platform->aiKey = { 1, 0, {}, 1, target };
         } else if (key == QLatin1String("@hidOpenEvents")) {
             for (const QVariant &event : it.value().toList())
                 rig.hid->onOpen.append({ event.toInt(), 0, 0, {} });
@@ -175,7 +179,7 @@ void TestHubDispatcher::dispatch_data()
     QTest::newRow("10016 click, application set")
         << QVariantMap { { "@aiKey", "app:/usr/share/applications/x.desktop" } } << 10016 << qint64(0)
         << qint64(0) << "" << QVariantMap {}
-        << QStringList { "platform.openLocalFile /usr/share/applications/x.desktop" };
+        << QStringList { "platform.startApplication /usr/share/applications/x.desktop" };
     QTest::newRow("10016 click, sound-card mode starts recording")
         << QVariantMap { { "dev_mic_mode", 3 } } << 10016 << qint64(0) << qint64(0) << ""
         << QVariantMap { { "mic_recording", 1 } } << QStringList {};
@@ -221,17 +225,17 @@ void TestHubDispatcher::dispatch_data()
     QTest::newRow("10028 connected") << QVariantMap {} << 10028 << qint64(0) << qint64(0) << ""
                                      << QVariantMap { { "xunfei_iat_state", 1 } } << QStringList {};
     QTest::newRow("10032 voice search")
-        << QVariantMap { { "@searchUrl", "https://www.example.com/search?q=%1" } } << 10032 << qint64(0)
-        << qint64(0) << "天气" << QVariantMap { { "xunfei_iat_state", 3 } }
+        << QVariantMap { { "@search", "1|https://www.example.com" } } << 10032 << qint64(0) << qint64(0)
+        << "天气" << QVariantMap { { "xunfei_iat_state", 3 } }
         << QStringList { "platform.openUrl https://www.example.com/search?q=%E5%A4%A9%E6%B0%94" };
     QTest::newRow("10032 voice search, no engine")
         << QVariantMap {} << 10032 << qint64(0) << qint64(0) << "天气"
         << QVariantMap { { "xunfei_iat_state", 3 } } << QStringList {};
     QTest::newRow("10032 voice search, empty text")
-        << QVariantMap { { "@searchUrl", "https://www.example.com/search?q=%1" } } << 10032 << qint64(0)
-        << qint64(0) << "" << QVariantMap { { "xunfei_iat_state", 3 } } << QStringList {};
+        << QVariantMap { { "@search", "1|https://www.example.com" } } << 10032 << qint64(0) << qint64(0) << ""
+        << QVariantMap { { "xunfei_iat_state", 3 } } << QStringList {};
     QTest::newRow("10032 voice search, engine not on the web")
-        << QVariantMap { { "@searchUrl", "smb://host/%1" } } << 10032 << qint64(0) << qint64(0) << "x"
+        << QVariantMap { { "@search", "1|smb://host" } } << 10032 << qint64(0) << qint64(0) << "x"
         << QVariantMap { { "xunfei_iat_state", 3 } } << QStringList {};
     QTest::newRow("10033 ocr text") << QVariantMap {} << 10033 << qint64(1) << qint64(0) << "文字"
                                     << QVariantMap { { "ocr_data", "文字" } } << QStringList {};

@@ -6,6 +6,7 @@
 #include "platform/linux_permission_probe.h"
 #include "platform/shortcut_keys.h"
 #include "platform/x11_shortcut_grabber.h"
+#include "text_field_process.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -64,51 +65,6 @@ QByteArray clipboardViaXclip()
     runTool(QStringLiteral("xclip"), { "-o", "-selection", "clipboard", "-t", "UTF8_STRING" }, &out);
     return out;
 }
-
-// The helper program: one window with a focused text field.
-class TextField {
-public:
-    bool start(const QString &text)
-    {
-        QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] {
-            while (process_.canReadLine())
-                lines_ << QString::fromUtf8(process_.readLine()).trimmed();
-        });
-        process_.start(qEnvironmentVariable("PELLARO_TEXT_FIELD"), { text });
-        if (!process_.waitForStarted())
-            return false;
-        if (!QTest::qWaitFor([this] { return !ready().isEmpty(); }, 10000))
-            return false;
-        const QStringList parts = ready().split(QLatin1Char(' '));
-        geometry = QRect(parts[1].toInt(), parts[2].toInt(), parts[3].toInt(), parts[4].toInt());
-        return true;
-    }
-    ~TextField()
-    {
-        process_.kill();
-        process_.waitForFinished();
-    }
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const QString &line : lines_)
-            if (line.startsWith(QLatin1String("TEXT")))
-                out << QUrl::fromPercentEncoding(line.mid(5).toUtf8());
-        return out;
-    }
-    QRect geometry;
-
-private:
-    QString ready() const
-    {
-        for (const QString &line : lines_)
-            if (line.startsWith(QLatin1String("READY ")))
-                return line;
-        return {};
-    }
-    QProcess process_;
-    QStringList lines_;
-};
 
 struct Report {
     int x;
