@@ -36,18 +36,6 @@ constexpr uint32_t kVolumeEvery = 5;
 
 constexpr std::string_view kCredentialsMissing = R"({"errorcode":-1005,"target":"hid_cmd"})";
 
-std::string upperHex(const uint8_t *bytes, std::size_t count)
-{
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(count * 2);
-    for (std::size_t i = 0; i < count; ++i) {
-        out.push_back(digits[bytes[i] >> 4]);
-        out.push_back(digits[bytes[i] & 0x0F]);
-    }
-    return out;
-}
-
 bool carriesFrame(const InboundReport &report)
 {
     return report.bytes[kFrameOffset] == kMsbcSync;
@@ -239,7 +227,7 @@ void DevBiz::serialReport(const InboundReport &report, int32_t path)
     const std::size_t last = report.bytes[1];
     if (last < 2 || last > 63)
         return;
-    const std::string serial = upperHex(report.bytes.data() + 3, last - 2);
+    const std::string serial = trace::hex(report.bytes.data() + 3, last - 2, /*upperCase=*/true);
     bool fresh = false;
     DeviceInfoStarter starter;
     {

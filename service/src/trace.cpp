@@ -35,9 +35,9 @@ void setSink(std::function<void(std::string_view)> sink)
     sinkFn() = std::move(sink);
 }
 
-std::string hex(const unsigned char *bytes, std::size_t count)
+std::string hex(const unsigned char *bytes, std::size_t count, bool upperCase)
 {
-    static constexpr char digits[] = "0123456789abcdef";
+    const char *digits = upperCase ? "0123456789ABCDEF" : "0123456789abcdef";
     std::string out;
     out.reserve(count * 2);
     for (std::size_t i = 0; i < count; ++i) {

@@ -15,7 +15,7 @@ void line(std::string_view text);
 // function restores standard output.
 void setSink(std::function<void(std::string_view)> sink);
 
-// Lower-case hexadecimal of `bytes`, two digits each, no separators.
-std::string hex(const unsigned char *bytes, std::size_t count);
+// Hexadecimal of `bytes`, two digits each, no separators (lower case unless asked).
+std::string hex(const unsigned char *bytes, std::size_t count, bool upperCase = false);
 
 } // namespace pellaro::trace
