@@ -67,7 +67,8 @@ void TestHubX11::activateWindowBringsOursToTheFront()
         }
         rig.hub->activateWindow(own.windowHandle());
         QTRY_VERIFY_WITH_TIMEOUT(own.isActiveWindow(), 5000);
-        QVERIFY(!(own.windowHandle()->windowStates() & Qt::WindowMinimized));
+        // The window manager's state change may reach Qt after the focus does.
+        QTRY_VERIFY_WITH_TIMEOUT(!(own.windowHandle()->windowStates() & Qt::WindowMinimized), 5000);
         // Typing now reaches our window, not the other application.
         QProcess::execute(QStringLiteral("xdotool"), { "type", "--delay", "20", "!" });
         QTRY_COMPARE_WITH_TIMEOUT(own.text().right(1), QStringLiteral("!"), 5000);
