@@ -19,4 +19,9 @@ function(pellaro_warnings target)
   if(PELLARO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  # Asio fences its handlers with atomic_thread_fence, which GCC warns that
+  # ThreadSanitizer does not model; that is Asio's, not ours to fix.
+  if(PELLARO_SANITIZE MATCHES "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-tsan)
+  endif()
 endfunction()

@@ -2,7 +2,9 @@
 # Installs every dependency, builds everything and runs every test:
 #   1. the whole project (service library, application, tests, benchmarks), ctest;
 #   2. the service library and its tests again under AddressSanitizer and
-#      UndefinedBehaviorSanitizer, ctest.
+#      UndefinedBehaviorSanitizer, ctest;
+#   3. the hub's tests (events from many threads, shutdown races) under
+#      ASan + UBSan and under ThreadSanitizer.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
@@ -19,3 +21,6 @@ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$root/build-asan" --parallel "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs" --timeout 600 -L service
+
+echo "== hub tests under ASan + UBSan and under TSan"
+bash "$root/scripts/test-hub-sanitizers.sh"
