@@ -280,11 +280,13 @@ void DevBiz::longPressEnd()
         if (!aiKeyRecording_)
             return;
         aiKeyRecording_ = false;
+        // The release is reported before the marker is queued: the audio
+        // path may end the capture (10024) as soon as it sees the marker.
+        trace::line("pcm End->CB_EV_KEY_AI_LONG_UP");
+        cb(CB_EV_KEY_AI_LONG_UP, 0, 0, "usb Ai 键 长按 up");
         // Behind every frame that arrived before it, so none is cut off.
         ch_hid_sbc_data.push({ PcmHelper::Mark::Release, recordingGeneration_, {} });
     }
-    trace::line("pcm End->CB_EV_KEY_AI_LONG_UP");
-    cb(CB_EV_KEY_AI_LONG_UP, 0, 0, "usb Ai 键 长按 up");
 }
 
 void DevBiz::handleButtonClick()
