@@ -46,5 +46,11 @@ export DEBIAN_FRONTEND=noninteractive
 APT=(-o DPkg::Lock::Timeout=600 -o Acquire::Retries=3)
 
 echo "install-deps: installing ${#missing[@]} packages: ${missing[*]}"
-$SUDO apt-get "${APT[@]}" update -qq
+# The lists lock is not always covered by the dpkg lock time-out: retry a busy update.
+for attempt in 1 2 3 4 5 6 7 8 9 10; do
+  if $SUDO apt-get "${APT[@]}" update -qq; then break; fi
+  if [ "$attempt" -eq 10 ]; then echo "install-deps: apt-get update keeps failing" >&2; exit 1; fi
+  echo "install-deps: apt-get update failed (attempt $attempt), retrying in 30 s" >&2
+  sleep 30
+done
 $SUDO apt-get "${APT[@]}" install -y -qq --no-install-recommends "${missing[@]}"

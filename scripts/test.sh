@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs every dependency, builds everything and runs every test:
 #   1. the whole project (service library, application, tests, benchmarks), ctest;
-#   2. the service library and its tests again under AddressSanitizer and
-#      UndefinedBehaviorSanitizer, ctest;
+#   2. the service library alone (cmake -S service), then with its tests again
+#      under AddressSanitizer and UndefinedBehaviorSanitizer, ctest;
 #   3. the hub's tests (events from many threads, shutdown races) under
 #      ASan + UBSan and under ThreadSanitizer.
 set -euo pipefail
@@ -14,6 +14,10 @@ bash "$root/scripts/install-deps.sh"
 echo "== build and test: whole project"
 PELLARO_BUILD_DIR="$root/build" bash "$root/scripts/build.sh"
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs" --timeout 600
+
+echo "== build: the service library on its own (cmake -S service)"
+cmake -S "$root/service" -B "$root/build-service" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$root/build-service" --parallel "$jobs" --target pellaro_service
 
 echo "== build and test: service library under ASan + UBSan"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
