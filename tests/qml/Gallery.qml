@@ -24,6 +24,7 @@ FramelessWindow {
     property alias staggered: staggered
     property alias pages: pages
     property alias tabs: tabs
+    property alias menu: menu
     property int plainClicks: 0
 
     // Opens a combo box list and a menu so that a screenshot shows them too.

@@ -214,6 +214,40 @@ TestCase {
         gallery.ring.visible = true
     }
 
+    Component { id: shortMenuComponent; Menu { MenuItem { text: "短 Short" } } }
+    Component { id: menuItemComponent; MenuItem {} }
+
+    // A menu is as wide as its widest entry, so no entry is cut, and never
+    // narrower than its background.
+    function test_menu_fits_its_widest_entry() {
+        var menu = gallery.menu
+        menu.open()
+        tryCompare(menu, "opened", true)
+        var widest = 0
+        for (var i = 0; i < menu.count; ++i)
+            widest = Math.max(widest, menu.itemAt(i).implicitWidth)
+        compare(menu.width, widest + menu.leftPadding + menu.rightPadding)
+        var autoStart = menu.itemAt(4)
+        compare(autoStart.text, "开机自动启动 Auto-start")
+        verify(autoStart.width >= autoStart.implicitWidth)
+        verify(!autoStart.contentItem.truncated)
+        menu.close()
+
+        var small = createTemporaryObject(shortMenuComponent, gallery.contentItem)
+        small.open()
+        tryCompare(small, "opened", true)
+        compare(small.width, 160)
+        var added = menuItemComponent.createObject(gallery.contentItem, { text: "一个很长的菜单项 A much longer menu entry" })
+        small.addItem(added)
+        tryVerify(function () { return small.width > 160 })
+        compare(small.width, added.implicitWidth + small.leftPadding + small.rightPadding)
+        verify(!added.contentItem.truncated)
+        small.takeItem(1)
+        tryCompare(small, "width", 160)
+        added.destroy()
+        small.close()
+    }
+
     function test_staggered_layout_fills_the_shortest_column() {
         var layout = gallery.staggered
         tryVerify(function () { return layout.count === 8 && layout.implicitHeight > 0 })
