@@ -22,6 +22,9 @@ Item {
                 Rectangle { objectName: "extra"; width: 20; height: 10 } } } }
     Component { id: checkComponent; CheckButton { text: "Home"; icoName: "qrc:/qt/qml/Tobrin/logo_win.png" } }
 
+    Component { id: copyableComponent; CopyableText { text: "PX-0042" } }
+    Component { id: barWindowComponent; FramelessWindow { width: 300; height: 100; appBar.showStayTop: true } }
+
     SignalSpy { id: spy }
 
     // All controls side by side, for the eye (saved as an artefact).
@@ -286,6 +289,38 @@ Item {
             // A control declared inside sits at the right end.
             var extra = findChild(label, "extra")
             compare(extra.x + extra.width, label.width)
+        }
+
+        // The kit's own texts are English sources with a translation per
+        // locale.
+        function test_kitTexts_data() {
+            return [
+                { tag: "cut", entry: 0, zh_CN: "剪切", en_US: "Cut" },
+                { tag: "copy", entry: 1, zh_CN: "复制", en_US: "Copy" },
+                { tag: "paste", entry: 2, zh_CN: "粘贴", en_US: "Paste" },
+                { tag: "undo", entry: 3, zh_CN: "撤销", en_US: "Undo" },
+                { tag: "select all", entry: 4, zh_CN: "全选", en_US: "Select All" },
+                { tag: "pin on top", stayTop: false, zh_CN: "置顶", en_US: "Pin on top" },
+                { tag: "unpin", stayTop: true, zh_CN: "取消置顶", en_US: "Unpin" }
+            ]
+        }
+        function test_kitTexts(row) {
+            var expected = row[harness.locale]
+            verify(expected !== undefined, "a row for " + harness.locale)
+            if (row.stayTop !== undefined) {
+                var window = createTemporaryObject(barWindowComponent, null, { stayTop: row.stayTop })
+                var pin = findChild(window.contentItem, "stayTopButton")
+                verify(pin)
+                compare(pin.text, expected)
+                return
+            }
+            var text = createTemporaryObject(copyableComponent, root)
+            var menu = null
+            for (var i = 0; i < text.data.length; ++i)
+                if (text.data[i].objectName === "textMenu")
+                    menu = text.data[i]
+            verify(menu)
+            compare(menu.itemAt(row.entry).text, expected)
         }
 
         function test_zz_gallery() {
