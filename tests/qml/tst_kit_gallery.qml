@@ -248,6 +248,69 @@ TestCase {
         small.close()
     }
 
+    // A pane sizes itself to its content and its padding, on the window
+    // colour of either theme.
+    function test_pane_wraps_its_content_on_the_window_colour() {
+        var pane = gallery.pane
+        var label = findChild(pane.contentItem, "paneLabel")
+        verify(label)
+        compare(pane.contentWidth, label.implicitWidth)
+        compare(pane.implicitHeight, label.implicitHeight + pane.topPadding + pane.bottomPadding)
+        compare(pane.padding, 12)
+        var themes = [false, true]
+        for (var i = 0; i < themes.length; ++i) {
+            Theme.dark = themes[i]
+            compare(String(pane.background.color), String(Theme.windowColor))
+        }
+    }
+
+    // A pop-up opens on the surface colour and a press outside closes it,
+    // without keeping the press from the control below.
+    function test_popup_closes_on_a_press_outside() {
+        var popup = gallery.popup
+        popup.open()
+        tryCompare(popup, "opened", true)
+        compare(String(popup.background.color), String(Theme.surfaceColor))
+        compare(popup.width, popup.contentWidth + popup.leftPadding + popup.rightPadding)
+        verify(popup.contentWidth > 0)
+        mouseClick(gallery.plainButton)
+        tryCompare(popup, "visible", false)
+        compare(gallery.plainClicks, 1)
+    }
+
+    // A modal dialog shows its title, blocks the window below it and ends
+    // with the signal of the button chosen.
+    function test_dialog_ends_with_the_chosen_button_data() {
+        return [
+            { tag: "ok", button: "dialogOk", accepted: 1, rejected: 0 },
+            { tag: "cancel", button: "dialogCancel", accepted: 0, rejected: 1 },
+        ]
+    }
+    function test_dialog_ends_with_the_chosen_button(row) {
+        var dialog = gallery.dialog
+        acceptedSpy.target = dialog
+        rejectedSpy.target = dialog
+        acceptedSpy.clear()
+        rejectedSpy.clear()
+        dialog.modal = true
+        dialog.closePolicy = Popup.NoAutoClose
+        dialog.open()
+        tryCompare(dialog, "opened", true)
+        compare(dialog.header.text, "对话框 Dialog")
+        verify(dialog.header.visible)
+        mouseClick(gallery.plainButton)
+        compare(gallery.plainClicks, 0)
+        verify(dialog.visible)
+        mouseClick(findChild(dialog.contentItem, row.button))
+        tryCompare(dialog, "visible", false)
+        compare(acceptedSpy.count, row.accepted)
+        compare(rejectedSpy.count, row.rejected)
+        mouseClick(gallery.plainButton)
+        compare(gallery.plainClicks, 1)
+    }
+    SignalSpy { id: acceptedSpy; signalName: "accepted" }
+    SignalSpy { id: rejectedSpy; signalName: "rejected" }
+
     function test_staggered_layout_fills_the_shortest_column() {
         var layout = gallery.staggered
         tryVerify(function () { return layout.count === 8 && layout.implicitHeight > 0 })
@@ -289,8 +352,7 @@ TestCase {
 
     // Last by name: the screenshots, light and dark, as test artefacts.
     function test_zz_screenshots() {
-        gallery.showInfo("提示信息 Info message", 60000)
-        gallery.showWarning("警告信息 Warning message", 60000)
+        gallery.showInfoBars(60000)
         gallery.openPopups()
         var themes = [false, true]
         for (var i = 0; i < themes.length; ++i) {
