@@ -350,6 +350,31 @@ TestCase {
         compare(FluentIcons.battery(row.level), FluentIcons[row.glyph])
     }
 
+    // Chinese shows in every size of the type ramp: each character gets a
+    // glyph from the fonts in use (the program depends on WenQuanYi Micro Hei)
+    // and takes room on the line.
+    Component { id: textComponent; Text {} }
+    function test_chinese_text_renders_data() {
+        return [
+            { tag: "caption", font: Typography.caption },
+            { tag: "body", font: Typography.body },
+            { tag: "body strong", font: Typography.bodyStrong },
+            { tag: "subtitle", font: Typography.subtitle },
+            { tag: "title", font: Typography.title },
+        ]
+    }
+    function test_chinese_text_renders(row) {
+        verify(harness.hasFontFamily("WenQuanYi Micro Hei"), "the Chinese font is installed")
+        var sample = "控件画廊 开机自动启动 剪切复制粘贴全选 置顶"
+        var families = harness.glyphFamilies(row.font, sample)
+        verify(families.length > 0, "a glyph for every character")
+        var label = createTemporaryObject(textComponent, gallery.contentItem, { text: "中文", font: row.font })
+        verify(label.contentWidth >= 1.5 * row.font.pixelSize, "width " + label.contentWidth)
+        verify(label.contentHeight >= row.font.pixelSize)
+        // The window title, in the app bar's own font.
+        verify(harness.glyphFamilies(gallery.appBar.titleFont, gallery.title).length > 0)
+    }
+
     // Last by name: the screenshots, light and dark, as test artefacts.
     function test_zz_screenshots() {
         gallery.showInfoBars(60000)
