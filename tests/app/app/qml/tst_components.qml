@@ -27,7 +27,9 @@ Item {
 
     SignalSpy { id: spy }
 
-    // All controls side by side, for the eye (saved as an artefact).
+    // All controls side by side, for the eye (saved as an artefact), with
+    // texts of the program's own translations, so that each locale's picture
+    // shows its language.
     Component {
         id: galleryComponent
         Rectangle {
@@ -39,17 +41,22 @@ Item {
                 y: 10
                 spacing: 10
                 Item { width: 500; height: 30
-                    GradientLabel { title: "Section"; subTitle: "sub"
-                        RadiusCheckButtonGroup { buttonModel: ["One", "Two", "Three"]; currentIndex: 1 } } }
+                    GradientLabel { title: qsTranslate("MainWindow", "开机自动启动")
+                        subTitle: qsTranslate("MainScreen", "版本 %1").arg("1.0")
+                        RadiusCheckButtonGroup { currentIndex: 1
+                            buttonModel: [qsTranslate("App", "中文"), qsTranslate("App", "英语"), qsTranslate("App", "日语")] } } }
                 Row { spacing: 10
-                    RadiusComboBox { model: ["Chinese", "English"] }
-                    RadiusButton { text: "Save"; width: 80; height: 28 }
-                    FilledProgressButton { id: busy; text: "Login"; Component.onCompleted: enableProgress(true) } }
+                    RadiusComboBox { model: [qsTranslate("App", "广东话"), qsTranslate("App", "上海话")] }
+                    RadiusButton { text: qsTranslate("MainWindow", "检查更新"); width: 80; height: 28 }
+                    FilledProgressButton { id: busy; text: qsTranslate("MainWindow", "退出")
+                        Component.onCompleted: enableProgress(true) } }
                 Rectangle { width: 300; height: 40; color: "#DDE6F5"
-                    DialogHead { anchors.fill: parent; title: "Dialog title" } }
+                    DialogHead { anchors.fill: parent; title: qsTranslate("App", "网络错误") } }
                 Column { spacing: 4
-                    CheckButton { width: 120; height: 30; text: "Home"; checked: true; icoName: "qrc:/qt/qml/Tobrin/logo_win.png" }
-                    CheckButton { width: 120; height: 30; text: "Device"; icoName: "qrc:/qt/qml/Tobrin/logo_win.png" } }
+                    CheckButton { width: 160; height: 30; text: qsTranslate("MainWindow", "打开主页"); checked: true
+                        icoName: "qrc:/qt/qml/Tobrin/logo_win.png" }
+                    CheckButton { width: 160; height: 30; text: qsTranslate("MainWindow", "检查更新")
+                        icoName: "qrc:/qt/qml/Tobrin/logo_win.png" } }
                 Own.RadiusRectangle { width: 120; height: 40; color: "#1161EA"; cornersRadius: [20, 0, 8, 0]
                     borderColor: "#0095FF"; borderWidth: 2 }
             }
