@@ -54,7 +54,7 @@ Item {
                     DialogHead { anchors.fill: parent; title: qsTranslate("App", "网络错误") } }
                 Column { spacing: 4
                     CheckButton { width: 160; height: 30; text: qsTranslate("MainWindow", "打开主页"); checked: true
-                        icoName: "qrc:/qt/qml/Tobrin/logo_win.png" }
+                        icoName: FluentIcons.graph_Mouse }
                     CheckButton { width: 160; height: 30; text: qsTranslate("MainWindow", "检查更新")
                         icoName: "qrc:/qt/qml/Tobrin/logo_win.png" } }
                 Own.RadiusRectangle { width: 120; height: 40; color: "#1161EA"; cornersRadius: [20, 0, 8, 0]
@@ -335,6 +335,46 @@ Item {
             waitForRendering(gallery)
             wait(200)
             grabImage(gallery).save(harness.artefactDir + "/shared_controls_" + harness.locale + ".png")
+        }
+
+        // The icon is a glyph of the icon font or a picture, drawn either way
+        // in the entry's colour.
+        function test_checkButtonIcon_data() {
+            return [
+                { tag: "glyph", icon: FluentIcons.graph_Mouse, glyph: true },
+                { tag: "robot glyph", icon: FluentIcons.graph_Robot, glyph: true },
+                { tag: "picture", icon: "qrc:/qt/qml/Tobrin/logo_win.png", glyph: false }
+            ]
+        }
+        function test_checkButtonIcon(row) {
+            var button = createTemporaryObject(checkComponent, root, { icoName: row.icon, checked: true, width: 120, height: 30 })
+            waitForRendering(button)
+            compare(button.iconIsGlyph, row.glyph)
+            var glyph = findChild(button.indicator, "iconGlyph")
+            var picture = findChild(button.indicator, "iconPicture")
+            compare(glyph.visible, row.glyph)
+            if (row.glyph) {
+                compare(glyph.text, row.icon)
+                compare(glyph.font.family, FluentIcons.fontFamily)
+                compare(glyph.font.pixelSize, 14)
+                compare(String(glyph.color), String(button.color))
+                compare(String(picture.source), "")
+            } else {
+                compare(String(picture.source), row.icon)
+                tryCompare(picture, "status", Image.Ready)
+            }
+            // Pixels of the entry's colour inside the 14 by 14 icon.
+            var image = grabImage(button)
+            var tint = button.color
+            var inked = 0
+            for (var y = button.indicator.y; y < button.indicator.y + 14; ++y) {
+                for (var x = button.indicator.x; x < button.indicator.x + 14; ++x) {
+                    var p = image.pixel(x, y)
+                    if (Math.abs(p.r - tint.r) < 0.1 && Math.abs(p.g - tint.g) < 0.1 && Math.abs(p.b - tint.b) < 0.1)
+                        ++inked
+                }
+            }
+            verify(inked >= 10, "icon drawn in the entry's colour: " + inked + " pixels")
         }
 
         function test_checkButton() {
