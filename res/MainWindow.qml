@@ -14,7 +14,7 @@ FramelessWindow {
     visible: true
     fitsAppBarWindows: true
     launchMode: WindowRouter.singleInstance
-    // A text, not a url value: the window takes any object for a Component.
+    // A url value: the window loads it as the source of its content.
     initialItem: Resolver.toUrl("res/MainScreen.qml")
     title: "Pellaro"
 

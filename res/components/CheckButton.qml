@@ -4,11 +4,15 @@ import Tobrin.Kit 1.0
 
 // CheckButton: a navigation entry of the main screen: an icon and a label on
 // a tab shape that is rounded on the left, filled while the entry is current.
+// `icoName` is a glyph of the kit's icon font (FluentIcons.graph_Mouse) or the
+// address of a picture, which is tinted with the entry's colour.
 CheckBox {
     id: control
-    property url icoName
+    property string icoName
     property color color: control.checkState !== Qt.Unchecked ? Theme.primaryColor
                           : Theme.dark ? "#FFFFFF" : "#000000"
+    // A glyph is one character; anything longer is a picture's address.
+    readonly property bool iconIsGlyph: icoName !== "" && Array.from(icoName).length === 1
 
     padding: 2
     font.pixelSize: 12
@@ -20,17 +24,27 @@ CheckBox {
         x: control.text ? (control.mirrored ? control.width - width - control.rightPadding : control.leftPadding)
                         : control.leftPadding + (control.availableWidth - width) / 2
         y: control.topPadding + (control.availableHeight - height) / 2
-        Image {
-            id: glyph
+        Icon {
+            objectName: "iconGlyph"
             anchors.fill: parent
-            source: control.icoName
+            visible: control.iconIsGlyph
+            iconSource: control.iconIsGlyph ? control.icoName : ""
+            iconSize: 14
+            iconColor: control.color
+        }
+        Image {
+            id: picture
+            objectName: "iconPicture"
+            anchors.fill: parent
+            source: control.iconIsGlyph ? "" : control.icoName
             sourceSize: Qt.size(28, 28)
             visible: false
         }
         // Tints the picture with the entry's colour, keeping its shape.
         ShaderEffect {
             anchors.fill: parent
-            property var source: glyph
+            visible: !control.iconIsGlyph && control.icoName !== ""
+            property var source: picture
             property color tint: control.color
             fragmentShader: "
                 varying highp vec2 qt_TexCoord0;

@@ -133,6 +133,40 @@
     </message>
 </context>
 <context>
+    <name>AppBar</name>
+    <message>
+        <source>Unpin</source>
+        <translation>Unpin</translation>
+    </message>
+    <message>
+        <source>Pin on top</source>
+        <translation>Pin on top</translation>
+    </message>
+</context>
+<context>
+    <name>CopyableText</name>
+    <message>
+        <source>Cut</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Select All</translation>
+    </message>
+</context>
+<context>
     <name>MainScreen</name>
     <message>
         <source>欢迎使用 Pellaro AI 语音鼠标</source>
@@ -167,10 +201,6 @@
     <message>
         <source>Failed to register %1. Error: %2</source>
         <translation>Failed to register %1. Error: %2</translation>
-    </message>
-    <message>
-        <source>Failed to unregister %1. Error: %2</source>
-        <translation>Failed to unregister %1. Error: %2</translation>
     </message>
 </context>
 </TS>

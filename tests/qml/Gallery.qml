@@ -7,7 +7,7 @@ import Tobrin.Kit 1.0
 // Chinese and Latin text, for the gallery test and its screenshots.
 FramelessWindow {
     id: gallery
-    width: 980
+    width: 1220
     height: 660
     fixSize: true
     title: "控件画廊 Kit gallery"
@@ -24,12 +24,32 @@ FramelessWindow {
     property alias staggered: staggered
     property alias pages: pages
     property alias tabs: tabs
+    property alias menu: menu
+    property alias pane: pane
+    property alias popup: popup
+    property alias dialog: dialog
     property int plainClicks: 0
 
-    // Opens a combo box list and a menu so that a screenshot shows them too.
+    // Opens a combo box list, a menu, a pop-up and a dialog so that a
+    // screenshot shows them too.
     function openPopups() {
         openCombo.popup.open()
         menu.popup(popups, 190, 0)
+        popup.open()
+        dialog.open()
+    }
+
+    // Shows an info and a warning bar in a place of their own instead of
+    // over the top of the window, so that a screenshot shows every control.
+    function showInfoBars(duration) {
+        infoBar.anchors.top = undefined
+        infoBar.anchors.horizontalCenter = undefined
+        infoBar.x = Qt.binding(function () {
+            return infoSpot.mapToItem(null, (infoSpot.width - infoBar.width) / 2, 0).x
+        })
+        infoBar.y = Qt.binding(function () { return infoSpot.mapToItem(null, 0, 0).y })
+        showInfo("提示信息 Info message", duration)
+        showWarning("警告信息 Warning message", duration)
     }
 
     RowLayout {
@@ -56,7 +76,13 @@ FramelessWindow {
                 IconButton { iconSource: FluentIcons.graph_StatusErrorFull; hoverIconColor: "red" }
                 IconButton {
                     iconSource: FluentIcons.graph_Copy
-                    ToolTip { visible: true; text: "提示 Tool tip" }
+                    // Beside its button, where it covers no other control.
+                    ToolTip {
+                        visible: true
+                        text: "提示 Tool tip"
+                        x: parent.width + 4
+                        y: (parent.height - implicitHeight) / 2
+                    }
                 }
             }
             CheckBox { text: "选中 Checked"; checked: true }
@@ -111,6 +137,12 @@ FramelessWindow {
                         Label { text: "滚动行 Scroll line " + index }
                     }
                 }
+            }
+            // Where the info bars show in the screenshots.
+            Item {
+                id: infoSpot
+                Layout.fillWidth: true
+                Layout.preferredHeight: 80
             }
         }
 
@@ -191,6 +223,53 @@ FramelessWindow {
                     MenuItem { text: "全选 Select all" }
                     MenuSeparator {}
                     MenuItem { text: "开机自动启动 Auto-start"; checkable: true; checked: true }
+                }
+            }
+        }
+
+        // Panes, pop-ups and in-window dialogs.
+        ColumnLayout {
+            Layout.alignment: Qt.AlignTop
+            Layout.preferredWidth: 220
+            spacing: 8
+            Label { text: "弹出 Pop-ups"; font: Typography.subtitle }
+            // A pane takes the window colour: a tinted frame makes it show.
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: pane.implicitHeight + 16
+                radius: 6
+                color: Theme.accentColor.lighter
+                Pane {
+                    id: pane
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    Label { objectName: "paneLabel"; text: "窗格 Pane" }
+                }
+            }
+            Item {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 60
+                Popup {
+                    id: popup
+                    Label { text: "弹出框 Popup" }
+                }
+            }
+            Item {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 150
+                Dialog {
+                    id: dialog
+                    width: parent.width
+                    title: "对话框 Dialog"
+                    Column {
+                        spacing: 10
+                        Label { text: "保存修改吗？ Save changes?" }
+                        Row {
+                            spacing: 8
+                            Button { objectName: "dialogCancel"; text: "取消 Cancel"; onClicked: dialog.reject() }
+                            Button { objectName: "dialogOk"; text: "确定 OK"; highlighted: true; onClicked: dialog.accept() }
+                        }
+                    }
                 }
             }
         }

@@ -1,10 +1,15 @@
 #include "test_harness.h"
 
+#include <QFontDatabase>
+#include <QGlyphRun>
 #include <QMetaProperty>
 #include <QProcess>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <qrencode.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -58,4 +63,35 @@ QStringList TestHarness::propertyNames(QObject *object, const QString &prefix) c
             names.append(name);
     }
     return names;
+}
+
+QStringList TestHarness::glyphFamilies(const QFont &font, const QString &text) const
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList families;
+    QList<QRawFont> fonts;
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        // Glyph 0 is the font's "missing" box.
+        for (const quint32 glyph : run.glyphIndexes())
+            if (glyph == 0)
+                return {};
+        fonts.append(run.rawFont());
+        if (!families.contains(run.rawFont().familyName()))
+            families.append(run.rawFont().familyName());
+    }
+    for (const uint character : text.toUcs4()) {
+        const bool drawn = std::any_of(fonts.cbegin(), fonts.cend(),
+            [character](const QRawFont &raw) { return raw.supportsCharacter(character); });
+        if (!drawn)
+            return {};
+    }
+    return families;
+}
+
+bool TestHarness::hasFontFamily(const QString &family) const
+{
+    return QFontDatabase().families().contains(family);
 }

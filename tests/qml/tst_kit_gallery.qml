@@ -214,6 +214,103 @@ TestCase {
         gallery.ring.visible = true
     }
 
+    Component { id: shortMenuComponent; Menu { MenuItem { text: "短 Short" } } }
+    Component { id: menuItemComponent; MenuItem {} }
+
+    // A menu is as wide as its widest entry, so no entry is cut, and never
+    // narrower than its background.
+    function test_menu_fits_its_widest_entry() {
+        var menu = gallery.menu
+        menu.open()
+        tryCompare(menu, "opened", true)
+        var widest = 0
+        for (var i = 0; i < menu.count; ++i)
+            widest = Math.max(widest, menu.itemAt(i).implicitWidth)
+        compare(menu.width, widest + menu.leftPadding + menu.rightPadding)
+        var autoStart = menu.itemAt(4)
+        compare(autoStart.text, "开机自动启动 Auto-start")
+        verify(autoStart.width >= autoStart.implicitWidth)
+        verify(!autoStart.contentItem.truncated)
+        menu.close()
+
+        var small = createTemporaryObject(shortMenuComponent, gallery.contentItem)
+        small.open()
+        tryCompare(small, "opened", true)
+        compare(small.width, 160)
+        var added = menuItemComponent.createObject(gallery.contentItem, { text: "一个很长的菜单项 A much longer menu entry" })
+        small.addItem(added)
+        tryVerify(function () { return small.width > 160 })
+        compare(small.width, added.implicitWidth + small.leftPadding + small.rightPadding)
+        verify(!added.contentItem.truncated)
+        small.takeItem(1)
+        tryCompare(small, "width", 160)
+        added.destroy()
+        small.close()
+    }
+
+    // A pane sizes itself to its content and its padding, on the window
+    // colour of either theme.
+    function test_pane_wraps_its_content_on_the_window_colour() {
+        var pane = gallery.pane
+        var label = findChild(pane.contentItem, "paneLabel")
+        verify(label)
+        compare(pane.contentWidth, label.implicitWidth)
+        compare(pane.implicitHeight, label.implicitHeight + pane.topPadding + pane.bottomPadding)
+        compare(pane.padding, 12)
+        var themes = [false, true]
+        for (var i = 0; i < themes.length; ++i) {
+            Theme.dark = themes[i]
+            compare(String(pane.background.color), String(Theme.windowColor))
+        }
+    }
+
+    // A pop-up opens on the surface colour and a press outside closes it,
+    // without keeping the press from the control below.
+    function test_popup_closes_on_a_press_outside() {
+        var popup = gallery.popup
+        popup.open()
+        tryCompare(popup, "opened", true)
+        compare(String(popup.background.color), String(Theme.surfaceColor))
+        compare(popup.width, popup.contentWidth + popup.leftPadding + popup.rightPadding)
+        verify(popup.contentWidth > 0)
+        mouseClick(gallery.plainButton)
+        tryCompare(popup, "visible", false)
+        compare(gallery.plainClicks, 1)
+    }
+
+    // A modal dialog shows its title, blocks the window below it and ends
+    // with the signal of the button chosen.
+    function test_dialog_ends_with_the_chosen_button_data() {
+        return [
+            { tag: "ok", button: "dialogOk", accepted: 1, rejected: 0 },
+            { tag: "cancel", button: "dialogCancel", accepted: 0, rejected: 1 },
+        ]
+    }
+    function test_dialog_ends_with_the_chosen_button(row) {
+        var dialog = gallery.dialog
+        acceptedSpy.target = dialog
+        rejectedSpy.target = dialog
+        acceptedSpy.clear()
+        rejectedSpy.clear()
+        dialog.modal = true
+        dialog.closePolicy = Popup.NoAutoClose
+        dialog.open()
+        tryCompare(dialog, "opened", true)
+        compare(dialog.header.text, "对话框 Dialog")
+        verify(dialog.header.visible)
+        mouseClick(gallery.plainButton)
+        compare(gallery.plainClicks, 0)
+        verify(dialog.visible)
+        mouseClick(findChild(dialog.contentItem, row.button))
+        tryCompare(dialog, "visible", false)
+        compare(acceptedSpy.count, row.accepted)
+        compare(rejectedSpy.count, row.rejected)
+        mouseClick(gallery.plainButton)
+        compare(gallery.plainClicks, 1)
+    }
+    SignalSpy { id: acceptedSpy; signalName: "accepted" }
+    SignalSpy { id: rejectedSpy; signalName: "rejected" }
+
     function test_staggered_layout_fills_the_shortest_column() {
         var layout = gallery.staggered
         tryVerify(function () { return layout.count === 8 && layout.implicitHeight > 0 })
@@ -253,10 +350,34 @@ TestCase {
         compare(FluentIcons.battery(row.level), FluentIcons[row.glyph])
     }
 
+    // Chinese shows in every size of the type ramp: each character gets a
+    // glyph from the fonts in use (the program depends on WenQuanYi Micro Hei)
+    // and takes room on the line.
+    Component { id: textComponent; Text {} }
+    function test_chinese_text_renders_data() {
+        return [
+            { tag: "caption", font: Typography.caption },
+            { tag: "body", font: Typography.body },
+            { tag: "body strong", font: Typography.bodyStrong },
+            { tag: "subtitle", font: Typography.subtitle },
+            { tag: "title", font: Typography.title },
+        ]
+    }
+    function test_chinese_text_renders(row) {
+        verify(harness.hasFontFamily("WenQuanYi Micro Hei"), "the Chinese font is installed")
+        var sample = "控件画廊 开机自动启动 剪切复制粘贴全选 置顶"
+        var families = harness.glyphFamilies(row.font, sample)
+        verify(families.length > 0, "a glyph for every character")
+        var label = createTemporaryObject(textComponent, gallery.contentItem, { text: "中文", font: row.font })
+        verify(label.contentWidth >= 1.5 * row.font.pixelSize, "width " + label.contentWidth)
+        verify(label.contentHeight >= row.font.pixelSize)
+        // The window title, in the app bar's own font.
+        verify(harness.glyphFamilies(gallery.appBar.titleFont, gallery.title).length > 0)
+    }
+
     // Last by name: the screenshots, light and dark, as test artefacts.
     function test_zz_screenshots() {
-        gallery.showInfo("提示信息 Info message", 60000)
-        gallery.showWarning("警告信息 Warning message", 60000)
+        gallery.showInfoBars(60000)
         gallery.openPopups()
         var themes = [false, true]
         for (var i = 0; i < themes.length; ++i) {

@@ -4,11 +4,23 @@ import QtQuick.Window 2.15
 import QtQuick.Templates 2.15 as T
 import Tobrin.Kit 1.0
 
-// Style: pop-up menu on the surface colour.
+// Style: pop-up menu on the surface colour, as wide as its widest entry and
+// at least as wide as its background.
 T.Menu {
     id: control
+    // The list does not report the widths of its entries, so the menu asks
+    // them itself; it follows entries added, removed or renamed.
+    readonly property real widestItemWidth: {
+        var widest = 0
+        for (var i = 0; i < count; ++i) {
+            var item = itemAt(i)
+            if (item)
+                widest = Math.max(widest, item.implicitWidth)
+        }
+        return widest
+    }
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
-                            contentWidth + leftPadding + rightPadding)
+                            widestItemWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
                              contentHeight + topPadding + bottomPadding)
     margins: 0

@@ -25,13 +25,12 @@ void AppSetup::applicationAvailable()
     m_harness = std::make_unique<AppHarness>(m_locale, artefacts);
     m_appInfo = std::make_unique<FakeAppInfo>(m_locale);
 
-    // The Chinese texts are the sources; only other locales need a file.
-    if (m_locale != QLatin1String("zh_CN")) {
-        if (m_translator.load(QStringLiteral(":/qt/qml/Tobrin/Pellaro_%1.qm").arg(m_locale)))
-            QCoreApplication::installTranslator(&m_translator);
-        else
-            qWarning() << "no translation for" << m_locale;
-    }
+    // Every locale has a file, as in the program: the UI's own texts are
+    // Chinese, the kit's are English.
+    if (m_translator.load(QStringLiteral(":/qt/qml/Tobrin/Pellaro_%1.qm").arg(m_locale)))
+        QCoreApplication::installTranslator(&m_translator);
+    else
+        qWarning() << "no translation for" << m_locale;
 
     Kit::install();
     using Slot = TobrinPlugin::Slot;

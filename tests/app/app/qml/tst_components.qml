@@ -22,9 +22,14 @@ Item {
                 Rectangle { objectName: "extra"; width: 20; height: 10 } } } }
     Component { id: checkComponent; CheckButton { text: "Home"; icoName: "qrc:/qt/qml/Tobrin/logo_win.png" } }
 
+    Component { id: copyableComponent; CopyableText { text: "PX-0042" } }
+    Component { id: barWindowComponent; FramelessWindow { width: 300; height: 100; appBar.showStayTop: true } }
+
     SignalSpy { id: spy }
 
-    // All controls side by side, for the eye (saved as an artefact).
+    // All controls side by side, for the eye (saved as an artefact), with
+    // texts of the program's own translations, so that each locale's picture
+    // shows its language.
     Component {
         id: galleryComponent
         Rectangle {
@@ -36,17 +41,22 @@ Item {
                 y: 10
                 spacing: 10
                 Item { width: 500; height: 30
-                    GradientLabel { title: "Section"; subTitle: "sub"
-                        RadiusCheckButtonGroup { buttonModel: ["One", "Two", "Three"]; currentIndex: 1 } } }
+                    GradientLabel { title: qsTranslate("MainWindow", "开机自动启动")
+                        subTitle: qsTranslate("MainScreen", "版本 %1").arg("1.0")
+                        RadiusCheckButtonGroup { currentIndex: 1
+                            buttonModel: [qsTranslate("App", "中文"), qsTranslate("App", "英语"), qsTranslate("App", "日语")] } } }
                 Row { spacing: 10
-                    RadiusComboBox { model: ["Chinese", "English"] }
-                    RadiusButton { text: "Save"; width: 80; height: 28 }
-                    FilledProgressButton { id: busy; text: "Login"; Component.onCompleted: enableProgress(true) } }
+                    RadiusComboBox { model: [qsTranslate("App", "广东话"), qsTranslate("App", "上海话")] }
+                    RadiusButton { text: qsTranslate("MainWindow", "检查更新"); width: 80; height: 28 }
+                    FilledProgressButton { id: busy; text: qsTranslate("MainWindow", "退出")
+                        Component.onCompleted: enableProgress(true) } }
                 Rectangle { width: 300; height: 40; color: "#DDE6F5"
-                    DialogHead { anchors.fill: parent; title: "Dialog title" } }
+                    DialogHead { anchors.fill: parent; title: qsTranslate("App", "网络错误") } }
                 Column { spacing: 4
-                    CheckButton { width: 120; height: 30; text: "Home"; checked: true; icoName: "qrc:/qt/qml/Tobrin/logo_win.png" }
-                    CheckButton { width: 120; height: 30; text: "Device"; icoName: "qrc:/qt/qml/Tobrin/logo_win.png" } }
+                    CheckButton { width: 160; height: 30; text: qsTranslate("MainWindow", "打开主页"); checked: true
+                        icoName: FluentIcons.graph_Mouse }
+                    CheckButton { width: 160; height: 30; text: qsTranslate("MainWindow", "检查更新")
+                        icoName: "qrc:/qt/qml/Tobrin/logo_win.png" } }
                 Own.RadiusRectangle { width: 120; height: 40; color: "#1161EA"; cornersRadius: [20, 0, 8, 0]
                     borderColor: "#0095FF"; borderWidth: 2 }
             }
@@ -288,11 +298,83 @@ Item {
             compare(extra.x + extra.width, label.width)
         }
 
+        // The kit's own texts are English sources with a translation per
+        // locale.
+        function test_kitTexts_data() {
+            return [
+                { tag: "cut", entry: 0, zh_CN: "剪切", en_US: "Cut" },
+                { tag: "copy", entry: 1, zh_CN: "复制", en_US: "Copy" },
+                { tag: "paste", entry: 2, zh_CN: "粘贴", en_US: "Paste" },
+                { tag: "undo", entry: 3, zh_CN: "撤销", en_US: "Undo" },
+                { tag: "select all", entry: 4, zh_CN: "全选", en_US: "Select All" },
+                { tag: "pin on top", stayTop: false, zh_CN: "置顶", en_US: "Pin on top" },
+                { tag: "unpin", stayTop: true, zh_CN: "取消置顶", en_US: "Unpin" }
+            ]
+        }
+        function test_kitTexts(row) {
+            var expected = row[harness.locale]
+            verify(expected !== undefined, "a row for " + harness.locale)
+            if (row.stayTop !== undefined) {
+                var window = createTemporaryObject(barWindowComponent, null, { stayTop: row.stayTop })
+                var pin = findChild(window.contentItem, "stayTopButton")
+                verify(pin)
+                compare(pin.text, expected)
+                return
+            }
+            var text = createTemporaryObject(copyableComponent, root)
+            var menu = null
+            for (var i = 0; i < text.data.length; ++i)
+                if (text.data[i].objectName === "textMenu")
+                    menu = text.data[i]
+            verify(menu)
+            compare(menu.itemAt(row.entry).text, expected)
+        }
+
         function test_zz_gallery() {
             var gallery = createTemporaryObject(galleryComponent, root)
             waitForRendering(gallery)
             wait(200)
             grabImage(gallery).save(harness.artefactDir + "/shared_controls_" + harness.locale + ".png")
+        }
+
+        // The icon is a glyph of the icon font or a picture, drawn either way
+        // in the entry's colour.
+        function test_checkButtonIcon_data() {
+            return [
+                { tag: "glyph", icon: FluentIcons.graph_Mouse, glyph: true },
+                { tag: "robot glyph", icon: FluentIcons.graph_Robot, glyph: true },
+                { tag: "picture", icon: "qrc:/qt/qml/Tobrin/logo_win.png", glyph: false }
+            ]
+        }
+        function test_checkButtonIcon(row) {
+            var button = createTemporaryObject(checkComponent, root, { icoName: row.icon, checked: true, width: 120, height: 30 })
+            waitForRendering(button)
+            compare(button.iconIsGlyph, row.glyph)
+            var glyph = findChild(button.indicator, "iconGlyph")
+            var picture = findChild(button.indicator, "iconPicture")
+            compare(glyph.visible, row.glyph)
+            if (row.glyph) {
+                compare(glyph.text, row.icon)
+                compare(glyph.font.family, FluentIcons.fontFamily)
+                compare(glyph.font.pixelSize, 14)
+                compare(String(glyph.color), String(button.color))
+                compare(String(picture.source), "")
+            } else {
+                compare(String(picture.source), row.icon)
+                tryCompare(picture, "status", Image.Ready)
+            }
+            // Pixels of the entry's colour inside the 14 by 14 icon.
+            var image = grabImage(button)
+            var tint = button.color
+            var inked = 0
+            for (var y = button.indicator.y; y < button.indicator.y + 14; ++y) {
+                for (var x = button.indicator.x; x < button.indicator.x + 14; ++x) {
+                    var p = image.pixel(x, y)
+                    if (Math.abs(p.r - tint.r) < 0.1 && Math.abs(p.g - tint.g) < 0.1 && Math.abs(p.b - tint.b) < 0.1)
+                        ++inked
+                }
+            }
+            verify(inked >= 10, "icon drawn in the entry's colour: " + inked + " pixels")
         }
 
         function test_checkButton() {
