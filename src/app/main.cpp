@@ -13,6 +13,7 @@
 #include "desktop_image_provider.h"
 #include "kit.h"
 #include "network_cb.h"
+#include "platform/desktop_functions.h"
 #include "tobrin_plugin.h"
 
 #include <QApplication>
@@ -133,6 +134,8 @@ int main(int argc, char *argv[])
     BizDelegate::setPlatformFactory(
         [] { return std::make_unique<DesktopHubPlatform>(*SettingsHelper::Instance()); });
     qRegisterMetaType<int64_t>("int64_t");
+    // AppInfo::setWindowInfo() gives a window the desktop layer's window level.
+    AppInfo::setWindowHook(&pellaro::platform::setMacTranslucentBackground);
 
     int result = 0;
     {
