@@ -11,8 +11,9 @@
 #include "biz_delegate.h"
 #include "desktop_hub_platform.h"
 #include "desktop_image_provider.h"
-#include "network_cb.h"
 #include "kit.h"
+#include "network_cb.h"
+#include "platform/desktop_functions.h"
 #include "tobrin_plugin.h"
 
 #include <QApplication>
@@ -133,6 +134,8 @@ int main(int argc, char *argv[])
     BizDelegate::setPlatformFactory(
         [] { return std::make_unique<DesktopHubPlatform>(*SettingsHelper::Instance()); });
     qRegisterMetaType<int64_t>("int64_t");
+    // AppInfo::setWindowInfo() gives a window the desktop layer's window level.
+    AppInfo::setWindowHook(&pellaro::platform::setMacTranslucentBackground);
 
     int result = 0;
     {
@@ -143,26 +146,28 @@ int main(int argc, char *argv[])
         registerTobrinModule();
         QApplication::setWindowIcon(QIcon(QLatin1String(kWindowIcon)));
 
-        QQmlApplicationEngine engine;
-        engine.addImportPath(QStringLiteral(":/qt/qml"));
-        AppInfo::Instance()->init(&engine);
+        // Destroyed ahead of the application at shutdown: see below.
+        auto engine = std::make_unique<QQmlApplicationEngine>();
+        engine->addImportPath(QStringLiteral(":/qt/qml"));
+        AppInfo::Instance()->init(engine.get());
 
         const QUrl rootDocument { QString::fromLatin1(kRootDocument) };
         QObject::connect(
-            &engine, &QQmlApplicationEngine::objectCreated, &app,
+            engine.get(), &QQmlApplicationEngine::objectCreated, &app,
             [rootDocument](QObject *object, const QUrl &url) {
                 if (object == nullptr && url == rootDocument)
                     QCoreApplication::exit(-1);
             },
             Qt::QueuedConnection);
-        engine.addImageProvider(QStringLiteral("desktop"), new DesktopImageProvider);
-        engine.load(rootDocument);
+        engine->addImageProvider(QStringLiteral("desktop"), new DesktopImageProvider);
+        engine->load(rootDocument);
 
-        QObject::connect(&guard, &SingleInstanceGuard::activated, &app, [&engine] { showWindows(engine); });
+        QQmlApplicationEngine *const ui = engine.get();
+        QObject::connect(&guard, &SingleInstanceGuard::activated, ui, [ui] { showWindows(*ui); });
         if (!guard.listen())
             qWarning("Pellaro cannot take requests from later starts");
 
-        deliverStartNotification(engine, autoStart);
+        deliverStartNotification(*engine, autoStart);
 
         result = QApplication::exec();
 
@@ -174,8 +179,11 @@ int main(int argc, char *argv[])
         BizFree();
         SettingsHelper::Instance()->sync();
 
-        // The new process must find the single-instance lock free, or it
-        // would take itself for a second start and end at once.
+        // The new process must find no instance left, or it would take itself
+        // for a second start and end at once.  Besides the lock, the root
+        // document's single-instance starter listens until the engine's
+        // objects are gone, so the engine goes before the new process starts.
+        engine.reset();
         guard.release();
         if (result == kRestartCode)
             QProcess::startDetached(QCoreApplication::applicationFilePath(),

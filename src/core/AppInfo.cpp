@@ -15,6 +15,8 @@
 
 namespace {
 
+AppInfo::WindowHook g_windowHook = nullptr;
+
 template <typename T> bool assign(T &field, const T &value)
 {
     if (field == value)
@@ -114,4 +116,11 @@ void AppInfo::setWindowInfo(QWindow *window)
     // then lets the desktop show through wherever the scene draws nothing.
     if (auto *quickWindow = qobject_cast<QQuickWindow *>(window))
         quickWindow->setColor(Qt::transparent);
+    if (window != nullptr && g_windowHook != nullptr)
+        g_windowHook(window);
+}
+
+void AppInfo::setWindowHook(WindowHook hook)
+{
+    g_windowHook = hook;
 }

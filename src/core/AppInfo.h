@@ -53,8 +53,15 @@ public:
     // The same list as found on the first call of this method, kept for the
     // rest of the run.
     Q_INVOKABLE QVariantList allAppInstallName2();
-    // Lets the window's transparent parts show what lies beneath.
+    // Lets the window's transparent parts show what lies beneath, then hands
+    // the window to the window hook.
     Q_INVOKABLE void setWindowInfo(QWindow *window);
+
+    // What setWindowInfo() does for a window beyond its colour: the desktop
+    // layer's window-level helper, which the program installs at start (this
+    // library does not depend on the desktop layer).  Null for none.
+    using WindowHook = void (*)(QWindow *window);
+    static void setWindowHook(WindowHook hook);
 
     // Whether the translation file of the locale was found and installed.
     bool translatorLoaded() const { return translatorLoaded_; }

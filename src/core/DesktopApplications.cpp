@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 #include <QVariantMap>
@@ -51,16 +50,4 @@ QVariantList DesktopApplications::list(const QStringList &folders)
     for (const Found &f : found)
         result << QVariantMap { { QStringLiteral("name"), f.name }, { QStringLiteral("visitUrl"), f.path } };
     return result;
-}
-
-bool DesktopApplications::start(const QString &path)
-{
-    const auto entry = DesktopEntry::load(path);
-    if (!entry || entry->type != QLatin1String("Application"))
-        return false;
-    QStringList command = DesktopEntry::splitExec(entry->exec);
-    if (command.isEmpty())
-        return false;
-    const QString program = command.takeFirst();
-    return QProcess::startDetached(program, command);
 }

@@ -16,10 +16,4 @@ public:
     // entry in an earlier folder hides the entry of the same desktop id in a
     // later one, as XDG prescribes.
     static QVariantList list(const QStringList &folders);
-
-    // Starts the application of the desktop entry at `path` as a detached
-    // process, directly (never through a shell), so no part of the entry is
-    // interpreted as shell syntax.  False when the entry is unusable or the
-    // start fails.
-    static bool start(const QString &path);
 };

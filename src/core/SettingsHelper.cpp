@@ -4,6 +4,7 @@
 
 #include "AutoStartEntry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -101,6 +102,8 @@ void SettingsHelper::setPushFunction(PushFunction push)
 void SettingsHelper::init(std::span<char *const> argv)
 {
     programPath_ = !argv.empty() && argv[0] != nullptr ? QString::fromUtf8(argv[0]) : QString();
+    programFile_ = programFilePath(programPath_, QDir::currentPath(),
+        qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts));
     appDataPath_ = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     store_ = std::make_unique<QSettings>(settingsFilePath(), QSettings::IniFormat);
 
@@ -211,16 +214,36 @@ void SettingsHelper::setCoin(int g, int s)
         resolutionText(screen->geometry().size(), screen->devicePixelRatio()), 0);
 }
 
+QString SettingsHelper::programFilePath(
+    const QString &argv0, const QString &currentFolder, const QStringList &searchFolders)
+{
+    if (argv0.isEmpty() || QDir::isAbsolutePath(argv0))
+        return argv0;
+    if (argv0.contains(QLatin1Char('/')))
+        return QDir::cleanPath(QDir(currentFolder).absoluteFilePath(argv0));
+    // An empty list would make findExecutable search the PATH of this process.
+    if (searchFolders.isEmpty())
+        return {};
+    return QStandardPaths::findExecutable(argv0, searchFolders);
+}
+
+QString SettingsHelper::autoStartProgram() const
+{
+    // A bare name the PATH does not hold (the program was started some other
+    // way): the running program's own file.
+    if (programFile_.isEmpty() && QCoreApplication::instance() != nullptr)
+        return QCoreApplication::applicationFilePath();
+    return programFile_;
+}
+
 void SettingsHelper::setAutoRun(bool check)
 {
-    AutoStartEntry(AutoStartEntry::defaultFilePath(), QFileInfo(programPath_).absoluteFilePath())
-        .setEnabled(check);
+    AutoStartEntry(AutoStartEntry::defaultFilePath(), autoStartProgram()).setEnabled(check);
 }
 
 bool SettingsHelper::isAutoRun()
 {
-    return AutoStartEntry(AutoStartEntry::defaultFilePath(), QFileInfo(programPath_).absoluteFilePath())
-        .isEnabled();
+    return AutoStartEntry(AutoStartEntry::defaultFilePath(), autoStartProgram()).isEnabled();
 }
 
 QString SettingsHelper::savedLocale()

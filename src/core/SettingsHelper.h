@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -41,6 +42,14 @@ public:
     QString appDataPath() const { return appDataPath_; }
     QString settingsFilePath() const;
     QString programPath() const { return programPath_; }
+
+    // The file a command line's first word `argv0` names, found the way the
+    // start found it: an absolute path as it is, a path with a folder in it
+    // against `currentFolder`, a bare name in the first of `searchFolders`
+    // (the PATH) that holds an executable of that name.  Empty for a bare
+    // name that none holds.
+    static QString programFilePath(
+        const QString &argv0, const QString &currentFolder, const QStringList &searchFolders);
 
     // Writes pending changes to the file now.
     void sync();
@@ -106,8 +115,12 @@ private:
     // with `flag` as its number.
     static void push(const QString &key, const QVariant &value, int flag);
     void writeMissingDefaults();
+    // The program the start-at-login entry starts.
+    QString autoStartProgram() const;
 
     std::unique_ptr<QSettings> store_;
     QString programPath_;
+    // programPath_ resolved when init() ran, against that moment's folder.
+    QString programFile_;
     QString appDataPath_;
 };

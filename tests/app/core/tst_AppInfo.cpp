@@ -1,18 +1,28 @@
 #include "AppInfo.h"
 #include "SettingsHelper.h"
+#include "platform/desktop_functions.h"
 
 #include <QCoreApplication>
 #include <QLocale>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
 void ignorePush(const char *, const char *, int) { }
+
+std::vector<QWindow *> g_hooked;
+
+void recordWindow(QWindow *window)
+{
+    g_hooked.push_back(window);
+}
 
 const QString kFixtures = QStringLiteral(PELLARO_FIXTURES "/xdg");
 
@@ -26,6 +36,8 @@ private slots:
     void translatesInTheSavedLocale();
     void writesEmitOnlyOnChange();
     void listsInstalledApplications();
+    void setWindowInfoAppliesTheWindowHook();
+    void windowHookRaisesTheWindowLevel();
 
 private:
     QTemporaryDir home_;
@@ -126,6 +138,37 @@ void AppInfoTest::listsInstalledApplications()
     qputenv("XDG_DATA_DIRS", (kFixtures + "/missing").toUtf8());
     QCOMPARE(info.allAppInstallName().size(), 1);
     QCOMPARE(info.allAppInstallName2(), apps);
+}
+
+void AppInfoTest::setWindowInfoAppliesTheWindowHook()
+{
+    QQuickWindow window;
+    g_hooked.clear();
+
+    // Without a hook only the colour changes.
+    AppInfo::setWindowHook(nullptr);
+    AppInfo::Instance()->setWindowInfo(&window);
+    QCOMPARE(window.color(), QColor(Qt::transparent));
+    QVERIFY(g_hooked.empty());
+
+    AppInfo::setWindowHook(&recordWindow);
+    AppInfo::Instance()->setWindowInfo(&window);
+    AppInfo::Instance()->setWindowInfo(nullptr);
+    AppInfo::setWindowHook(nullptr);
+    QCOMPARE(g_hooked, std::vector<QWindow *> { &window });
+}
+
+// The hook the program installs keeps the window above ordinary windows and
+// taking the mouse.
+void AppInfoTest::windowHookRaisesTheWindowLevel()
+{
+    QQuickWindow window;
+    window.setFlag(Qt::WindowTransparentForInput, true);
+    AppInfo::setWindowHook(&pellaro::platform::setMacTranslucentBackground);
+    AppInfo::Instance()->setWindowInfo(&window);
+    AppInfo::setWindowHook(nullptr);
+    QVERIFY(window.flags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!window.flags().testFlag(Qt::WindowTransparentForInput));
 }
 
 QTEST_MAIN(AppInfoTest)

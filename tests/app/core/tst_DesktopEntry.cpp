@@ -3,20 +3,12 @@
 #include "DesktopEntry.h"
 
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
 const QString kFixtures = QStringLiteral(PELLARO_FIXTURES "/xdg");
-
-void writeFile(const QString &path, const QByteArray &text)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
 
 } // namespace
 
@@ -29,7 +21,6 @@ private slots:
     void execRoundTrip();
     void parseReadsOnlyTheMainGroup();
     void listFollowsXdgPrecedence();
-    void startRunsTheCommandWithoutAShell();
     void autoStartEntryTogglesAndStartsTheProgram();
 };
 
@@ -114,30 +105,6 @@ void DesktopEntryTest::listFollowsXdgPrecedence()
     QCOMPARE(paths.at(1), kFixtures + "/system/applications/sub/tool.desktop");
 
     QVERIFY(DesktopApplications::list({}).isEmpty());
-}
-
-void DesktopEntryTest::startRunsTheCommandWithoutAShell()
-{
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString touch = QStandardPaths::findExecutable("touch");
-    QVERIFY(!touch.isEmpty());
-    // A shell would split this at ";" and expand "$HOME"; a direct start
-    // creates one file with exactly this name.
-    const QString target = dir.filePath("a;b $HOME");
-    const QString entryPath = dir.filePath("touch.desktop");
-    writeFile(entryPath,
-        "[Desktop Entry]\nType=Application\nName=Touch\nExec="
-            + DesktopEntry::joinExec(touch, { target }).toUtf8() + " %U\n");
-    QVERIFY(DesktopApplications::start(entryPath));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(target), 5000);
-
-    writeFile(dir.filePath("bad.desktop"), "[Desktop Entry]\nType=Application\nName=Bad\nExec=touch x; id\n");
-    QVERIFY(!DesktopApplications::start(dir.filePath("bad.desktop")));
-    QVERIFY(!DesktopApplications::start(dir.filePath("missing.desktop")));
-    writeFile(
-        dir.filePath("nowhere.desktop"), "[Desktop Entry]\nType=Application\nName=N\nExec=/nonexistent/x\n");
-    QVERIFY(!DesktopApplications::start(dir.filePath("nowhere.desktop")));
 }
 
 void DesktopEntryTest::autoStartEntryTogglesAndStartsTheProgram()

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -56,12 +57,17 @@ private slots:
     void setConfigPassesTextAndNumber();
     void savedLocaleSeesAFailedWrite();
     void autoRunWritesAndRemovesTheEntry();
+    void programFilePath_data();
+    void programFilePath();
+    void autoRunFindsABareNameThroughThePath();
     void searchEngines();
 
 private:
     std::unique_ptr<SettingsHelper> startSettings(const char *program = "/opt/bin/Pellaro");
 
     std::unique_ptr<QTemporaryDir> home_;
+    // Folders of programs for the PATH cases, kept for the whole run.
+    QTemporaryDir programs_;
 };
 
 void SettingsHelperTest::initTestCase()
@@ -307,6 +313,88 @@ void SettingsHelperTest::autoRunWritesAndRemovesTheEntry()
     settings->setAutoRun(false);
     QVERIFY(!QFileInfo::exists(entry));
     QVERIFY(!settings->isAutoRun());
+}
+
+namespace {
+
+bool makeFile(const QString &path, bool executable)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write("#!/bin/sh\n");
+    file.close();
+    const QFileDevice::Permissions readWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    return file.setPermissions(executable ? readWrite | QFileDevice::ExeOwner : readWrite);
+}
+
+} // namespace
+
+void SettingsHelperTest::programFilePath_data()
+{
+    QVERIFY(programs_.isValid());
+    const QString empty = programs_.filePath("empty");
+    const QString plain = programs_.filePath("plain");
+    const QString first = programs_.filePath("first");
+    const QString second = programs_.filePath("second");
+    QVERIFY(QDir().mkpath(empty));
+    QVERIFY(makeFile(plain + "/pellaro", false)); // not executable
+    QVERIFY(makeFile(first + "/pellaro", true));
+    QVERIFY(makeFile(second + "/pellaro", true));
+    QVERIFY(makeFile(second + "/other", true));
+
+    QTest::addColumn<QString>("argv0");
+    QTest::addColumn<QString>("currentFolder");
+    QTest::addColumn<QStringList>("searchFolders");
+    QTest::addColumn<QString>("expected");
+    const QStringList path { empty, plain, first, second };
+    const QString here = QStringLiteral("/home/u");
+    QTest::newRow("absolute as is") << "/opt/bin/../bin/pellaro" << here << path << "/opt/bin/../bin/pellaro";
+    QTest::newRow("dot slash against the folder") << "./pellaro" << here << path << here + "/pellaro";
+    QTest::newRow("folder against the folder") << "bin/pellaro" << here << path << here + "/bin/pellaro";
+    QTest::newRow("parent folder") << "../opt/pellaro" << here << path << "/home/opt/pellaro";
+    QTest::newRow("bare name: first executable") << "pellaro" << here << path << first + "/pellaro";
+    QTest::newRow("bare name: later folder") << "other" << here << path << second + "/other";
+    QTest::newRow("bare name nowhere") << "missing" << here << path << QString();
+    QTest::newRow("bare name, plain file only")
+        << "pellaro" << here << QStringList { empty, plain } << QString();
+    QTest::newRow("bare name, no PATH") << "sh" << here << QStringList {} << QString();
+    QTest::newRow("nothing") << "" << here << path << QString();
+}
+
+void SettingsHelperTest::programFilePath()
+{
+    QFETCH(QString, argv0);
+    QFETCH(QString, currentFolder);
+    QFETCH(QStringList, searchFolders);
+    QFETCH(QString, expected);
+    QCOMPARE(SettingsHelper::programFilePath(argv0, currentFolder, searchFolders), expected);
+}
+
+// Started by its bare name, the program finds itself through the PATH, not in
+// the folder it was started from.
+void SettingsHelperTest::autoRunFindsABareNameThroughThePath()
+{
+    const QString program = home_->filePath("bin/Pellaro");
+    QVERIFY(makeFile(program, true));
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", home_->filePath("bin").toUtf8());
+    auto settings = startSettings("Pellaro");
+    qputenv("PATH", oldPath);
+
+    settings->setAutoRun(true);
+    QVERIFY(settings->isAutoRun());
+    const auto written = DesktopEntry::load(home_->filePath("config/autostart/Pellaro.desktop"));
+    QVERIFY(written.has_value());
+    QCOMPARE(DesktopEntry::splitExec(written->exec), (QStringList { program, "-autostart" }));
+    // Still the same program once the process is elsewhere.
+    const QString oldFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(home_->path()));
+    const bool stillOn = settings->isAutoRun();
+    QVERIFY(QDir::setCurrent(oldFolder));
+    QVERIFY(stillOn);
 }
 
 void SettingsHelperTest::searchEngines()

@@ -53,6 +53,9 @@ private slots:
     void desktopEntryCommands_data();
     void desktopEntryCommands();
     void launcherStartsWithoutAShell();
+    void launcherRefuses_data();
+    void launcherRefuses();
+    void launcherStartsAnExecutable();
 
 private:
     QVariantMap homePages() const
@@ -328,9 +331,73 @@ void HubActionsTest::launcherStartsWithoutAShell()
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("injected"))));
     QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("injected"))));
 
-    QVERIFY(!ApplicationLauncher::start(dir.filePath(QStringLiteral("missing.desktop"))));
-    QVERIFY(!ApplicationLauncher::start(target)); // a plain file that is not executable
-    QVERIFY(!ApplicationLauncher::start(dir.path()));
+    // Nor is a variable expanded: a shell would make "$HOME" the home folder.
+    const QString kept = dir.filePath(QStringLiteral("a;b $HOME"));
+    const QString variableEntry = dir.filePath(QStringLiteral("variable.desktop"));
+    QFile second(variableEntry);
+    QVERIFY(second.open(QIODevice::WriteOnly));
+    second.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Touch\nExec=touch \"%1\"\n")
+                     .arg(QString(kept).replace(QLatin1Char('$'), QLatin1String("\\\\$")))
+                     .toUtf8());
+    second.close();
+    QVERIFY(ApplicationLauncher::start(variableEntry));
+    QTRY_VERIFY(QFile::exists(kept));
+}
+
+void HubActionsTest::launcherRefuses_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("contents"); // empty: no such file
+    QTest::addColumn<bool>("executable");
+
+    QTest::newRow("missing entry") << "missing.desktop" << QByteArray() << false;
+    QTest::newRow("shell syntax in Exec")
+        << "bad.desktop" << QByteArray("[Desktop Entry]\nType=Application\nName=Bad\nExec=touch x; id\n")
+        << false;
+    QTest::newRow("program that does not exist")
+        << "nowhere.desktop" << QByteArray("[Desktop Entry]\nType=Application\nName=N\nExec=/nonexistent/x\n")
+        << false;
+    QTest::newRow("no Exec") << "none.desktop" << QByteArray("[Desktop Entry]\nType=Application\nName=N\n")
+                             << false;
+    QTest::newRow("executable entry without Exec")
+        << "marked.desktop" << QByteArray("[Desktop Entry]\nType=Application\nName=N\n") << true;
+    QTest::newRow("plain file, not executable") << "notes.txt" << QByteArray("text\n") << false;
+    QTest::newRow("folder") << "" << QByteArray() << false;
+}
+
+void HubActionsTest::launcherRefuses()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, executable);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = fileName.isEmpty() ? dir.path() : dir.filePath(fileName);
+    if (!contents.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.close();
+        if (executable)
+            QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+    }
+    QVERIFY(!ApplicationLauncher::start(path));
+}
+
+// A file that is not a desktop entry starts when it is executable.
+void HubActionsTest::launcherStartsAnExecutable()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString made = dir.filePath(QStringLiteral("made"));
+    const QString script = dir.filePath(QStringLiteral("run me"));
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(made).toUtf8());
+    file.close();
+    QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+    QVERIFY(ApplicationLauncher::start(script));
+    QTRY_VERIFY(QFile::exists(made));
 }
 
 QTEST_MAIN(HubActionsTest)
