@@ -94,6 +94,8 @@ void XunfeiHelper::Conn(const StatePoster &audioPath)
     const std::string &secret = standard ? credentials.def_iat_Secret : credentials.iat_Secret;
 
     ptt_ = config.VoicePunctuationSwitch == "on" ? 1 : 0;
+    finalTimeout_
+        = config.IatFinalTimeoutMs > 0 ? std::chrono::milliseconds(config.IatFinalTimeoutMs) : kFinalTimeout;
 
     const uint16_t port
         = config.IatPort > 0 && config.IatPort <= 65535 ? static_cast<uint16_t>(config.IatPort) : 443;
@@ -265,7 +267,13 @@ std::optional<std::string> XunfeiHelper::SendPcmData(std::span<const uint8_t> ch
             if (auto error = wsconn_.send(continueFrame(chunk)))
                 return error;
         }
-        return wsconn_.send(closingFrame());
+        auto error = wsconn_.send(closingFrame());
+        // A peer that keeps answering pings but never sends the final result
+        // would hold the connection open for good: past the limit it ends as
+        // a broken connection does.
+        if (!error)
+            wsconn_.endWithin(finalTimeout_);
+        return error;
     }
     return std::nullopt;
 }

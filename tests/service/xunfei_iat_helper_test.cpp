@@ -235,6 +235,15 @@ protected:
 
 const std::string kFormat = R"("encoding":"raw","format":"audio/L16;rate=16000")";
 
+// The "status" of every frame, in order.
+std::vector<int> statusesOf(const std::vector<std::string> &frames)
+{
+    std::vector<int> out;
+    for (const auto &f : frames)
+        out.push_back(nlohmann::json::parse(f)["data"]["status"].get<int>());
+    return out;
+}
+
 } // namespace
 
 TEST_F(Dictation, TypingFromFirstFrameToFinalText)
@@ -630,4 +639,44 @@ TEST_F(Dictation, SilentServerEndsAtTheReadIdleLimit)
     EXPECT_EQ(records[0].ID, 1);
     EXPECT_EQ(records[0].AUData.Duration, 0);
     EXPECT_TRUE(traced("read message error: "));
+}
+
+TEST_F(Dictation, PeerAnsweringOnlyPingsEndsAtTheFinalResultLimit)
+{
+    FakeIatServer::Script script;
+    script.stall = FakeIatServer::Script::Stall::Mute;
+    server_->setScript(script);
+    // Pings go out every 100 ms and their answers keep the connection alive:
+    // only the limit after the closing frame can end it.
+    idleTimeout_ = 200ms;
+    config_.set("iatFinalTimeoutMs", "", 600);
+    start();
+    ASSERT_TRUE(connected());
+    EXPECT_EQ(helper_->SendPcmData(pcm(1280, 1)), std::nullopt);
+    // While the key is held the limit does not run.
+    EXPECT_FALSE(ended(900ms));
+    EXPECT_TRUE(helper_->isConn());
+
+    helper_->setClosing();
+    const auto closed = std::chrono::steady_clock::now();
+    EXPECT_EQ(helper_->SendPcmData({}), std::nullopt);
+    ASSERT_TRUE(ended(5s));
+    EXPECT_GE(std::chrono::steady_clock::now() - closed, 600ms);
+    EXPECT_FALSE(helper_->isConn());
+
+    const auto sessions = server_->sessions();
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_GE(sessions[0].pings, 3u) << "the peer was alive and answering";
+    EXPECT_EQ(statusesOf(sessions[0].frames), (std::vector<int> { 0, 2 }));
+    // It ends as a broken connection does, and nothing comes after that.
+    EXPECT_EQ(codes_.items(),
+        (std::vector<int32_t> {
+            CB_EV_XUNFEI_IAT_CONN_ING, CB_EV_XUNFEI_IAT_CONN_OK, CB_EV_XUNFEI_IAT_CONN_ERR }));
+    EXPECT_EQ(events_.items(),
+        (std::vector<Event> { { CB_EV_XUNFEI_IAT_CONN_OK, "" }, { CB_EV_XUNFEI_IAT_DATA_FINISH, "" } }));
+    const auto records = usage();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].ID, 1);
+    EXPECT_EQ(records[0].AUData.Duration, 0);
+    EXPECT_TRUE(traced("read message error: time limit reached"));
 }
