@@ -184,6 +184,8 @@ bool XunfeiHelper::onMessage(std::string_view message, const StatePoster &post)
     }
     if (data.Status != 2)
         return true;
+    // A final message without a result still ends the dictation, with the text
+    // so far: waiting on would lose what the user said.
 
     post(CB_EV_XUNFEI_IAT_DATA_FINISH);
     finalText_ = decoder_.String();

@@ -680,3 +680,48 @@ TEST_F(Dictation, PeerAnsweringOnlyPingsEndsAtTheFinalResultLimit)
     EXPECT_EQ(records[0].AUData.Duration, 0);
     EXPECT_TRUE(traced("read message error: time limit reached"));
 }
+
+TEST_F(Dictation, FinalMessageEndsTheDictationWithOrWithoutAResult)
+{
+    struct Row {
+        const char *name;
+        std::vector<std::string> partials; // after the first frame
+        std::string final;
+        std::vector<Event> events; // after CB_EV_XUNFEI_IAT_CONN_OK
+    };
+    const std::string bareFinal = R"({"code":0,"message":"success","sid":"iat000003","data":{"status":2}})";
+    const Row rows[] = {
+        { "with a result", { FakeIatServer::result(1, { "你好" }) }, FakeIatServer::result(2, { "。" }, 2),
+            { { CB_EV_XUNFEI_IAT_DATA_CONTINUE, "你好" }, { CB_EV_XUNFEI_IAT_DATA_CONTINUE, "你好。" },
+                { CB_EV_XUNFEI_IAT_DATA_FINISH, "你好。" } } },
+        // Ignoring it would lose what the user said: the text so far is final.
+        { "without a result", { FakeIatServer::result(1, { "你好" }) }, bareFinal,
+            { { CB_EV_XUNFEI_IAT_DATA_CONTINUE, "你好" }, { CB_EV_XUNFEI_IAT_DATA_FINISH, "你好" } } },
+        { "without a result or any text", {}, bareFinal, { { CB_EV_XUNFEI_IAT_DATA_FINISH, "" } } },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeIatServer::Script script;
+        script.afterFrame[0] = row.partials;
+        script.onClosingFrame = { row.final };
+        server_->setScript(script);
+        events_.clear();
+        start();
+        ASSERT_TRUE(connected());
+        EXPECT_EQ(helper_->SendPcmData(pcm(1280, 1)), std::nullopt);
+        if (!row.partials.empty()) {
+            ASSERT_TRUE(events_.waitContains(row.events.front()));
+        }
+        helper_->setClosing();
+        EXPECT_EQ(helper_->SendPcmData({}), std::nullopt);
+        ASSERT_TRUE(ended());
+        worker_.join();
+        std::vector<Event> expected { { CB_EV_XUNFEI_IAT_CONN_OK, "" } };
+        expected.insert(expected.end(), row.events.begin(), row.events.end());
+        EXPECT_EQ(events_.items(), expected);
+        EXPECT_EQ(codes_.items(),
+            (std::vector<int32_t> {
+                CB_EV_XUNFEI_IAT_CONN_ING, CB_EV_XUNFEI_IAT_CONN_OK, CB_EV_XUNFEI_IAT_DATA_FINISH }));
+        EXPECT_EQ(usage().size(), 1u);
+    }
+}
