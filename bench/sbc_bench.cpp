@@ -52,17 +52,31 @@ void setFrameRate(benchmark::State &state)
         = benchmark::Counter(static_cast<double>(kFrames), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// Every frame of the stream is valid: a decoder that gives up on one would
+// post an inflated rate, so the run fails instead.
+void skipAtFrame(benchmark::State &state, std::size_t frame)
+{
+    state.SkipWithError(("frame " + std::to_string(frame) + " failed to decode").c_str());
+}
+
 void BM_MsbcOurs(benchmark::State &state)
 {
     const auto &stream = msbcStream();
     auto ctx = std::make_unique<SbcDecoderContext>();
     sbc_decoder_init(ctx.get());
     for (auto _ : state) {
-        for (std::size_t f = 0; f < kFrames; ++f) {
+        std::size_t f = 0;
+        for (; f < kFrames; ++f) {
             const int used = sbc_decoder_frame_decode(ctx.get(), &stream[f * kFrameBytes], kFrameBytes);
             benchmark::DoNotOptimize(used);
+            if (used != static_cast<int>(kFrameBytes))
+                break;
         }
         benchmark::ClobberMemory();
+        if (f != kFrames) {
+            skipAtFrame(state, f);
+            break;
+        }
     }
     setFrameRate(state);
 }
@@ -76,32 +90,45 @@ void BM_MsbcLibsbc(benchmark::State &state)
     pellaro::test::LibSbc decoder(config);
     int16_t pcm[120];
     for (auto _ : state) {
-        for (std::size_t f = 0; f < kFrames; ++f) {
+        std::size_t f = 0;
+        for (; f < kFrames; ++f) {
             std::size_t written = 0;
             const auto used
                 = sbc_decode(decoder.raw(), &stream[f * kFrameBytes], kFrameBytes, pcm, sizeof pcm, &written);
             benchmark::DoNotOptimize(used);
             benchmark::DoNotOptimize(pcm);
+            if (used != static_cast<ssize_t>(kFrameBytes) || written != sizeof pcm)
+                break;
         }
         benchmark::ClobberMemory();
+        if (f != kFrames) {
+            skipAtFrame(state, f);
+            break;
+        }
     }
     setFrameRate(state);
 }
 BENCHMARK(BM_MsbcLibsbc);
 
 // Console output as usual, plus the frame rates kept for the summary line.
+// A run that failed has no rate.
 class RateReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const auto &run : runs) {
+            if (run.error_occurred) {
+                failed = true;
+                continue;
+            }
             const auto it = run.counters.find("frames_per_second");
             if (run.run_type == Run::RT_Iteration && it != run.counters.end())
                 rates[run.run_name.function_name] = it->second.value;
         }
     }
     std::map<std::string, double> rates;
+    bool failed = false;
 };
 
 } // namespace
@@ -120,5 +147,5 @@ int main(int argc, char **argv)
         std::printf("mSBC decode: ours %.0f frames/s, libsbc %.0f frames/s, ratio %.2f\n", ours->second,
             libsbc->second, ours->second / libsbc->second);
     }
-    return 0;
+    return reporter.failed ? 1 : 0;
 }

@@ -34,6 +34,7 @@ const KeyEntry kKeys[] = {
     {"iatHost", Kind::Text, &AppConfigValues::IatHost, nullptr},
     {"iatNicheHost", Kind::Text, &AppConfigValues::IatNicheHost, nullptr},
     {"iatPort", Kind::Number, nullptr, &AppConfigValues::IatPort},
+    {"iatFinalTimeoutMs", Kind::Number, nullptr, &AppConfigValues::IatFinalTimeoutMs},
     {"languageList", Kind::LanguageList, nullptr, nullptr},
     {"goldCoin", Kind::Number, nullptr, &AppConfigValues::GoldCoin},
     {"silverCoin", Kind::Number, nullptr, &AppConfigValues::SilverCoin},

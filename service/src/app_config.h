@@ -64,6 +64,9 @@ struct AppConfigValues {
     std::string IatHost;      // standard dictation endpoint
     std::string IatNicheHost; // minority-language dictation endpoint
     int64_t IatPort = 443;
+    // How long a dictation waits for its final result once the stream is
+    // closed ("iatFinalTimeoutMs"); 0 or less: 10 s.
+    int64_t IatFinalTimeoutMs = 0;
 
     // The entry at `index`, or nothing when the index lies outside the list.
     std::optional<Language> language(int64_t index) const;

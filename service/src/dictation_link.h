@@ -41,7 +41,8 @@ public:
     // Sending state "closing": the next sendPcmData sends the closing frame.
     virtual void setClosing() = 0;
 
-    // True from a successful connection until its receive loop ends.
+    // True from a successful connection until its receive loop ends; already
+    // true when the connection posts "connected".
     virtual bool isConn() const = 0;
 
     // Closes an open connection; its receive loop ends and delivers its

@@ -111,12 +111,15 @@ void PcmHelper::Start(uint64_t generation)
         factory = factory_;
     }
     if (old.link) {
-        if (old.link->isConn())
-            old.link->close(); // it ends like any broken connection
-        else if (!old.connected->load(std::memory_order_acquire))
+        // One exchange decides against the connection's own "connected" news,
+        // so a handshake that completes meanwhile cannot slip between the two.
+        if (old.phase->exchange(Replaced, std::memory_order_acq_rel) == Connecting)
             abandon(old); // still in its handshake: it must not surface later
-        // A connection that has ended may still deliver its result (a
-        // translation, for one): it is left alone.
+        else if (old.link->isConn())
+            old.link->close(); // it ends like any broken connection
+        // Past its handshake it stays open until its receive loop ends; one
+        // that has ended may still deliver its result (a translation, for
+        // one): it is left alone.
     }
     if (!factory)
         return;
@@ -131,14 +134,17 @@ void PcmHelper::Start(uint64_t generation)
     auto link = factory(std::move(events));
     if (!link)
         return;
-    auto connected = std::make_shared<std::atomic<bool>>(false);
+    auto phase = std::make_shared<std::atomic<int>>(Connecting);
     {
         std::lock_guard lock(linkMutex_);
-        current_ = { link, gate, connected, generation };
+        current_ = { link, gate, phase, generation };
     }
-    DictationLink::PostCode post = [this, gate, connected, generation](int32_t code) {
-        if (code == CB_EV_XUNFEI_IAT_CONN_OK)
-            connected->store(true, std::memory_order_release);
+    DictationLink::PostCode post = [this, gate, phase, generation](int32_t code) {
+        if (code == CB_EV_XUNFEI_IAT_CONN_OK) {
+            int expected = Connecting;
+            if (!phase->compare_exchange_strong(expected, Announced, std::memory_order_acq_rel))
+                return; // replaced during its handshake: it is being cancelled
+        }
         if (gate->isOpen())
             postCode({ code, generation });
     };

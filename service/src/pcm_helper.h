@@ -94,12 +94,17 @@ public:
     EventSlot cb;
 
 private:
+    // Where a connection stands for the audio path.  It moves on once: from
+    // Connecting to Announced when it posts "connected", or to Replaced when
+    // a new capture takes over first.  Whichever happens first decides.
+    enum Phase : int { Connecting, Announced, Replaced };
+
     // The connection that chunks of `generation` go to, and the gate through
     // which it reports to the application.
     struct Current {
         std::shared_ptr<DictationLink> link;
         std::shared_ptr<DeliveryGate> gate;
-        std::shared_ptr<std::atomic<bool>> connected; // it has posted "connected"
+        std::shared_ptr<std::atomic<int>> phase;
         uint64_t generation = 0;
     };
 

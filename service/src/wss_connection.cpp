@@ -45,6 +45,8 @@ struct WssConnection::Impl {
     std::optional<Stream> stream;
     std::deque<PendingWrite> writes;
     bool writing = false;
+    std::optional<net::steady_timer> endTimer; // endWithin()
+    bool endTimedOut = false;
 
     // Shared with send() and close().
     std::mutex mutex;
@@ -52,6 +54,7 @@ struct WssConnection::Impl {
     bool connected = false;
     bool ended = false;
     bool closeRequested = false;
+    bool endArmed = false;
 
     // Runs the io_context until `done` is set by the operation just started.
     // Posted writes and closes run in between, on this thread.
@@ -245,7 +248,7 @@ WssConnection::Outcome WssConnection::run(const Settings &settings, const Handle
             d.await(done, ec);
             if (ec) {
                 outcome.end = End::ReadError;
-                outcome.error = ec.message();
+                outcome.error = d.endTimedOut ? std::string("time limit reached") : ec.message();
                 break;
             }
             const std::string message = beast::buffers_to_string(buffer.data());
@@ -263,6 +266,8 @@ WssConnection::Outcome WssConnection::run(const Settings &settings, const Handle
     }
     // Whatever is still under way completes with an error now; writes that
     // were queued are answered before their senders' promises go away.
+    if (d.endTimer)
+        d.endTimer->cancel();
     d.abortSocket();
     for (int rounds = 0; rounds < 100 && d.ioc.poll() > 0; ++rounds) { }
     for (auto &pending : d.writes)
@@ -293,6 +298,25 @@ std::optional<std::string> WssConnection::send(std::string text)
     } catch (const std::future_error &) {
         return std::string("use of closed network connection");
     }
+}
+
+void WssConnection::endWithin(std::chrono::milliseconds limit)
+{
+    Impl &d = *impl_;
+    std::lock_guard lock(d.mutex);
+    if (!d.connected || d.ended || d.endArmed)
+        return;
+    d.endArmed = true;
+    net::post(d.ioc, [&d, limit] {
+        d.endTimer.emplace(d.ioc);
+        d.endTimer->expires_after(limit);
+        d.endTimer->async_wait([&d](beast::error_code ec) {
+            if (ec)
+                return;
+            d.endTimedOut = true;
+            d.abortSocket();
+        });
+    });
 }
 
 void WssConnection::close()

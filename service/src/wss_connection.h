@@ -61,6 +61,12 @@ public:
     // a read error, or a connect failure when still connecting.
     void close();
 
+    // Gives the open connection `limit` from now to end by itself; otherwise
+    // its socket is closed and run() ends with a read error ("time limit reached").
+    // Pings and their answers do not count.  From any thread; only the first
+    // call counts, and a connection that is not open ignores it.
+    void endWithin(std::chrono::milliseconds limit);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -94,6 +94,8 @@ void XunfeiHelper::Conn(const StatePoster &audioPath)
     const std::string &secret = standard ? credentials.def_iat_Secret : credentials.iat_Secret;
 
     ptt_ = config.VoicePunctuationSwitch == "on" ? 1 : 0;
+    finalTimeout_
+        = config.IatFinalTimeoutMs > 0 ? std::chrono::milliseconds(config.IatFinalTimeoutMs) : kFinalTimeout;
 
     const uint16_t port
         = config.IatPort > 0 && config.IatPort <= 65535 ? static_cast<uint16_t>(config.IatPort) : 443;
@@ -182,6 +184,8 @@ bool XunfeiHelper::onMessage(std::string_view message, const StatePoster &post)
     }
     if (data.Status != 2)
         return true;
+    // A final message without a result still ends the dictation, with the text
+    // so far: waiting on would lose what the user said.
 
     post(CB_EV_XUNFEI_IAT_DATA_FINISH);
     finalText_ = decoder_.String();
@@ -265,7 +269,13 @@ std::optional<std::string> XunfeiHelper::SendPcmData(std::span<const uint8_t> ch
             if (auto error = wsconn_.send(continueFrame(chunk)))
                 return error;
         }
-        return wsconn_.send(closingFrame());
+        auto error = wsconn_.send(closingFrame());
+        // A peer that keeps answering pings but never sends the final result
+        // would hold the connection open for good: past the limit it ends as
+        // a broken connection does.
+        if (!error)
+            wsconn_.endWithin(finalTimeout_);
+        return error;
     }
     return std::nullopt;
 }

@@ -61,6 +61,9 @@ public:
     };
 
     static constexpr const char *kPath = "/v2/iat";
+    // How long the service has for the final result after the closing frame,
+    // unless the configuration says otherwise.
+    static constexpr std::chrono::milliseconds kFinalTimeout { 10000 };
 
     explicit XunfeiHelper(Context context);
     ~XunfeiHelper() override;
@@ -119,6 +122,7 @@ private:
     std::string appId_;
     Language currLang_;
     int ptt_ = 0;
+    std::chrono::milliseconds finalTimeout_ { kFinalTimeout };
     Decoder decoder_ { 10 };
     std::chrono::steady_clock::time_point start_ {};
     std::string finalText_;

@@ -247,7 +247,14 @@ struct FakeIatServer::Impl {
             waitForStop();
             return;
         }
+        // The reads below answer pings by themselves.
+        ws.control_callback([&](websocket::frame_type kind, beast::string_view) {
+            if (kind == websocket::frame_type::ping)
+                update(index, [](Session &s) { ++s.pings; });
+        });
         auto sendAll = [&](const std::vector<std::string> &messages) {
+            if (sc.stall == Script::Stall::Mute)
+                return;
             for (const auto &m : messages)
                 ws.write(net::buffer(m), ec);
         };

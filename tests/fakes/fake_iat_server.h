@@ -25,6 +25,7 @@ public:
             None,
             BeforeTls, // accept TCP, then never answer
             AfterUpgrade, // accept the WebSocket, then never read or write
+            Mute, // accept the WebSocket, read every frame and answer pings, never send a message
         } stall
             = Stall::None;
         std::vector<std::string> onConnect; // sent right after the upgrade
@@ -43,6 +44,7 @@ public:
         std::string authorization; // the decoded "authorization" query item
         std::vector<std::string> queryKeys; // in the order they came
         std::vector<std::string> frames; // text frames, in order
+        std::size_t pings = 0; // pings that came (each is answered)
         bool ended = false; // the client closed, or the socket broke
     };
 

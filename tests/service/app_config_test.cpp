@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"probeHost", "localhost", 0, &AppConfigValues::ProbeHost, nullptr, "localhost", 0},
         KeyCase{"caBundle", "/tmp/ca.pem", 0, &AppConfigValues::CaBundle, nullptr, "/tmp/ca.pem", 0},
         KeyCase{"netConnectTimeoutMs", "5", 700, nullptr, &AppConfigValues::NetConnectTimeoutMs, "", 700},
-        KeyCase{"netTimeoutMs", "", 900, nullptr, &AppConfigValues::NetTimeoutMs, "", 900}),
+        KeyCase{"netTimeoutMs", "", 900, nullptr, &AppConfigValues::NetTimeoutMs, "", 900},
+        KeyCase{"iatFinalTimeoutMs", "", 800, nullptr, &AppConfigValues::IatFinalTimeoutMs, "", 800}),
     [](const ::testing::TestParamInfo<KeyCase> &row) { return std::string(row.param.key); });
 
 TEST(AppConfig, VoiceModeSetsBothModeFields)

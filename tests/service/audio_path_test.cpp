@@ -289,6 +289,25 @@ TEST_F(AudioPath, NewHoldDuringAHandshakeCancelsIt)
     EXPECT_EQ(recorder().count(CB_EV_XUNFEI_IAT_CONN_OK), 0u) << "the late handshake reports nothing";
 }
 
+TEST_F(AudioPath, AHandshakeEndingWhileANewHoldDecidesCannotLeaveItOpen)
+{
+    // Whatever the new hold finds, the old connection is closed or cancelled;
+    // it never stays open next to the new one.
+    modes = { FakeLink::Mode::Racing, FakeLink::Mode::Connect };
+    feed(Path::Ble, kHold);
+    ASSERT_TRUE(waitUntil([&] { return linkCount() == 1 && link(0)->posted() == 1; }));
+    feed(Path::Ble, kHold);
+    ASSERT_TRUE(settled(1));
+    auto stale = link(0);
+    EXPECT_TRUE(stale->cancelled() || stale->closed());
+    feedFrames(0, 30);
+    feed(Path::Ble, kRelease);
+    auto current = link(1);
+    ASSERT_TRUE(waitUntil([&] { return current->closingSent(); }));
+    expectDelivered(*current, stream().bytes(0, 30));
+    EXPECT_THAT(stale->sent(), IsEmpty());
+}
+
 TEST_F(AudioPath, AudioIsKeptOnlyDuringACapture)
 {
     feedFrames(0, 50); // nobody dictates

@@ -223,6 +223,10 @@ public:
         Connect, // connects at once
         Hold, // stays in its handshake until allowConnect()
         Stubborn, // as Hold, but ignores a cancel and connects when allowed
+        // As Hold, until someone asks whether it is open: it answers "no",
+        // but its handshake completes (and is announced) before the answer
+        // is out.
+        Racing,
         Fail, // its handshake fails
     };
     struct Frame {
@@ -251,8 +255,9 @@ public:
         }
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock,
-                [&] { return mode_ == Mode::Connect || allowed_ || (ended_ && mode_ != Mode::Stubborn); });
+            changed_.wait(lock, [&] {
+                return mode_ == Mode::Connect || allowed_ || raced_ || (ended_ && mode_ != Mode::Stubborn);
+            });
             if (ended_ && mode_ != Mode::Stubborn)
                 return;
             state_ = 0;
@@ -263,6 +268,8 @@ public:
         ++posted_;
         events_(CB_EV_XUNFEI_IAT_CONN_OK, 0, 0, "");
         std::unique_lock lock(mutex_);
+        announced_ = true;
+        changed_.notify_all();
         changed_.wait(lock, [&] { return ended_; });
         connected_ = false;
     }
@@ -296,7 +303,13 @@ public:
     }
     bool isConn() const override
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        if (mode_ == Mode::Racing && !raced_ && !ended_) {
+            raced_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return announced_; });
+            return false;
+        }
         return connected_ && !ended_;
     }
     void close() override { end(&closed_); }
@@ -378,11 +391,13 @@ private:
     const Mode mode_;
     EventFn events_;
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
+    mutable std::condition_variable changed_;
     PostCode post_;
     int state_ = -1;
     bool connected_ = false;
     bool handshakeDone_ = false;
+    mutable bool raced_ = false;
+    bool announced_ = false;
     bool allowed_ = false;
     bool ended_ = false;
     bool closed_ = false;

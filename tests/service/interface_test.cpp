@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -151,6 +152,37 @@ TEST(InboundReportCopy, PadsShortReportsAndCopiesNothingForBadLengths)
     }
     const auto fromNull = pellaro::InboundReport::copyFrom(nullptr, 64);
     EXPECT_EQ(fromNull.bytes, (std::array<uint8_t, 64>{}));
+}
+
+TEST_F(Interface, ShortReportsReadAsZeroPaddedWhateverFollowsInTheBuffer)
+{
+    BizRegCallback(onFirst);
+    // A firmware-version report whose text fills every byte up to the length
+    // and would run on through whatever followed it, up to byte 63.
+    struct {
+        const char *path;
+        void (*entry)(const unsigned char *, int);
+        int length;
+    } const cases[] = {{"USB", BizHidCmdData, 32}, {"Bluetooth LE", BizBleData, 20}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto length = static_cast<size_t>(c.length);
+        std::array<unsigned char, 64> padded{};
+        padded[0] = 0x0A;
+        padded[1] = 64;
+        padded[2] = 0xF3;
+        for (size_t i = 3; i < length; ++i)
+            padded[i] = static_cast<unsigned char>('a' + i % 26);
+        std::array<unsigned char, 64> dirty = padded;
+        std::fill(dirty.begin() + static_cast<std::ptrdiff_t>(length), dirty.end(), 'X');
+        const std::string text(reinterpret_cast<const char *>(padded.data()) + 3, length - 3);
+
+        c.entry(padded.data(), c.length);
+        const auto fromPadded = first.take();
+        c.entry(dirty.data(), c.length);
+        EXPECT_EQ(first.take(), fromPadded);
+        EXPECT_EQ(fromPadded, (std::vector<Event>{{CB_EV_FIRMWARE_VER, 0, 0, text}}));
+    }
 }
 
 TEST_F(Interface, EntryPointsAcceptNullTextsAndBadBuffers)

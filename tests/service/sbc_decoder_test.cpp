@@ -358,6 +358,59 @@ TEST(SbcDecoder, BitpoolLimitsDecode)
     }
 }
 
+// The largest reconstruction the format allows: a 16-bit allocation at scale
+// factor 15 with every sample bit set, so (2b + 1) * 2^15 lies just below 2^32.
+TEST(SbcDecoder, LargestSubbandValueIsReconstructedExactly)
+{
+    struct Case {
+        const char *name;
+        int alloc, sb8, bitpool, topSubband;
+    };
+    const Case cases[] = {
+        { "SNR, 4 subbands", 1, 0, 64, 0 },
+        { "loudness, 8 subbands", 0, 1, 128, 5 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int subbands = c.sb8 ? 8 : 4;
+        // Mono, 16 blocks; scale factor 15 for one subband and 0 for the rest.
+        auto frame = sbcFrame(0x9C, 0, 3, 0, c.alloc, c.sb8, c.bitpool, 4);
+        for (int sb = 0; sb < subbands; sb += 2)
+            frame.push_back(
+                static_cast<uint8_t>((sb == c.topSubband ? 0xF0 : 0) | (sb + 1 == c.topSubband ? 0x0F : 0)));
+        frame.resize(frame.size() + static_cast<std::size_t>(16 * c.bitpool / 8), 0xFF);
+        const int length = static_cast<int>(frame.size());
+
+        Decoder d;
+        ASSERT_EQ(decodeExact(d, frame, length), length);
+        ASSERT_EQ(d.ctx->frame.bits[0][c.topSubband], 16);
+        ASSERT_EQ(d.ctx->frame.scale_factor[0][c.topSubband], 15);
+
+        // What the reconstruction gives, in 64 bits: ((2b + 1) * 2^sf) / (2^bits - 1) - 2^sf.
+        Decoder reference;
+        reference.ctx->frame = d.ctx->frame;
+        reference.ctx->num_channels = d.ctx->num_channels;
+        reference.ctx->pcm_length = d.ctx->pcm_length;
+        for (int sb = 0; sb < subbands; ++sb) {
+            const int bits = d.ctx->frame.bits[0][sb];
+            const int64_t sf = d.ctx->frame.scale_factor[0][sb];
+            int64_t value = 0;
+            if (bits > 0) {
+                const int64_t levels = (int64_t { 1 } << bits) - 1;
+                const int64_t b = levels; // every bit set
+                value = ((2 * b + 1) << sf) / levels - (int64_t { 1 } << sf);
+            }
+            if (sb == c.topSubband) {
+                EXPECT_EQ(value, 32768);
+            }
+            for (int blk = 0; blk < 16; ++blk)
+                reference.ctx->pcm_sample[0][blk * subbands + sb] = static_cast<int32_t>(value);
+        }
+        sbc_decoder_synthesis(reference.ctx.get());
+        EXPECT_EQ(d.pcm(), reference.pcm());
+    }
+}
+
 TEST(SbcDecoder, ZeroBitpoolDecodesToSilence)
 {
     const auto frame = sbcFrame(0x9C, 0, 3, 0, 0, 1, 0, 8);

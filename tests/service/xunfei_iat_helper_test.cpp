@@ -235,6 +235,15 @@ protected:
 
 const std::string kFormat = R"("encoding":"raw","format":"audio/L16;rate=16000")";
 
+// The "status" of every frame, in order.
+std::vector<int> statusesOf(const std::vector<std::string> &frames)
+{
+    std::vector<int> out;
+    for (const auto &f : frames)
+        out.push_back(nlohmann::json::parse(f)["data"]["status"].get<int>());
+    return out;
+}
+
 } // namespace
 
 TEST_F(Dictation, TypingFromFirstFrameToFinalText)
@@ -630,4 +639,89 @@ TEST_F(Dictation, SilentServerEndsAtTheReadIdleLimit)
     EXPECT_EQ(records[0].ID, 1);
     EXPECT_EQ(records[0].AUData.Duration, 0);
     EXPECT_TRUE(traced("read message error: "));
+}
+
+TEST_F(Dictation, PeerAnsweringOnlyPingsEndsAtTheFinalResultLimit)
+{
+    FakeIatServer::Script script;
+    script.stall = FakeIatServer::Script::Stall::Mute;
+    server_->setScript(script);
+    // Pings go out every 100 ms and their answers keep the connection alive:
+    // only the limit after the closing frame can end it.
+    idleTimeout_ = 200ms;
+    config_.set("iatFinalTimeoutMs", "", 600);
+    start();
+    ASSERT_TRUE(connected());
+    EXPECT_EQ(helper_->SendPcmData(pcm(1280, 1)), std::nullopt);
+    // While the key is held the limit does not run.
+    EXPECT_FALSE(ended(900ms));
+    EXPECT_TRUE(helper_->isConn());
+
+    helper_->setClosing();
+    const auto closed = std::chrono::steady_clock::now();
+    EXPECT_EQ(helper_->SendPcmData({}), std::nullopt);
+    ASSERT_TRUE(ended(5s));
+    EXPECT_GE(std::chrono::steady_clock::now() - closed, 600ms);
+    EXPECT_FALSE(helper_->isConn());
+
+    const auto sessions = server_->sessions();
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_GE(sessions[0].pings, 3u) << "the peer was alive and answering";
+    EXPECT_EQ(statusesOf(sessions[0].frames), (std::vector<int> { 0, 2 }));
+    // It ends as a broken connection does, and nothing comes after that.
+    EXPECT_EQ(codes_.items(),
+        (std::vector<int32_t> {
+            CB_EV_XUNFEI_IAT_CONN_ING, CB_EV_XUNFEI_IAT_CONN_OK, CB_EV_XUNFEI_IAT_CONN_ERR }));
+    EXPECT_EQ(events_.items(),
+        (std::vector<Event> { { CB_EV_XUNFEI_IAT_CONN_OK, "" }, { CB_EV_XUNFEI_IAT_DATA_FINISH, "" } }));
+    const auto records = usage();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].ID, 1);
+    EXPECT_EQ(records[0].AUData.Duration, 0);
+    EXPECT_TRUE(traced("read message error: time limit reached"));
+}
+
+TEST_F(Dictation, FinalMessageEndsTheDictationWithOrWithoutAResult)
+{
+    struct Row {
+        const char *name;
+        std::vector<std::string> partials; // after the first frame
+        std::string final;
+        std::vector<Event> events; // after CB_EV_XUNFEI_IAT_CONN_OK
+    };
+    const std::string bareFinal = R"({"code":0,"message":"success","sid":"iat000003","data":{"status":2}})";
+    const Row rows[] = {
+        { "with a result", { FakeIatServer::result(1, { "你好" }) }, FakeIatServer::result(2, { "。" }, 2),
+            { { CB_EV_XUNFEI_IAT_DATA_CONTINUE, "你好" }, { CB_EV_XUNFEI_IAT_DATA_CONTINUE, "你好。" },
+                { CB_EV_XUNFEI_IAT_DATA_FINISH, "你好。" } } },
+        // Ignoring it would lose what the user said: the text so far is final.
+        { "without a result", { FakeIatServer::result(1, { "你好" }) }, bareFinal,
+            { { CB_EV_XUNFEI_IAT_DATA_CONTINUE, "你好" }, { CB_EV_XUNFEI_IAT_DATA_FINISH, "你好" } } },
+        { "without a result or any text", {}, bareFinal, { { CB_EV_XUNFEI_IAT_DATA_FINISH, "" } } },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeIatServer::Script script;
+        script.afterFrame[0] = row.partials;
+        script.onClosingFrame = { row.final };
+        server_->setScript(script);
+        events_.clear();
+        start();
+        ASSERT_TRUE(connected());
+        EXPECT_EQ(helper_->SendPcmData(pcm(1280, 1)), std::nullopt);
+        if (!row.partials.empty()) {
+            ASSERT_TRUE(events_.waitContains(row.events.front()));
+        }
+        helper_->setClosing();
+        EXPECT_EQ(helper_->SendPcmData({}), std::nullopt);
+        ASSERT_TRUE(ended());
+        worker_.join();
+        std::vector<Event> expected { { CB_EV_XUNFEI_IAT_CONN_OK, "" } };
+        expected.insert(expected.end(), row.events.begin(), row.events.end());
+        EXPECT_EQ(events_.items(), expected);
+        EXPECT_EQ(codes_.items(),
+            (std::vector<int32_t> {
+                CB_EV_XUNFEI_IAT_CONN_ING, CB_EV_XUNFEI_IAT_CONN_OK, CB_EV_XUNFEI_IAT_DATA_FINISH }));
+        EXPECT_EQ(usage().size(), 1u);
+    }
 }
