@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QLocalSocket>
+#include <QStandardPaths>
 
 namespace {
 constexpr int kConnectTimeoutMs = 500;
@@ -64,8 +65,12 @@ void SingleInstance::componentComplete()
 QString SingleInstance::socketName() const
 {
     // A hash keeps the name short and free of path characters whatever the id.
+    // The socket lives in the user's runtime folder (mode 0700): another user's
+    // process neither reaches it nor stumbles over its name.
     const QByteArray hash = QCryptographicHash::hash(m_appId.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return QStringLiteral("pellaro-") + QString::fromLatin1(hash.left(32));
+    const QString name = QStringLiteral("pellaro-") + QString::fromLatin1(hash.left(32));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
 }
 
 void SingleInstance::start()
