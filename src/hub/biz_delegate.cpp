@@ -373,11 +373,13 @@ void BizDelegate::handleBizData(int event, int64_t msg1, int64_t msg2, const QSt
         set_main_activate_window(!main_activate_window_);
         break;
     case CB_EV_KEY_AI_LONG_DOWN:
+        aiKeyHeld_ = true;
         set_iat_data(QString());
         set_xunfei_iat_state(0);
         set_iat_window_visible(!iat_window_visible_);
         break;
     case CB_EV_KEY_AI_LONG_UP:
+        aiKeyHeld_ = false;
         set_xunfei_iat_state(4);
         break;
     case CB_EV_PCM_VOLUME:
@@ -400,6 +402,18 @@ void BizDelegate::handleBizData(int event, int64_t msg1, int64_t msg2, const QSt
         break;
     case CB_EV_XUNFEI_IAT_DATA_FINISH:
     case CB_EV_XUNFEI_IAT_OTS_FINISH:
+        // A dictation's final text comes only after its key was released.  One
+        // that arrives while the key is held belongs to the previous dictation,
+        // whose connection outlived the new press: it goes straight into the
+        // focused application, and the window of the running dictation is left
+        // alone.
+        if (aiKeyHeld_) {
+            if (!data.isEmpty()) {
+                copyClipboardToWindow(data, 1);
+                copyClipboardToWindow(QString(), 2);
+            }
+            break;
+        }
         set_iat_data(data);
         set_xunfei_iat_state(2);
         break;

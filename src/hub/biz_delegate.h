@@ -294,6 +294,8 @@ private:
     QString receiverKey2_;
     bool checkUpdateOnce_ = true;
     bool wavRecording_ = false;
+    // Between a dictation's start (the AI key held) and the key's release.
+    bool aiKeyHeld_ = false;
     int64_t micToggleCount = 0;
     bool closing_ = false;
 };
