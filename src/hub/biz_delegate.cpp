@@ -222,8 +222,6 @@ void BizDelegate::relayBleUpdateState(int event, qint64 msg1, qint64 msg2, const
 void BizDelegate::freeBiz()
 {
     closeGate();
-    if (ocrShortcut)
-        ocrShortcut->switchOcrTrans(false, {});
     if (wavRecording_)
         recordWav(QStringLiteral("off"));
     if (hid_conn_state_ == 3)
@@ -234,8 +232,14 @@ void BizDelegate::freeBiz()
     deps_.sleep(kCommandDrainPause);
     deps_.hid->closeDev();
     deps_.ble->closeDev();
-    if (deviceWatcher)
-        deviceWatcher.release()->deleteLater();
+    // Deleted here and now: the program calls this after its event loop has
+    // ended, so a deferred deletion would never happen.  Its pending start
+    // and release timers hold it weakly.
+    deviceWatcher.reset();
+    if (ocrShortcut) {
+        ocrShortcut->switchOcrTrans(false, {});
+        ocrShortcut.reset();
+    }
 }
 
 void BizDelegate::macosTrayExit(int code)

@@ -285,9 +285,10 @@ private:
     int coin_ = 0;
     QVariant dev_reg_info_;
     HubDependencies deps_;
-    // Until freeBiz hands it to the event loop for deletion.
+    // Until freeBiz deletes it.
     std::unique_ptr<QDeviceWatcher> deviceWatcher;
-    // Made on first use, with the grabber of the desktop side.
+    // Made on first use, with the grabber of the desktop side; freeBiz
+    // releases it.
     std::unique_ptr<pellaro::platform::OcrShortcutSwitch> ocrShortcut;
     QHash<int, QPointer<NetworkCB>> pendingCallbacks;
     QString receiverKey1_;

@@ -228,11 +228,15 @@ void TestBizDelegate::freeBizOrder()
     }
     rig.log->take();
     QPointer<QDeviceWatcher> watcher = rig.watcher;
+    // The watcher goes after the devices have closed.
+    QList<bool> watcherWhenClosing;
+    rig.ble->onClose.append({ CB_EV_BLE_DEV_NOT_CONN, 0, 0, {} });
+    connect(rig.ble, &DeviceTransport::updateState, this, [&] { watcherWhenClosing << !watcher.isNull(); });
     rig.hub->freeBiz();
     QCOMPARE(rig.log->take(), calls);
     QVERIFY(!rig.hub->wavRecording());
-    QVERIFY(watcher);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(watcherWhenClosing, QList<bool> { true });
+    // Gone at once: after the program's event loop a deferred deletion never runs.
     QVERIFY(!watcher);
     // The watcher's held-back timers may still fire: they find it gone.
     rig.runPending();

@@ -301,7 +301,13 @@ void TestHubActions::freeBizReleasesTheOcrShortcut()
     HubRig rig;
     rig.platform->grabber = &grabber;
     QVERIFY(rig.hub->switchOcrTrans(true));
+    // Released last, after the devices have closed.
+    QList<bool> onWhenClosing;
+    rig.ble->onClose.append({ CB_EV_BLE_DEV_NOT_CONN, 0, 0, {} });
+    connect(rig.ble, &DeviceTransport::updateState, this,
+        [&] { onWhenClosing << (rig.hub->ocrShortcutOn() && !grabber.grabbed.empty()); });
     rig.hub->freeBiz();
+    QCOMPARE(onWhenClosing, QList<bool> { true });
     QVERIFY(!rig.hub->ocrShortcutOn());
     QVERIFY(grabber.grabbed.empty());
 }
