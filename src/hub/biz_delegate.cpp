@@ -11,7 +11,7 @@
 #include "platform/ocr_shortcut_switch.h"
 #include "platform/screenshot_payload.h"
 #include "platform/voice_search.h"
-#include "web_link.h"
+#include "platform/web_url.h"
 
 #include <pellaro/biz.h>
 
@@ -657,8 +657,9 @@ void BizDelegate::openCef2(const QString &url)
 
 bool BizDelegate::openWebUrl(const QString &url)
 {
-    const QUrl parsed = WebLink::parse(url);
-    if (parsed.isEmpty())
+    // Lenient parsing, as a user would type the address.
+    const QUrl parsed(url.trimmed(), QUrl::TolerantMode);
+    if (!pellaro::platform::isWebUrl(parsed))
         return false;
     deps_.platform->openUrl(parsed);
     return true;

@@ -1,7 +1,6 @@
 // The hub object: its properties, construction order, the entry of library
 // and transport events, and the shutdown order.
 #include "hub_rig.h"
-#include "web_link.h"
 
 #include <pellaro/biz.h>
 
@@ -277,6 +276,7 @@ void TestBizDelegate::webLinks_data()
     QTest::addColumn<bool>("opened");
     QTest::newRow("https") << "https://www.example.com/a?b=c" << true;
     QTest::newRow("http upper case") << "HTTP://example.com" << true;
+    QTest::newRow("surrounding blanks") << " https://www.example.com/a \n" << true;
     QTest::newRow("file") << "file:///etc/passwd" << false;
     QTest::newRow("javascript") << "javascript:alert(1)" << false;
     QTest::newRow("custom handler") << "steam://run/1" << false;
