@@ -181,6 +181,7 @@ void TestHubActions::copyClipboardToWindow_data()
     QTest::newRow("2 pastes") << 2 << QStringList { "platform.pasteText" };
     QTest::newRow("0 nothing") << 0 << QStringList {};
     QTest::newRow("3 nothing") << 3 << QStringList {};
+    QTest::newRow("-1 nothing") << -1 << QStringList {};
 }
 
 void TestHubActions::copyClipboardToWindow()
