@@ -11,7 +11,7 @@
 #include "platform/ocr_shortcut_switch.h"
 #include "platform/screenshot_payload.h"
 #include "platform/voice_search.h"
-#include "web_link.h"
+#include "platform/web_url.h"
 
 #include <pellaro/biz.h>
 
@@ -222,8 +222,6 @@ void BizDelegate::relayBleUpdateState(int event, qint64 msg1, qint64 msg2, const
 void BizDelegate::freeBiz()
 {
     closeGate();
-    if (ocrShortcut)
-        ocrShortcut->switchOcrTrans(false, {});
     if (wavRecording_)
         recordWav(QStringLiteral("off"));
     if (hid_conn_state_ == 3)
@@ -234,8 +232,14 @@ void BizDelegate::freeBiz()
     deps_.sleep(kCommandDrainPause);
     deps_.hid->closeDev();
     deps_.ble->closeDev();
-    if (deviceWatcher)
-        deviceWatcher.release()->deleteLater();
+    // Deleted here and now: the program calls this after its event loop has
+    // ended, so a deferred deletion would never happen.  Its pending start
+    // and release timers hold it weakly.
+    deviceWatcher.reset();
+    if (ocrShortcut) {
+        ocrShortcut->switchOcrTrans(false, {});
+        ocrShortcut.reset();
+    }
 }
 
 void BizDelegate::macosTrayExit(int code)
@@ -373,11 +377,13 @@ void BizDelegate::handleBizData(int event, int64_t msg1, int64_t msg2, const QSt
         set_main_activate_window(!main_activate_window_);
         break;
     case CB_EV_KEY_AI_LONG_DOWN:
+        aiKeyHeld_ = true;
         set_iat_data(QString());
         set_xunfei_iat_state(0);
         set_iat_window_visible(!iat_window_visible_);
         break;
     case CB_EV_KEY_AI_LONG_UP:
+        aiKeyHeld_ = false;
         set_xunfei_iat_state(4);
         break;
     case CB_EV_PCM_VOLUME:
@@ -400,6 +406,18 @@ void BizDelegate::handleBizData(int event, int64_t msg1, int64_t msg2, const QSt
         break;
     case CB_EV_XUNFEI_IAT_DATA_FINISH:
     case CB_EV_XUNFEI_IAT_OTS_FINISH:
+        // A dictation's final text comes only after its key was released.  One
+        // that arrives while the key is held belongs to the previous dictation,
+        // whose connection outlived the new press: it goes straight into the
+        // focused application, and the window of the running dictation is left
+        // alone.
+        if (aiKeyHeld_) {
+            if (!data.isEmpty()) {
+                copyClipboardToWindow(data, 1);
+                copyClipboardToWindow(QString(), 2);
+            }
+            break;
+        }
         set_iat_data(data);
         set_xunfei_iat_state(2);
         break;
@@ -639,8 +657,9 @@ void BizDelegate::openCef2(const QString &url)
 
 bool BizDelegate::openWebUrl(const QString &url)
 {
-    const QUrl parsed = WebLink::parse(url);
-    if (parsed.isEmpty())
+    // Lenient parsing, as a user would type the address.
+    const QUrl parsed(url.trimmed(), QUrl::TolerantMode);
+    if (!pellaro::platform::isWebUrl(parsed))
         return false;
     deps_.platform->openUrl(parsed);
     return true;

@@ -285,15 +285,18 @@ private:
     int coin_ = 0;
     QVariant dev_reg_info_;
     HubDependencies deps_;
-    // Until freeBiz hands it to the event loop for deletion.
+    // Until freeBiz deletes it.
     std::unique_ptr<QDeviceWatcher> deviceWatcher;
-    // Made on first use, with the grabber of the desktop side.
+    // Made on first use, with the grabber of the desktop side; freeBiz
+    // releases it.
     std::unique_ptr<pellaro::platform::OcrShortcutSwitch> ocrShortcut;
     QHash<int, QPointer<NetworkCB>> pendingCallbacks;
     QString receiverKey1_;
     QString receiverKey2_;
     bool checkUpdateOnce_ = true;
     bool wavRecording_ = false;
+    // Between a dictation's start (the AI key held) and the key's release.
+    bool aiKeyHeld_ = false;
     int64_t micToggleCount = 0;
     bool closing_ = false;
 };

@@ -75,12 +75,4 @@ void setMacTranslucentBackground(QWindow *window)
     window->setFlag(Qt::WindowStaysOnTopHint, true);
 }
 
-void copyClipboardToWindow(const QString &text, int type)
-{
-    if (type == 1)
-        putClipboard(text);
-    else if (type == 2)
-        pasteText();
-}
-
 } // namespace pellaro::platform

@@ -31,8 +31,4 @@ void pasteText();
 // taking mouse input.
 void setMacTranslucentBackground(QWindow *window);
 
-// Dictated text into the focused application: type 1 puts it on the
-// clipboard, type 2 pastes; other types do nothing.
-void copyClipboardToWindow(const QString &text, int type);
-
 } // namespace pellaro::platform

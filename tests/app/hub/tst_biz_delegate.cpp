@@ -1,7 +1,6 @@
 // The hub object: its properties, construction order, the entry of library
 // and transport events, and the shutdown order.
 #include "hub_rig.h"
-#include "web_link.h"
 
 #include <pellaro/biz.h>
 
@@ -228,11 +227,15 @@ void TestBizDelegate::freeBizOrder()
     }
     rig.log->take();
     QPointer<QDeviceWatcher> watcher = rig.watcher;
+    // The watcher goes after the devices have closed.
+    QList<bool> watcherWhenClosing;
+    rig.ble->onClose.append({ CB_EV_BLE_DEV_NOT_CONN, 0, 0, {} });
+    connect(rig.ble, &DeviceTransport::updateState, this, [&] { watcherWhenClosing << !watcher.isNull(); });
     rig.hub->freeBiz();
     QCOMPARE(rig.log->take(), calls);
     QVERIFY(!rig.hub->wavRecording());
-    QVERIFY(watcher);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(watcherWhenClosing, QList<bool> { true });
+    // Gone at once: after the program's event loop a deferred deletion never runs.
     QVERIFY(!watcher);
     // The watcher's held-back timers may still fire: they find it gone.
     rig.runPending();
@@ -273,6 +276,7 @@ void TestBizDelegate::webLinks_data()
     QTest::addColumn<bool>("opened");
     QTest::newRow("https") << "https://www.example.com/a?b=c" << true;
     QTest::newRow("http upper case") << "HTTP://example.com" << true;
+    QTest::newRow("surrounding blanks") << " https://www.example.com/a \n" << true;
     QTest::newRow("file") << "file:///etc/passwd" << false;
     QTest::newRow("javascript") << "javascript:alert(1)" << false;
     QTest::newRow("custom handler") << "steam://run/1" << false;

@@ -3,12 +3,16 @@
 // handlers of the test, so nothing reaches a browser or the network.
 #include "SettingsHelper.h"
 #include "desktop_hub_platform.h"
+#include "fake_key_injector.h"
 #include "fake_permission_probe.h"
 #include "hub_rig.h"
 #include "platform/desktop_backends.h"
+#include "platform/mac_key_codes.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -47,6 +51,7 @@ private slots:
     void aiKeyStartsTheApplicationWithoutAShell();
     void ocrHotkeyFromSettings();
     void permissionsByNumber();
+    void copyClipboardToWindowByType();
 
 private:
     std::unique_ptr<HubRig> makeRig()
@@ -199,6 +204,39 @@ void TestDesktopHubPlatform::permissionsByNumber()
     QCOMPARE(fake->calls,
         (QStringList { "checkAccessibility", "checkBluetooth", "checkRecordScreen", "requestRecordScreen" }));
     pellaro::platform::DesktopBackends::setPermissionProbe(nullptr);
+}
+
+// Dictated text into the focused application: type 1 replaces the clipboard,
+// type 2 sends one paste keystroke, other types do nothing.
+void TestDesktopHubPlatform::copyClipboardToWindowByType()
+{
+    using Event = FakeKeyInjector::Event;
+    namespace mac_key = pellaro::platform::mac_key;
+    auto injector = std::make_unique<FakeKeyInjector>(true);
+    FakeKeyInjector *keys = injector.get();
+    pellaro::platform::DesktopBackends::setKeyInjector(std::move(injector));
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("before"));
+    auto rig = makeRig();
+
+    rig->hub->copyClipboardToWindow(QStringLiteral("dictated 文字"), 1);
+    QCOMPARE(clipboard->text(), QStringLiteral("dictated 文字"));
+    QVERIFY(keys->events.empty());
+
+    rig->hub->copyClipboardToWindow(QStringLiteral("ignored"), 2);
+    QCOMPARE(clipboard->text(), QStringLiteral("dictated 文字"));
+    const std::vector<Event> paste { { mac_key::V, mac_key::FlagCommand, true },
+        { mac_key::V, mac_key::FlagCommand, false } };
+    QCOMPARE(keys->events, paste);
+
+    for (int type : { 0, 3, -1 })
+        rig->hub->copyClipboardToWindow(QStringLiteral("other"), type);
+    QCOMPARE(clipboard->text(), QStringLiteral("dictated 文字"));
+    QCOMPARE(keys->events, paste);
+
+    rig->hub->copyClipboardToWindow(QString(), 1);
+    QCOMPARE(clipboard->text(), QString());
+    pellaro::platform::DesktopBackends::setKeyInjector(nullptr);
 }
 
 QTEST_MAIN(TestDesktopHubPlatform)

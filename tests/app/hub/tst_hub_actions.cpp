@@ -34,6 +34,7 @@ class TestHubActions : public QObject {
 private slots:
     void setDpi_data();
     void setDpi();
+    void dpiCodesRoundTrip();
     void setUsbMicMode_data();
     void setUsbMicMode();
     void recordWav_data();
@@ -66,8 +67,14 @@ void TestHubActions::setDpi_data()
     QTest::newRow("4800, Bluetooth only")
         << "4800" << 2 << 3 << QStringList { "service.setDpi 5", "ble.sendDpi 63" };
     QTest::newRow("4000, none connected") << "4000" << 0 << 0 << QStringList { "service.setDpi 4" };
+    QTest::newRow("2400, both connected")
+        << "2400" << 3 << 3 << QStringList { "service.setDpi 2", "hid.sendDpi 32", "ble.sendDpi 32" };
+    QTest::newRow("4000, both connected")
+        << "4000" << 3 << 3 << QStringList { "service.setDpi 4", "hid.sendDpi 53", "ble.sendDpi 53" };
     QTest::newRow("not in the list") << "1000" << 3 << 3 << QStringList {};
     QTest::newRow("exact text only") << "3200 " << 3 << 3 << QStringList {};
+    QTest::newRow("exact text only, leading space") << " 3200" << 3 << 3 << QStringList {};
+    QTest::newRow("empty") << "" << 3 << 3 << QStringList {};
 }
 
 void TestHubActions::setDpi()
@@ -86,6 +93,30 @@ void TestHubActions::setDpi()
     QCOMPARE(rig.log->take(), calls);
     // The mouse's next heartbeat reports the level, not the request.
     QCOMPARE(rig.hub->dpi_level_index(), -1);
+}
+
+// Every level's code, sent to the mouse, comes back in a heartbeat as that
+// level; a code outside the table leaves the level alone.
+void TestHubActions::dpiCodesRoundTrip()
+{
+    HubRig rig;
+    rig.hub->set_hid_conn_state(3);
+    const QStringList labels = rig.hub->dpi_level_list();
+    QCOMPARE(labels.size(), int(BizDelegate::dpiCodes.size()));
+    for (int i = 0; i < labels.size(); ++i) {
+        rig.log->take();
+        rig.hub->setDpi(labels.at(i));
+        const QStringList calls = rig.log->take();
+        QCOMPARE(calls.size(), 2);
+        const QString sent = calls.at(1).section(QLatin1Char(' '), 1);
+        QCOMPARE(sent.toInt(), BizDelegate::dpiCodes[std::size_t(i)]);
+        emit rig.hub->bizData(CB_EV_HEARTBEAT, 50, sent.toInt(), QString());
+        QCOMPARE(rig.hub->dpi_level_index(), i);
+    }
+    for (int code : { 0, 20, 22, 64, -21 }) {
+        emit rig.hub->bizData(CB_EV_HEARTBEAT, 50, code, QString());
+        QCOMPARE(rig.hub->dpi_level_index(), labels.size() - 1);
+    }
 }
 
 void TestHubActions::setUsbMicMode_data()
@@ -150,6 +181,7 @@ void TestHubActions::copyClipboardToWindow_data()
     QTest::newRow("2 pastes") << 2 << QStringList { "platform.pasteText" };
     QTest::newRow("0 nothing") << 0 << QStringList {};
     QTest::newRow("3 nothing") << 3 << QStringList {};
+    QTest::newRow("-1 nothing") << -1 << QStringList {};
 }
 
 void TestHubActions::copyClipboardToWindow()
@@ -301,7 +333,13 @@ void TestHubActions::freeBizReleasesTheOcrShortcut()
     HubRig rig;
     rig.platform->grabber = &grabber;
     QVERIFY(rig.hub->switchOcrTrans(true));
+    // Released last, after the devices have closed.
+    QList<bool> onWhenClosing;
+    rig.ble->onClose.append({ CB_EV_BLE_DEV_NOT_CONN, 0, 0, {} });
+    connect(rig.ble, &DeviceTransport::updateState, this,
+        [&] { onWhenClosing << (rig.hub->ocrShortcutOn() && !grabber.grabbed.empty()); });
     rig.hub->freeBiz();
+    QCOMPARE(onWhenClosing, QList<bool> { true });
     QVERIFY(!rig.hub->ocrShortcutOn());
     QVERIFY(grabber.grabbed.empty());
 }

@@ -1,4 +1,5 @@
-// The hub's requests through the real service library to a local backend.
+// The hub on the real service library: its requests to a local backend, and
+// mouse reports fed to the library reaching the hub's properties.
 #include "biz_delegate.h"
 #include "biz_service_link.h"
 #include "fake_backend.h"
@@ -11,9 +12,12 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
+#include <array>
 #include <memory>
+#include <thread>
 
 class TestHubBackend : public QObject {
     Q_OBJECT
@@ -60,15 +64,15 @@ private slots:
         QFETCH(int, status);
         QFETCH(bool, succeeds);
         pellaro::test::FakeBackend backend;
-        backend.script({status, R"({"answer":42})"});
+        backend.script({ status, R"({"answer":42})" });
         NetworkCB cb;
         QSignalSpy success(&cb, &NetworkCB::success);
         QSignalSpy error(&cb, &NetworkCB::error);
 
         QElapsedTimer timer;
         timer.start();
-        hub->requestNet(CB_EV_NET_POST, QString::fromStdString(backend.baseUrl() + "/api/post"), QStringLiteral(R"({"q":"中文"})"),
-                        &cb);
+        hub->requestNet(CB_EV_NET_POST, QString::fromStdString(backend.baseUrl() + "/api/post"),
+            QStringLiteral(R"({"q":"中文"})"), &cb);
         QVERIFY2(timer.elapsed() < 2000, "requestNet must not wait for the exchange");
 
         if (succeeds) {
@@ -89,16 +93,53 @@ private slots:
     void shutdownWithRequestInFlight()
     {
         pellaro::test::FakeBackend backend;
-        backend.script({200, "late", "application/json", true});
+        backend.script({ 200, "late", "application/json", true });
         auto cb = std::make_unique<NetworkCB>();
         QSignalSpy success(cb.get(), &NetworkCB::success);
-        hub->requestNet(CB_EV_NET_POST, QString::fromStdString(backend.baseUrl() + "/api/slow"), QStringLiteral("{}"), cb.get());
+        hub->requestNet(CB_EV_NET_POST, QString::fromStdString(backend.baseUrl() + "/api/slow"),
+            QStringLiteral("{}"), cb.get());
         QVERIFY(backend.waitForRequests(1, std::chrono::seconds(5)));
         hub->freeBiz();
         BizFree();
         backend.release();
         QTest::qWait(100);
         QCOMPARE(success.count(), 0);
+    }
+
+    // A heartbeat from the receiver's reader thread: the library decodes it
+    // and the hub's battery and DPI properties follow on the GUI thread.
+    void heartbeatReachesTheProperties()
+    {
+        QThread *batteryOn = nullptr;
+        QThread *dpiOn = nullptr;
+        connect(
+            hub.get(), &BizDelegate::battery_levelChanged, this,
+            [&] { batteryOn = QThread::currentThread(); }, Qt::DirectConnection);
+        connect(
+            hub.get(), &BizDelegate::dpi_level_indexChanged, this, [&] { dpiOn = QThread::currentThread(); },
+            Qt::DirectConnection);
+
+        // Command report: key and status (0x99) with the heartbeat's key code
+        // 0x55; mode 2 in the top bits of byte 1, battery 85 %, sensor code 42.
+        std::array<unsigned char, 64> report {};
+        const std::array<unsigned char, 6> head { 0x0A, 0x80, 0x99, 85, 42, 0x55 };
+        std::copy(head.begin(), head.end(), report.begin());
+        std::thread reader([&] { BizHidCmdData(report.data(), int(report.size())); });
+        reader.join();
+
+        QTRY_COMPARE_WITH_TIMEOUT(hub->battery_level(), 85, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(hub->dpi_level_index(), 2, 5000);
+        QCOMPARE(batteryOn, QThread::currentThread());
+        QCOMPARE(dpiOn, QThread::currentThread());
+        QTRY_COMPARE_WITH_TIMEOUT(hub->curr_dev_mode(), 2, 5000);
+
+        // The next heartbeat with another code moves the level.
+        report[3] = 40;
+        report[4] = 63;
+        std::thread again([&] { BizHidCmdData(report.data(), int(report.size())); });
+        again.join();
+        QTRY_COMPARE_WITH_TIMEOUT(hub->dpi_level_index(), 4, 5000);
+        QCOMPARE(hub->battery_level(), 40);
     }
 
 private:

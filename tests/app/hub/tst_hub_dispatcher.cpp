@@ -16,12 +16,17 @@ namespace {
 constexpr qint64 kNow = HubRig::kNow;
 
 // Starting state: property writes as QML makes them, plus a few settings of
-// the rig ("@wav" recording on, "@search", "@aiKey", "@hidOpenEvents").
+// the rig ("@wav" recording on, "@search", "@aiKey", "@hidOpenEvents") and
+// "@events", events (with an empty text) dispatched first.  Keys starting with
+// "@" come before the property names, so properties written by the start win.
 void applyStart(HubRig &rig, const QVariantMap &start)
 {
     for (auto it = start.cbegin(); it != start.cend(); ++it) {
         const QString key = it.key();
-        if (key == QLatin1String("@wav")) {
+        if (key == QLatin1String("@events")) {
+            for (const QVariant &event : it.value().toList())
+                emit rig.hub->bizData(event.toInt(), 0, 0, QString());
+        } else if (key == QLatin1String("@wav")) {
             rig.hub->recordWav(QStringLiteral("on"));
         } else if (key == QLatin1String("@search")) {
             // "engine|home page"
@@ -222,6 +227,31 @@ void TestHubDispatcher::dispatch_data()
     QTest::newRow("10030 translated text")
         << QVariantMap {} << 10030 << qint64(0) << qint64(0) << "Hello."
         << QVariantMap { { "iat_data", "Hello." }, { "xunfei_iat_state", 2 } } << QStringList {};
+    // A final text while the AI key is held again belongs to the previous
+    // dictation: pasted, and the running dictation's window is left alone.
+    const QVariantList pressedAgain { 10018, 10019, 10018 };
+    QTest::newRow("10024 late final while the key is held again")
+        << QVariantMap { { "@events", pressedAgain }, { "iat_data", "新的" }, { "xunfei_iat_state", 1 } }
+        << 10024 << qint64(0) << qint64(0) << "你好。" << QVariantMap {}
+        << QStringList { "platform.putClipboard 你好。", "platform.pasteText" };
+    QTest::newRow("10030 late translation while the key is held again")
+        << QVariantMap { { "@events", pressedAgain }, { "iat_data", "新的" } } << 10030 << qint64(0)
+        << qint64(0) << "Hello." << QVariantMap {}
+        << QStringList { "platform.putClipboard Hello.", "platform.pasteText" };
+    QTest::newRow("10024 late empty final while the key is held")
+        << QVariantMap { { "@events", QVariantList { 10018 } } } << 10024 << qint64(0) << qint64(0) << ""
+        << QVariantMap {} << QStringList {};
+    QTest::newRow("10030 late empty translation while the key is held")
+        << QVariantMap { { "@events", QVariantList { 10018 } } } << 10030 << qint64(0) << qint64(0) << ""
+        << QVariantMap {} << QStringList {};
+    QTest::newRow("10024 final after the release")
+        << QVariantMap { { "@events", QVariantList { 10018, 10019, 10018, 10019 } } } << 10024 << qint64(0)
+        << qint64(0) << "你好。" << QVariantMap { { "iat_data", "你好。" }, { "xunfei_iat_state", 2 } }
+        << QStringList {};
+    QTest::newRow("10030 empty translation after the release")
+        << QVariantMap { { "@events", QVariantList { 10018, 10019 } }, { "iat_data", "部分" } } << 10030
+        << qint64(0) << qint64(0) << "" << QVariantMap { { "iat_data", "" }, { "xunfei_iat_state", 2 } }
+        << QStringList {};
     QTest::newRow("10028 connected") << QVariantMap {} << 10028 << qint64(0) << qint64(0) << ""
                                      << QVariantMap { { "xunfei_iat_state", 1 } } << QStringList {};
     QTest::newRow("10032 voice search")

@@ -5,8 +5,6 @@
 #include "platform/desktop_functions.h"
 #include "platform/mac_key_codes.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QWindow>
 #include <QtTest>
 
@@ -18,7 +16,6 @@ class DesktopFunctionsTest : public QObject {
 private slots:
     void pasteIsAFullPressAndRelease();
     void withoutKeyAccessNothingIsPosted();
-    void copyClipboardToWindowByType();
     void permissionsByNumber_data();
     void permissionsByNumber();
     void windowLevelHelper();
@@ -48,29 +45,6 @@ void DesktopFunctionsTest::withoutKeyAccessNothingIsPosted()
     pasteText();
     postKeyboardEvent(mac_key::C, 0, true);
     QVERIFY(injector->events.empty());
-}
-
-void DesktopFunctionsTest::copyClipboardToWindowByType()
-{
-    FakeKeyInjector *injector = installInjector(true);
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    clipboard->setText(QStringLiteral("before"));
-
-    copyClipboardToWindow(QStringLiteral("dictated 文字"), 1);
-    QCOMPARE(clipboard->text(), QStringLiteral("dictated 文字"));
-    QVERIFY(injector->events.empty());
-
-    copyClipboardToWindow(QStringLiteral("ignored"), 2);
-    QCOMPARE(clipboard->text(), QStringLiteral("dictated 文字"));
-    QCOMPARE(injector->events.size(), std::size_t(2));
-
-    for (int type : { 0, 3, -1 })
-        copyClipboardToWindow(QStringLiteral("other"), type);
-    QCOMPARE(clipboard->text(), QStringLiteral("dictated 文字"));
-    QCOMPARE(injector->events.size(), std::size_t(2));
-
-    putClipboard(QString());
-    QCOMPARE(clipboard->text(), QString());
 }
 
 void DesktopFunctionsTest::permissionsByNumber_data()

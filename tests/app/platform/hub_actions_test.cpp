@@ -1,6 +1,5 @@
 #include "platform/ai_key_action.h"
 #include "platform/application_launcher.h"
-#include "platform/dpi_levels.h"
 #include "platform/screenshot_payload.h"
 #include "platform/voice_search.h"
 #include "platform/web_url.h"
@@ -13,7 +12,6 @@
 
 using namespace pellaro::platform;
 
-Q_DECLARE_METATYPE(std::optional<DpiCommand>)
 Q_DECLARE_METATYPE(AiKeyAction)
 Q_DECLARE_METATYPE(std::optional<QStringList>)
 
@@ -31,10 +29,6 @@ class HubActionsTest : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
-
-    void dpiCommands_data();
-    void dpiCommands();
-    void dpiCodesRoundTrip();
 
     void webUrls_data();
     void webUrls();
@@ -77,45 +71,6 @@ void HubActionsTest::cleanupTestCase()
 {
     for (const char *scheme : { "https", "http", "file" })
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-}
-
-void HubActionsTest::dpiCommands_data()
-{
-    QTest::addColumn<QString>("label");
-    QTest::addColumn<int>("hid");
-    QTest::addColumn<int>("ble");
-    QTest::addColumn<std::optional<DpiCommand>>("expected");
-
-    using C = std::optional<DpiCommand>;
-    QTest::newRow("3200, both connected") << "3200" << 3 << 3 << C(DpiCommand { 2, 42, "3", true, true });
-    QTest::newRow("1600, receiver only") << "1600" << 3 << 0 << C(DpiCommand { 0, 21, "1", true, false });
-    QTest::newRow("4800, Bluetooth only") << "4800" << 1 << 3 << C(DpiCommand { 4, 63, "5", false, true });
-    QTest::newRow("2400, none connected") << "2400" << 2 << -1 << C(DpiCommand { 1, 32, "2", false, false });
-    QTest::newRow("4000") << "4000" << 3 << 3 << C(DpiCommand { 3, 53, "4", true, true });
-    QTest::newRow("unknown label") << "1000" << 3 << 3 << C();
-    QTest::newRow("exact text only") << " 3200" << 3 << 3 << C();
-    QTest::newRow("empty") << "" << 3 << 3 << C();
-}
-
-void HubActionsTest::dpiCommands()
-{
-    QFETCH(QString, label);
-    QFETCH(int, hid);
-    QFETCH(int, ble);
-    QFETCH(std::optional<DpiCommand>, expected);
-    const auto command = dpiCommandFor(label, hid, ble);
-    QCOMPARE(command.has_value(), expected.has_value());
-    if (expected)
-        QVERIFY(*command == *expected);
-}
-
-void HubActionsTest::dpiCodesRoundTrip()
-{
-    QCOMPARE(dpiLevelList().size(), int(dpiCodes.size()));
-    for (int i = 0; i < int(dpiCodes.size()); ++i)
-        QCOMPARE(dpiLevelIndexForCode(dpiCodes[std::size_t(i)]), i);
-    for (int code : { 0, 20, 22, 64, -21 })
-        QCOMPARE(dpiLevelIndexForCode(code), -1);
 }
 
 void HubActionsTest::webUrls_data()
