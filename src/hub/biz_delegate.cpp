@@ -311,6 +311,8 @@ void BizDelegate::handleBizData(int event, int64_t msg1, int64_t msg2, const QSt
         deps_.hid->sendMicRecordState(0);
         break;
     case CB_EV_HID_DEV_NOT_CONN:
+        // A mouse that is gone never reports its key's release.
+        aiKeyHeld_ = false;
         set_hid_conn_state(0);
         set_battery_level(0);
         set_curr_dev_mode(-1);
@@ -324,6 +326,7 @@ void BizDelegate::handleBizData(int event, int64_t msg1, int64_t msg2, const QSt
         set_ble_conn_state(1);
         break;
     case CB_EV_BLE_DEV_NOT_CONN:
+        aiKeyHeld_ = false;
         set_ble_conn_state(2);
         set_battery_level(0);
         break;

@@ -248,6 +248,12 @@ void TestHubDispatcher::dispatch_data()
         << QVariantMap { { "@events", QVariantList { 10018, 10019, 10018, 10019 } } } << 10024 << qint64(0)
         << qint64(0) << "你好。" << QVariantMap { { "iat_data", "你好。" }, { "xunfei_iat_state", 2 } }
         << QStringList {};
+    QTest::newRow("10024 final after the receiver was lost with the key held")
+        << QVariantMap { { "@events", QVariantList { 10018, 10006 } } } << 10024 << qint64(0) << qint64(0)
+        << "你好。" << QVariantMap { { "iat_data", "你好。" }, { "xunfei_iat_state", 2 } } << QStringList {};
+    QTest::newRow("10024 final after Bluetooth was lost with the key held")
+        << QVariantMap { { "@events", QVariantList { 10018, 10010 } } } << 10024 << qint64(0) << qint64(0)
+        << "你好。" << QVariantMap { { "iat_data", "你好。" }, { "xunfei_iat_state", 2 } } << QStringList {};
     QTest::newRow("10030 empty translation after the release")
         << QVariantMap { { "@events", QVariantList { 10018, 10019 } }, { "iat_data", "部分" } } << 10030
         << qint64(0) << qint64(0) << "" << QVariantMap { { "iat_data", "" }, { "xunfei_iat_state", 2 } }
