@@ -40,6 +40,8 @@ const std::string kRegistrationAiot =
     R"({"userToken":"tok-42","aiotEnable":1,"iccid":"8986","imei":"3569","model":"PM-1"})";
 const std::string kAiotJson =
     R"({"product_key":"cGs=","product_id":"P9","mqtt_adress":"broker.local","mqtt_port":1883.9})";
+// What kAiotJson and kRegistrationAiot give for kSerial.
+const OneNetSettings kAiotSettings{kSerial, "cGs=", "P9", "1883", "broker.local", "8986", "3569", "PM-1"};
 
 struct Event {
     int event;
@@ -154,9 +156,14 @@ TEST_F(DeviceInfo, ReplyWithoutEngineKeepsTheCredentials)
     EXPECT_EQ(service.identity().backendIdentity(), (BackendIdentity{kSerial, "tok-42"}));
 }
 
-// One row per failure: the reply, the one event it gives, and which state changed.
+// One row per outcome: the reply (or a refused connection), the events it
+// gives, and which state changed.
 TEST_F(DeviceInfo, FailureTable)
 {
+    enum class Peer {
+        Listening, // the fake backend answers with the row's reply
+        Closed, // nothing listens on the port: the connection is refused
+    };
     struct Row {
         const char *name;
         FakeBackend::Reply reply;
@@ -165,6 +172,7 @@ TEST_F(DeviceInfo, FailureTable)
         bool credentialsStored;
         bool identityStored;
         bool oneNetStored = false;
+        Peer peer = Peer::Listening;
     };
     const std::string goodEngine = sealed(kCredentialsJson);
     const std::string goodInfo = sealed(kRegistration);
@@ -175,10 +183,17 @@ TEST_F(DeviceInfo, FailureTable)
             return b;
         }()) + "\"";
     const std::string aiotInfo = sealed(kRegistrationAiot);
+    const std::string closedUrl = [] {
+        FakeBackend gone;
+        return gone.baseUrl();
+    }();
 
     const std::vector<Row> rows = {
+        {"connection refused", {}, {envelope(-1000, "AuthRequest", -1)}, false, false, false, false,
+         Peer::Closed},
         {"status 404", {404, "{}"}, {envelope(-1000, "AuthRequest", -1)}, false, false, false},
         {"status 201", {201, goodInfo}, {envelope(-1000, "AuthRequest", -1)}, false, false, false},
+        {"status 204", {204, ""}, {envelope(-1000, "AuthRequest", -1)}, false, false, false},
         {"garbage", {200, "<html>"}, {envelope(-1001, "AuthRequest", -2)}, false, false, false},
         {"empty body", {200, ""}, {envelope(-1001, "AuthRequest", -2)}, false, false, false},
         {"not an object", {200, "[0]"}, {envelope(-1001, "AuthRequest", -2)}, false, false, false},
@@ -234,6 +249,9 @@ TEST_F(DeviceInfo, FailureTable)
                       {"registerInfo", aiotInfo},
                       {"aiotEngine", sealed(R"({"product_key":"a","product_id":"b","mqtt_adress":"c","mqtt_port":70000})")}})},
          {{CB_EV_REG_INFO_POST, 0, 0, kRegistrationAiot}, envelope(-1001, "aiotEngine", -9)}, true, false, true},
+        {"telemetry engine accepted",
+         {200, reply({{"errorcode", "0"}, {"registerInfo", aiotInfo}, {"aiotEngine", sealed(kAiotJson)}})},
+         {{CB_EV_REG_INFO_POST, 0, 0, kRegistrationAiot}}, true, false, true, true},
         {"errorcode a text counts as success",
          {200, reply({{"errorcode", "\"bad\""}, {"registerInfo", goodInfo}})},
          {{CB_EV_REG_INFO_POST, 0, 0, kRegistration}}, true, false, true},
@@ -244,17 +262,21 @@ TEST_F(DeviceInfo, FailureTable)
 
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
+        const bool listening = row.peer == Peer::Listening;
         Service fresh(false);
-        fresh.config().set("backendBaseUrl", backend.baseUrl(), 0);
+        fresh.config().set("backendBaseUrl", listening ? backend.baseUrl() : closedUrl, 0);
         fresh.config().set("replyKey", kKey, 0);
-        backend.script(row.reply);
+        if (listening)
+            backend.script(row.reply);
+        const std::size_t before = backend.requests().size();
         Events seen;
         AuthRequest(fresh, kSerial, seen.fn());
         EXPECT_EQ(seen.take(), row.expected);
+        EXPECT_EQ(backend.requests().size() - before, listening ? 1u : 0u);
         EXPECT_EQ(fresh.identity().authAnswered(), row.answered);
         EXPECT_EQ(fresh.identity().credentials() == kCredentials, row.credentialsStored);
         EXPECT_EQ(!fresh.identity().backendIdentity().deviceId.empty(), row.identityStored);
-        EXPECT_EQ(fresh.identity().oneNet(), OneNetSettings{}); // no row fills the telemetry settings
+        EXPECT_EQ(fresh.identity().oneNet(), row.oneNetStored ? kAiotSettings : OneNetSettings{});
         fresh.stop(1000ms);
     }
 }
@@ -272,8 +294,7 @@ TEST_F(DeviceInfo, TelemetryReplyFillsTheSettingsAndStartsTheLinkOnceTheMouseIsK
                                 {"registerInfo", sealed(kRegistrationAiot)},
                                 {"aiotEngine", sealed(kAiotJson)}})});
     EXPECT_EQ(run(), (std::vector<Event>{{CB_EV_REG_INFO_POST, 0, 0, kRegistrationAiot}}));
-    EXPECT_EQ(service.identity().oneNet(),
-              (OneNetSettings{kSerial, "cGs=", "P9", "1883", "broker.local", "8986", "3569", "PM-1"}));
+    EXPECT_EQ(service.identity().oneNet(), kAiotSettings);
 
     service.config().set("mouseDpiLevel", "2", 0);
     firmwareKnown = true;
