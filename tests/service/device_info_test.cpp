@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <regex>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace pellaro;
@@ -279,6 +281,39 @@ TEST_F(DeviceInfo, FailureTable)
         EXPECT_EQ(fresh.identity().oneNet(), row.oneNetStored ? kAiotSettings : OneNetSettings{});
         fresh.stop(1000ms);
     }
+}
+
+TEST_F(DeviceInfo, HttpsBackendIsTrustedThroughTheConfiguredCaOnly)
+{
+    const auto dir
+        = std::filesystem::temp_directory_path() / ("pellaro-devinfo-tls-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto tls = pellaro::test::makeLoopbackCertificate(dir.string());
+    FakeBackend secure(&tls);
+    ASSERT_EQ(secure.baseUrl().rfind("https://", 0), 0u);
+    secure.setDefault({200, reply({{"errorcode", "0"},
+                                   {"aiEngine", sealed(kCredentialsJson)},
+                                   {"registerInfo", sealed(kRegistration)}})});
+    service.config().set("backendBaseUrl", secure.baseUrl(), 0);
+
+    // The system's store does not know the test certificate: nothing is sent
+    // and nothing changes.
+    EXPECT_EQ(run(), (std::vector<Event>{envelope(-1000, "AuthRequest", -1)}));
+    EXPECT_TRUE(secure.requests().empty());
+    EXPECT_FALSE(service.identity().authAnswered());
+    EXPECT_EQ(service.identity().backendIdentity(), BackendIdentity{});
+
+    service.config().set("caBundle", tls.certPem, 0);
+    EXPECT_EQ(run(), (std::vector<Event>{{CB_EV_REG_INFO_POST, 0, 0, kRegistration}}));
+    const auto requests = secure.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].path, "/api/get_deviceInfo");
+    EXPECT_TRUE(std::regex_match(requests[0].query, std::regex("timestamp=[0-9]{13}&sign=qwer")))
+        << requests[0].query;
+    EXPECT_EQ(requests[0].body, R"({"deviceID":"01AB0C","machineID":"007"})");
+    EXPECT_EQ(service.identity().credentials(), kCredentials);
+    EXPECT_EQ(service.identity().backendIdentity(), (BackendIdentity{kSerial, "tok-42"}));
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(DeviceInfo, TelemetryReplyFillsTheSettingsAndStartsTheLinkOnceTheMouseIsKnown)
