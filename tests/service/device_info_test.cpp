@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -570,4 +571,99 @@ TEST(DeviceInfoEndToEnd, NewSerialBringsTheCredentialsAndNoSecretIsTraced)
         for (const auto &secret : secrets)
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
     EXPECT_FALSE(traced.empty()); // debug mode did trace
+}
+
+namespace {
+// Sends file descriptor 1 to a temporary file until finish() (or the end of
+// the scope) puts the real standard output back.
+class StdoutCapture {
+public:
+    StdoutCapture()
+    {
+        std::fflush(stdout);
+        saved_ = ::dup(STDOUT_FILENO);
+        if (saved_ >= 0 && file_ != nullptr)
+            active_ = ::dup2(::fileno(file_), STDOUT_FILENO) >= 0;
+    }
+    ~StdoutCapture()
+    {
+        finish();
+        if (file_ != nullptr)
+            std::fclose(file_);
+    }
+    StdoutCapture(const StdoutCapture &) = delete;
+    StdoutCapture &operator=(const StdoutCapture &) = delete;
+
+    bool active() const { return active_; }
+
+    // Restores standard output and returns everything written to it meanwhile.
+    std::string finish()
+    {
+        if (saved_ >= 0) {
+            std::fflush(stdout);
+            ::dup2(saved_, STDOUT_FILENO);
+            ::close(saved_);
+            saved_ = -1;
+        }
+        std::string text;
+        if (file_ == nullptr)
+            return text;
+        const int fd = ::fileno(file_);
+        char buffer[4096];
+        off_t offset = 0;
+        for (ssize_t n; (n = ::pread(fd, buffer, sizeof buffer, offset)) > 0; offset += n)
+            text.append(buffer, static_cast<std::size_t>(n));
+        return text;
+    }
+
+private:
+    std::FILE *file_ = std::tmpfile();
+    int saved_ = -1;
+    bool active_ = false;
+};
+} // namespace
+
+// The same path as above, but with the library's own trace writer: whatever it
+// prints lands on the real standard output, which is read back here.
+TEST(DeviceInfoEndToEnd, NothingSecretReachesTheRealStandardOutput)
+{
+    const std::string partnerKey = "pk-5f3e9a1c77d2";
+    trace::setSink({});
+    FakeBackend backend;
+    backend.setDefault({200, reply({{"errorcode", "0"},
+                                    {"aiEngine", sealed(kCredentialsJson)},
+                                    {"registerInfo", sealed(kRegistration)}})});
+    g_registered.take();
+
+    StdoutCapture capture;
+    ASSERT_TRUE(capture.active());
+    // Nothing below may fail before finish(): a failure message would land in
+    // the capture.
+    BizInit(1);
+    BizSetConfig("backendBaseUrl", backend.baseUrl().c_str(), 0);
+    BizSetConfig("backendSign", kSign.c_str(), 0);
+    BizSetConfig("replyKey", kKey.c_str(), 0);
+    BizSetConfig("partnerKey", partnerKey.c_str(), 0);
+    BizSetConfig("machineId", "007", 0);
+    BizRegCallback(onEvent);
+    const unsigned char serial[64] = {0x0A, 0x05, 0xFC, 0x01, 0xAB, 0x0C};
+    BizHidCmdData(serial, 64);
+    const auto answered = takeUntil(g_registered, CB_EV_REG_INFO_POST);
+    BizFree();
+    const std::string out = capture.finish();
+    g_registered.take();
+
+    // The request went through and its record reached the callback ...
+    ASSERT_TRUE(contains(answered, CB_EV_REG_INFO_POST));
+    EXPECT_EQ(answered.back(), (Event{CB_EV_REG_INFO_POST, 0, 0, kRegistration}));
+    EXPECT_EQ(backend.requests().size(), 1u);
+    // ... the debug traces went to standard output ...
+    EXPECT_NE(
+        out.find("registerInfo: <" + std::to_string(kRegistration.size()) + " bytes>"), std::string::npos)
+        << out;
+    // ... and none of them carries a secret.
+    const std::vector<std::string> secrets
+        = {kKey, kSign, partnerKey, "tok-42", "13800000000", "cred-", backend.baseUrl(), "127.0.0.1"};
+    for (const auto &secret : secrets)
+        EXPECT_EQ(out.find(secret), std::string::npos) << secret << " in:\n" << out;
 }
