@@ -12,8 +12,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace pellaro;
@@ -40,6 +43,8 @@ const std::string kRegistrationAiot =
     R"({"userToken":"tok-42","aiotEnable":1,"iccid":"8986","imei":"3569","model":"PM-1"})";
 const std::string kAiotJson =
     R"({"product_key":"cGs=","product_id":"P9","mqtt_adress":"broker.local","mqtt_port":1883.9})";
+// What kAiotJson and kRegistrationAiot give for kSerial.
+const OneNetSettings kAiotSettings{kSerial, "cGs=", "P9", "1883", "broker.local", "8986", "3569", "PM-1"};
 
 struct Event {
     int event;
@@ -154,9 +159,14 @@ TEST_F(DeviceInfo, ReplyWithoutEngineKeepsTheCredentials)
     EXPECT_EQ(service.identity().backendIdentity(), (BackendIdentity{kSerial, "tok-42"}));
 }
 
-// One row per failure: the reply, the one event it gives, and which state changed.
+// One row per outcome: the reply (or a refused connection), the events it
+// gives, and which state changed.
 TEST_F(DeviceInfo, FailureTable)
 {
+    enum class Peer {
+        Listening, // the fake backend answers with the row's reply
+        Closed, // nothing listens on the port: the connection is refused
+    };
     struct Row {
         const char *name;
         FakeBackend::Reply reply;
@@ -165,6 +175,7 @@ TEST_F(DeviceInfo, FailureTable)
         bool credentialsStored;
         bool identityStored;
         bool oneNetStored = false;
+        Peer peer = Peer::Listening;
     };
     const std::string goodEngine = sealed(kCredentialsJson);
     const std::string goodInfo = sealed(kRegistration);
@@ -175,10 +186,17 @@ TEST_F(DeviceInfo, FailureTable)
             return b;
         }()) + "\"";
     const std::string aiotInfo = sealed(kRegistrationAiot);
+    const std::string closedUrl = [] {
+        FakeBackend gone;
+        return gone.baseUrl();
+    }();
 
     const std::vector<Row> rows = {
+        {"connection refused", {}, {envelope(-1000, "AuthRequest", -1)}, false, false, false, false,
+         Peer::Closed},
         {"status 404", {404, "{}"}, {envelope(-1000, "AuthRequest", -1)}, false, false, false},
         {"status 201", {201, goodInfo}, {envelope(-1000, "AuthRequest", -1)}, false, false, false},
+        {"status 204", {204, ""}, {envelope(-1000, "AuthRequest", -1)}, false, false, false},
         {"garbage", {200, "<html>"}, {envelope(-1001, "AuthRequest", -2)}, false, false, false},
         {"empty body", {200, ""}, {envelope(-1001, "AuthRequest", -2)}, false, false, false},
         {"not an object", {200, "[0]"}, {envelope(-1001, "AuthRequest", -2)}, false, false, false},
@@ -234,6 +252,9 @@ TEST_F(DeviceInfo, FailureTable)
                       {"registerInfo", aiotInfo},
                       {"aiotEngine", sealed(R"({"product_key":"a","product_id":"b","mqtt_adress":"c","mqtt_port":70000})")}})},
          {{CB_EV_REG_INFO_POST, 0, 0, kRegistrationAiot}, envelope(-1001, "aiotEngine", -9)}, true, false, true},
+        {"telemetry engine accepted",
+         {200, reply({{"errorcode", "0"}, {"registerInfo", aiotInfo}, {"aiotEngine", sealed(kAiotJson)}})},
+         {{CB_EV_REG_INFO_POST, 0, 0, kRegistrationAiot}}, true, false, true, true},
         {"errorcode a text counts as success",
          {200, reply({{"errorcode", "\"bad\""}, {"registerInfo", goodInfo}})},
          {{CB_EV_REG_INFO_POST, 0, 0, kRegistration}}, true, false, true},
@@ -244,19 +265,56 @@ TEST_F(DeviceInfo, FailureTable)
 
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
+        const bool listening = row.peer == Peer::Listening;
         Service fresh(false);
-        fresh.config().set("backendBaseUrl", backend.baseUrl(), 0);
+        fresh.config().set("backendBaseUrl", listening ? backend.baseUrl() : closedUrl, 0);
         fresh.config().set("replyKey", kKey, 0);
-        backend.script(row.reply);
+        if (listening)
+            backend.script(row.reply);
+        const std::size_t before = backend.requests().size();
         Events seen;
         AuthRequest(fresh, kSerial, seen.fn());
         EXPECT_EQ(seen.take(), row.expected);
+        EXPECT_EQ(backend.requests().size() - before, listening ? 1u : 0u);
         EXPECT_EQ(fresh.identity().authAnswered(), row.answered);
         EXPECT_EQ(fresh.identity().credentials() == kCredentials, row.credentialsStored);
         EXPECT_EQ(!fresh.identity().backendIdentity().deviceId.empty(), row.identityStored);
-        EXPECT_EQ(fresh.identity().oneNet(), OneNetSettings{}); // no row fills the telemetry settings
+        EXPECT_EQ(fresh.identity().oneNet(), row.oneNetStored ? kAiotSettings : OneNetSettings{});
         fresh.stop(1000ms);
     }
+}
+
+TEST_F(DeviceInfo, HttpsBackendIsTrustedThroughTheConfiguredCaOnly)
+{
+    const auto dir
+        = std::filesystem::temp_directory_path() / ("pellaro-devinfo-tls-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto tls = pellaro::test::makeLoopbackCertificate(dir.string());
+    FakeBackend secure(&tls);
+    ASSERT_EQ(secure.baseUrl().rfind("https://", 0), 0u);
+    secure.setDefault({200, reply({{"errorcode", "0"},
+                                   {"aiEngine", sealed(kCredentialsJson)},
+                                   {"registerInfo", sealed(kRegistration)}})});
+    service.config().set("backendBaseUrl", secure.baseUrl(), 0);
+
+    // The system's store does not know the test certificate: nothing is sent
+    // and nothing changes.
+    EXPECT_EQ(run(), (std::vector<Event>{envelope(-1000, "AuthRequest", -1)}));
+    EXPECT_TRUE(secure.requests().empty());
+    EXPECT_FALSE(service.identity().authAnswered());
+    EXPECT_EQ(service.identity().backendIdentity(), BackendIdentity{});
+
+    service.config().set("caBundle", tls.certPem, 0);
+    EXPECT_EQ(run(), (std::vector<Event>{{CB_EV_REG_INFO_POST, 0, 0, kRegistration}}));
+    const auto requests = secure.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].path, "/api/get_deviceInfo");
+    EXPECT_TRUE(std::regex_match(requests[0].query, std::regex("timestamp=[0-9]{13}&sign=qwer")))
+        << requests[0].query;
+    EXPECT_EQ(requests[0].body, R"({"deviceID":"01AB0C","machineID":"007"})");
+    EXPECT_EQ(service.identity().credentials(), kCredentials);
+    EXPECT_EQ(service.identity().backendIdentity(), (BackendIdentity{kSerial, "tok-42"}));
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(DeviceInfo, TelemetryReplyFillsTheSettingsAndStartsTheLinkOnceTheMouseIsKnown)
@@ -272,8 +330,7 @@ TEST_F(DeviceInfo, TelemetryReplyFillsTheSettingsAndStartsTheLinkOnceTheMouseIsK
                                 {"registerInfo", sealed(kRegistrationAiot)},
                                 {"aiotEngine", sealed(kAiotJson)}})});
     EXPECT_EQ(run(), (std::vector<Event>{{CB_EV_REG_INFO_POST, 0, 0, kRegistrationAiot}}));
-    EXPECT_EQ(service.identity().oneNet(),
-              (OneNetSettings{kSerial, "cGs=", "P9", "1883", "broker.local", "8986", "3569", "PM-1"}));
+    EXPECT_EQ(service.identity().oneNet(), kAiotSettings);
 
     service.config().set("mouseDpiLevel", "2", 0);
     firmwareKnown = true;
@@ -514,4 +571,99 @@ TEST(DeviceInfoEndToEnd, NewSerialBringsTheCredentialsAndNoSecretIsTraced)
         for (const auto &secret : secrets)
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
     EXPECT_FALSE(traced.empty()); // debug mode did trace
+}
+
+namespace {
+// Sends file descriptor 1 to a temporary file until finish() (or the end of
+// the scope) puts the real standard output back.
+class StdoutCapture {
+public:
+    StdoutCapture()
+    {
+        std::fflush(stdout);
+        saved_ = ::dup(STDOUT_FILENO);
+        if (saved_ >= 0 && file_ != nullptr)
+            active_ = ::dup2(::fileno(file_), STDOUT_FILENO) >= 0;
+    }
+    ~StdoutCapture()
+    {
+        finish();
+        if (file_ != nullptr)
+            std::fclose(file_);
+    }
+    StdoutCapture(const StdoutCapture &) = delete;
+    StdoutCapture &operator=(const StdoutCapture &) = delete;
+
+    bool active() const { return active_; }
+
+    // Restores standard output and returns everything written to it meanwhile.
+    std::string finish()
+    {
+        if (saved_ >= 0) {
+            std::fflush(stdout);
+            ::dup2(saved_, STDOUT_FILENO);
+            ::close(saved_);
+            saved_ = -1;
+        }
+        std::string text;
+        if (file_ == nullptr)
+            return text;
+        const int fd = ::fileno(file_);
+        char buffer[4096];
+        off_t offset = 0;
+        for (ssize_t n; (n = ::pread(fd, buffer, sizeof buffer, offset)) > 0; offset += n)
+            text.append(buffer, static_cast<std::size_t>(n));
+        return text;
+    }
+
+private:
+    std::FILE *file_ = std::tmpfile();
+    int saved_ = -1;
+    bool active_ = false;
+};
+} // namespace
+
+// The same path as above, but with the library's own trace writer: whatever it
+// prints lands on the real standard output, which is read back here.
+TEST(DeviceInfoEndToEnd, NothingSecretReachesTheRealStandardOutput)
+{
+    const std::string partnerKey = "pk-5f3e9a1c77d2";
+    trace::setSink({});
+    FakeBackend backend;
+    backend.setDefault({200, reply({{"errorcode", "0"},
+                                    {"aiEngine", sealed(kCredentialsJson)},
+                                    {"registerInfo", sealed(kRegistration)}})});
+    g_registered.take();
+
+    StdoutCapture capture;
+    ASSERT_TRUE(capture.active());
+    // Nothing below may fail before finish(): a failure message would land in
+    // the capture.
+    BizInit(1);
+    BizSetConfig("backendBaseUrl", backend.baseUrl().c_str(), 0);
+    BizSetConfig("backendSign", kSign.c_str(), 0);
+    BizSetConfig("replyKey", kKey.c_str(), 0);
+    BizSetConfig("partnerKey", partnerKey.c_str(), 0);
+    BizSetConfig("machineId", "007", 0);
+    BizRegCallback(onEvent);
+    const unsigned char serial[64] = {0x0A, 0x05, 0xFC, 0x01, 0xAB, 0x0C};
+    BizHidCmdData(serial, 64);
+    const auto answered = takeUntil(g_registered, CB_EV_REG_INFO_POST);
+    BizFree();
+    const std::string out = capture.finish();
+    g_registered.take();
+
+    // The request went through and its record reached the callback ...
+    ASSERT_TRUE(contains(answered, CB_EV_REG_INFO_POST));
+    EXPECT_EQ(answered.back(), (Event{CB_EV_REG_INFO_POST, 0, 0, kRegistration}));
+    EXPECT_EQ(backend.requests().size(), 1u);
+    // ... the debug traces went to standard output ...
+    EXPECT_NE(
+        out.find("registerInfo: <" + std::to_string(kRegistration.size()) + " bytes>"), std::string::npos)
+        << out;
+    // ... and none of them carries a secret.
+    const std::vector<std::string> secrets
+        = {kKey, kSign, partnerKey, "tok-42", "13800000000", "cred-", backend.baseUrl(), "127.0.0.1"};
+    for (const auto &secret : secrets)
+        EXPECT_EQ(out.find(secret), std::string::npos) << secret << " in:\n" << out;
 }
