@@ -145,7 +145,8 @@ TEST(NetPost, HungServerCostsAtMostTheTimeout)
     const NetReply r = netPostWithHeader(backend.baseUrl() + "/api/x", "{}", nullptr, options);
     const auto spent = std::chrono::steady_clock::now() - start;
     EXPECT_FALSE(r.ok());
-    EXPECT_GE(spent, 300ms);
+    // libcurl's millisecond timers may fire a fraction of a millisecond early.
+    EXPECT_GE(spent, 299ms);
     EXPECT_LT(spent, 2500ms); // the time-out plus scheduling slack, far below "forever"
 }
 

@@ -646,22 +646,23 @@ TEST_F(Dictation, PeerAnsweringOnlyPingsEndsAtTheFinalResultLimit)
     FakeIatServer::Script script;
     script.stall = FakeIatServer::Script::Stall::Mute;
     server_->setScript(script);
-    // Pings go out every 100 ms and their answers keep the connection alive:
-    // only the limit after the closing frame can end it.
-    idleTimeout_ = 200ms;
-    config_.set("iatFinalTimeoutMs", "", 600);
+    // Pings go out every 200 ms and their answers keep the connection alive:
+    // only the limit after the closing frame can end it.  (The idle limit
+    // leaves room for a loaded machine to answer late.)
+    idleTimeout_ = 400ms;
+    config_.set("iatFinalTimeoutMs", "", 1200);
     start();
     ASSERT_TRUE(connected());
     EXPECT_EQ(helper_->SendPcmData(pcm(1280, 1)), std::nullopt);
     // While the key is held the limit does not run.
-    EXPECT_FALSE(ended(900ms));
+    EXPECT_FALSE(ended(1200ms));
     EXPECT_TRUE(helper_->isConn());
 
     helper_->setClosing();
     const auto closed = std::chrono::steady_clock::now();
     EXPECT_EQ(helper_->SendPcmData({}), std::nullopt);
     ASSERT_TRUE(ended(5s));
-    EXPECT_GE(std::chrono::steady_clock::now() - closed, 600ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - closed, 1200ms);
     EXPECT_FALSE(helper_->isConn());
 
     const auto sessions = server_->sessions();
