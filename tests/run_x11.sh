@@ -1,20 +1,37 @@
 #!/usr/bin/env bash
-# Runs a command on a private X server (Xvfb, 1280x800, 24 bits) under the
-# openbox window manager, so that placement, stacking and focus behave as on a
-# desktop.  Usage: tests/run_x11.sh <command> [args...]
-set -uo pipefail
-if [ -z "${PELLARO_X11_INNER:-}" ]; then
-  export PELLARO_X11_INNER=1
-  # A random first display number keeps parallel test runs from racing for one.
-  exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x800x24" "$0" "$@"
-fi
+# Runs a command inside a virtual X server of its own (1280x800, 24 bit) with
+# the openbox window manager, then ends both; the command's exit code is the
+# script's.  Xvfb picks a free display number itself (-displayfd), so parallel
+# tests never collide.  Usage: tests/run_x11.sh <command> [args...]
+set -euo pipefail
+
+work="$(mktemp -d)"
+cleanup() {
+  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+if [ ! -s "$work/display" ]; then cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; fi
+
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY
+export XDG_SESSION_TYPE=x11
+
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
-trap 'kill "$wm" 2>/dev/null; wait "$wm" 2>/dev/null' EXIT
-# Windows mapped before the window manager is up would keep no decorations
-# policy of ours, so wait until it has announced itself.
+# Windows mapped before the window manager is up would miss its placement and
+# decorations, so wait until it has announced itself.
 for _ in $(seq 200); do
-  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then break; fi
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.05
 done
+
+set +e
 "$@"
+rc=$?
+exit $rc

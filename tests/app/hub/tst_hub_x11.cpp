@@ -1,5 +1,5 @@
-// The hub's desktop actions against a real X server (started by the desktop
-// layer's x11_session.sh, with openbox), with a separate process as "another
+// The hub's desktop actions against a real X server (started by
+// tests/run_x11.sh, with openbox), with a separate process as "another
 // application".
 #include "SettingsHelper.h"
 #include "desktop_hub_platform.h"

@@ -1,4 +1,4 @@
-// The desktop layer against a real X server (started by x11_session.sh, with
+// The desktop layer against a real X server (started by tests/run_x11.sh, with
 // openbox), with a separate process as "another application".
 #include "platform/desktop_functions.h"
 #include "platform/global_shortcut.h"
