@@ -1,10 +1,12 @@
 // The program started as a user starts it, on the Xvfb display this test runs
-// on, with openbox as the window manager.  Every case gets a home, data,
-// config and runtime folder of its own, so it starts from nothing.
+// on, with openbox as the window manager (and, for the tray, trayer as the
+// tray host).  Every case gets a home, data, config and runtime folder of its
+// own, so it starts from nothing.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +41,86 @@ QStringList visibleWindows()
 qint64 windowPid(const QString &window)
 {
     return run("xdotool", { "getwindowpid", window }).toLongLong();
+}
+
+// Every window below one window, at any depth, as decimal ids like xdotool's.
+QStringList windowsBelow(const QString &window)
+{
+    static const QRegularExpression child(
+        QStringLiteral("^\\s+(0x[0-9a-fA-F]+) "), QRegularExpression::MultilineOption);
+    QStringList windows;
+    auto matches = child.globalMatch(run("xwininfo", { "-tree", "-id", window }));
+    while (matches.hasNext())
+        windows << QString::number(matches.next().captured(1).toULongLong(nullptr, 16));
+    return windows;
+}
+
+bool isViewable(const QString &window)
+{
+    return run("xwininfo", { "-id", window }).contains("Map State: IsViewable");
+}
+
+// The windows of the tray host, trayer.
+QStringList trayHostWindows()
+{
+    return run("xdotool", { "search", "--class", "^trayer$" }).split('\n', Qt::SkipEmptyParts);
+}
+
+// The windows of one process that the tray host has embedded: its tray icons.
+QStringList trayIconsOf(qint64 pid)
+{
+    QStringList icons;
+    const QStringList hosts = trayHostWindows();
+    for (const QString &host : hosts) {
+        for (const QString &window : windowsBelow(host)) {
+            if (windowPid(window) == pid)
+                icons << window;
+        }
+    }
+    return icons;
+}
+
+// The visible windows titled "Pellaro" other than the tray icons: the tray
+// icon's window carries the application's name too.
+QStringList visibleWindowsBesides(const QStringList &icons)
+{
+    QStringList windows = visibleWindows();
+    for (const QString &icon : icons)
+        windows.removeAll(icon);
+    return windows;
+}
+
+// The open popup menus of one process.
+QStringList popupMenusOf(qint64 pid)
+{
+    QStringList menus;
+    const QStringList windows = run("xdotool", { "search", "--onlyvisible", "--pid", QString::number(pid) })
+                                    .split('\n', Qt::SkipEmptyParts);
+    for (const QString &window : windows) {
+        if (run("xprop", { "-id", window, "_NET_WM_WINDOW_TYPE" }).contains("_NET_WM_WINDOW_TYPE_POPUP_MENU"))
+            menus << window;
+    }
+    return menus;
+}
+
+// Clicks the middle of a window with one mouse button.
+bool clickMiddleOf(const QString &window, int button)
+{
+    const QStringList shell = run("xdotool", { "getwindowgeometry", "--shell", window }).split('\n');
+    int width = 0;
+    int height = 0;
+    for (const QString &line : shell) {
+        if (line.startsWith("WIDTH="))
+            width = line.mid(6).toInt();
+        else if (line.startsWith("HEIGHT="))
+            height = line.mid(7).toInt();
+    }
+    if (width <= 0 || height <= 0)
+        return false;
+    return QProcess::execute("xdotool",
+               { "mousemove", "--window", window, QString::number(width / 2), QString::number(height / 2),
+                   "click", QString::number(button) })
+        == 0;
 }
 
 // The running processes of one program file.
@@ -100,9 +182,11 @@ private slots:
     void atLoginNoWindowUntilASecondStart();
     void restartStartsOneProcessWithoutTheLoginSwitch();
     void brokenRootDocumentEndsWithMinusOne();
+    void trayIconShowsTheWindowAndItsMenuQuits();
 
 private:
     std::unique_ptr<QProcess> start(const QString &program, const QStringList &arguments);
+    std::unique_ptr<QProcess> startTrayHost();
     QString socketPath() const;
 
     QProcess windowManager_;
@@ -173,6 +257,19 @@ std::unique_ptr<QProcess> ProgramTest::start(const QString &program, const QStri
     process->setProcessEnvironment(environment_);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->start(program, arguments);
+    return process;
+}
+
+// trayer as the tray host, a strip at the top right of the screen.
+std::unique_ptr<QProcess> ProgramTest::startTrayHost()
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment_);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start("trayer",
+        { "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200", "--heighttype",
+            "pixel", "--height", "24" });
     return process;
 }
 
@@ -257,6 +354,59 @@ void ProgramTest::brokenRootDocumentEndsWithMinusOne()
     QTest::qWait(1000);
     QVERIFY(processesOf(BROKEN_FIXTURE).isEmpty());
     QVERIFY(visibleWindows().isEmpty());
+}
+
+void ProgramTest::trayIconShowsTheWindowAndItsMenuQuits()
+{
+    auto &host = started_.emplace_back(startTrayHost());
+    QVERIFY(host->waitForStarted());
+    QVERIFY(waitFor([] { return !trayHostWindows().isEmpty(); }));
+
+    // Started at login: the tray icon is all there is to see.
+    auto &program = started_.emplace_back(start(PELLARO_PROGRAM, { "-autostart" }));
+    QVERIFY(program->waitForStarted());
+    const qint64 pid = program->processId();
+    QStringList icons;
+    QVERIFY2(waitFor([&icons, pid] {
+        icons = trayIconsOf(pid);
+        return icons.size() == 1 && isViewable(icons.first());
+    }),
+        "the tray host embeds one icon of the program");
+    QVERIFY(waitFor([this] { return QFileInfo::exists(socketPath()); }));
+    QTest::qWait(500);
+    QVERIFY(visibleWindowsBesides(icons).isEmpty());
+
+    // A left click on the icon shows the main window.
+    QVERIFY(clickMiddleOf(icons.first(), 1));
+    QVERIFY(waitFor([&icons] { return !visibleWindowsBesides(icons).isEmpty(); }, 5000));
+    QTest::qWait(300);
+    const QStringList windows = visibleWindowsBesides(icons);
+    QCOMPARE(windows.size(), 1);
+    QCOMPARE(windowPid(windows.first()), pid);
+
+    // A right click opens the menu; its quit item ends the program with 0
+    // and starts no other.
+    QVERIFY(clickMiddleOf(icons.first(), 3));
+    QVERIFY2(waitFor([pid] { return !popupMenusOf(pid).isEmpty(); }, 5000), "the tray menu opened");
+    QCOMPARE(QProcess::execute("xdotool", { "key", "--clearmodifiers", "ctrl+q" }), 0);
+    QEXPECT_FAIL("",
+        "the quit item's Ctrl+Q does not fire in the open tray menu: the menu is a popup of its own that no "
+        "window's shortcut context covers",
+        Continue);
+    QVERIFY(waitFor([&program] { return program->state() == QProcess::NotRunning; }, 3000));
+    if (program->state() != QProcess::NotRunning) {
+        // The menu is still open and takes the keys: Up selects its last
+        // item, the quit item.
+        QVERIFY(!popupMenusOf(pid).isEmpty());
+        QCOMPARE(QProcess::execute("xdotool", { "key", "Up", "Return" }), 0);
+    }
+    QVERIFY(waitFor([&program] { return program->state() == QProcess::NotRunning; }, 10000));
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(socketPath()));
+    QTest::qWait(1000);
+    QVERIFY(processesOf(PELLARO_PROGRAM).isEmpty());
+    QVERIFY(trayIconsOf(pid).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(ProgramTest)
