@@ -96,6 +96,16 @@ FramelessWindow {
         }
     }
 
+    // The tray's context menu is a popup of its own that no window's shortcut
+    // context covers, so the quit item's shortcut is taken here while it is open.
+    property bool trayMenuOpen: false
+    Shortcut {
+        sequence: "Ctrl+Q"
+        context: Qt.ApplicationShortcut
+        enabled: window.trayMenuOpen
+        onActivated: window.quit()
+    }
+
     Platform.SystemTrayIcon {
         id: trayIcon
         visible: true
@@ -109,7 +119,11 @@ FramelessWindow {
 
         menu: Platform.Menu {
             id: trayMenu
-            onAboutToShow: autoStartItem.checked = Qt.platform.os !== "osx" && SettingsHelper.isAutoRun()
+            onAboutToShow: {
+                autoStartItem.checked = Qt.platform.os !== "osx" && SettingsHelper.isAutoRun()
+                window.trayMenuOpen = true
+            }
+            onAboutToHide: window.trayMenuOpen = false
 
             Platform.MenuItem {
                 objectName: "openItem"

@@ -384,22 +384,11 @@ void ProgramTest::trayIconShowsTheWindowAndItsMenuQuits()
     QCOMPARE(windows.size(), 1);
     QCOMPARE(windowPid(windows.first()), pid);
 
-    // A right click opens the menu; its quit item ends the program with 0
-    // and starts no other.
+    // A right click opens the menu; its quit item's Ctrl+Q ends the program
+    // with 0 and starts no other.
     QVERIFY(clickMiddleOf(icons.first(), 3));
     QVERIFY2(waitFor([pid] { return !popupMenusOf(pid).isEmpty(); }, 5000), "the tray menu opened");
     QCOMPARE(QProcess::execute("xdotool", { "key", "--clearmodifiers", "ctrl+q" }), 0);
-    QEXPECT_FAIL("",
-        "the quit item's Ctrl+Q does not fire in the open tray menu: the menu is a popup of its own that no "
-        "window's shortcut context covers",
-        Continue);
-    QVERIFY(waitFor([&program] { return program->state() == QProcess::NotRunning; }, 3000));
-    if (program->state() != QProcess::NotRunning) {
-        // The menu is still open and takes the keys: Up selects its last
-        // item, the quit item.
-        QVERIFY(!popupMenusOf(pid).isEmpty());
-        QCOMPARE(QProcess::execute("xdotool", { "key", "Up", "Return" }), 0);
-    }
     QVERIFY(waitFor([&program] { return program->state() == QProcess::NotRunning; }, 10000));
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
     QCOMPARE(program->exitCode(), 0);
