@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QMetaType>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -193,20 +194,40 @@ void BizDelegate::closeGate()
         gateTarget = nullptr;
 }
 
-void BizDelegate::bizCallBack(int event, int64_t msg1, int64_t msg2, char *data)
+namespace {
+
+// The gate is held while a library thread hands an event over, so the hub
+// cannot close (and go) under it.  On the hub's own thread the hub cannot go
+// while the call runs, and the event is dispatched right there: the gate is
+// let go first, so the dispatch may call into the library again or close the
+// gate itself.
+std::shared_lock<std::shared_mutex> enterGate(BizDelegate *&target)
 {
     std::shared_lock lock(gateMutex);
-    if (gateTarget == nullptr)
+    target = gateTarget;
+    if (target != nullptr && QThread::currentThread() == target->thread())
+        lock.unlock();
+    return lock;
+}
+
+} // namespace
+
+void BizDelegate::bizCallBack(int event, int64_t msg1, int64_t msg2, char *data)
+{
+    BizDelegate *target = nullptr;
+    const auto lock = enterGate(target);
+    if (target == nullptr)
         return;
-    emit gateTarget->bizData(event, msg1, msg2, textFrom(data));
+    emit target->bizData(event, msg1, msg2, textFrom(data));
 }
 
 void BizDelegate::requestNetCallBack(int event, int64_t msg1, int64_t msg2, char *data)
 {
-    std::shared_lock lock(gateMutex);
-    if (gateTarget == nullptr)
+    BizDelegate *target = nullptr;
+    const auto lock = enterGate(target);
+    if (target == nullptr)
         return;
-    emit gateTarget->netReply(event, msg1, msg2, textFrom(data));
+    emit target->netReply(event, msg1, msg2, textFrom(data));
 }
 
 void BizDelegate::relayHidUpdateState(int event, qint64 msg1, qint64 msg2, const QString &data)

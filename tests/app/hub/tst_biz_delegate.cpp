@@ -38,6 +38,7 @@ private slots:
     void freeBizOrder_data();
     void freeBizOrder();
     void eventsAfterFreeBizAreDropped();
+    void dispatchOnTheHubThreadMayCallBackAndClose();
     void trayExitOrder();
     void webLinks_data();
     void webLinks();
@@ -254,6 +255,34 @@ void TestBizDelegate::eventsAfterFreeBizAreDropped()
     QCOMPARE(spy.count(), 0);
     QCOMPARE(rig.hub->firmware_ver(), QString());
     QCOMPARE(rig.hub->err_info(), QString());
+}
+
+void TestBizDelegate::dispatchOnTheHubThreadMayCallBackAndClose()
+{
+    // A library call made on the GUI thread delivers there at once; the
+    // dispatch may then call into the library again and even close the hub's
+    // gate (neither may wait on the gate it runs under).
+    HubRig rig;
+    QStringList seen;
+    QObject context;
+    connect(rig.hub.get(), &BizDelegate::bizData, &context,
+        [&](int event, int64_t, int64_t, const QString &data) {
+            if (event != CB_EV_FIRMWARE_VER)
+                return;
+            seen << data;
+            if (seen.size() == 1) {
+                char inner[] = "2.0";
+                BizDelegate::bizCallBack(CB_EV_FIRMWARE_VER, 0, 0, inner);
+                rig.hub->freeBiz();
+            }
+        });
+    char text[] = "1.0";
+    BizDelegate::bizCallBack(CB_EV_FIRMWARE_VER, 0, 0, text);
+    QCOMPARE(seen, (QStringList { "1.0", "2.0" }));
+    QVERIFY(rig.hub->isClosing());
+    char late[] = "3.0";
+    BizDelegate::bizCallBack(CB_EV_FIRMWARE_VER, 0, 0, late);
+    QCOMPARE(seen.size(), 2);
 }
 
 void TestBizDelegate::trayExitOrder()
