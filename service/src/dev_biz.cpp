@@ -284,6 +284,9 @@ void DevBiz::longPressEnd()
         // path may end the capture (10024) as soon as it sees the marker.
         trace::line("pcm End->CB_EV_KEY_AI_LONG_UP");
         cb(CB_EV_KEY_AI_LONG_UP, 0, 0, "usb Ai 键 长按 up");
+        // A new hold that comes before this capture's result lets its
+        // connection finish instead of closing it.
+        pcmHelper.Released(recordingGeneration_);
         // Behind every frame that arrived before it, so none is cut off.
         ch_hid_sbc_data.push({ PcmHelper::Mark::Release, recordingGeneration_, {} });
     }

@@ -78,14 +78,17 @@ void PcmHelper::close()
     ch_data.close();
     ch_xf_data.close();
     bell_.ring();
-    Current last;
+    std::vector<Current> left;
     {
         std::lock_guard lock(linkMutex_);
-        last = std::exchange(current_, {});
+        left = std::exchange(retiring_, {});
+        left.push_back(std::exchange(current_, {}));
     }
-    if (last.link) {
-        last.gate->close(std::chrono::milliseconds(0));
-        last.link->cancel();
+    for (const auto &entry : left) {
+        if (!entry.link)
+            continue;
+        entry.gate->close(std::chrono::milliseconds(0));
+        entry.link->cancel();
     }
 }
 
@@ -103,29 +106,46 @@ uint64_t PcmHelper::newGeneration()
 
 void PcmHelper::Start(uint64_t generation)
 {
+    enum class Fate { None, Abandon, Close };
+    Fate fate = Fate::None;
     Current old;
     DictationLinkFactory factory;
     {
         std::lock_guard lock(linkMutex_);
+        pruneRetiringLocked();
         old = std::exchange(current_, {});
         factory = factory_;
-    }
-    if (old.link) {
         // One exchange decides against the connection's own "connected" news,
         // so a handshake that completes meanwhile cannot slip between the two.
-        if (old.phase->exchange(Replaced, std::memory_order_acq_rel) == Connecting)
-            abandon(old); // still in its handshake: it must not surface later
-        else if (old.link->isConn())
-            old.link->close(); // it ends like any broken connection
-        // Past its handshake it stays open until its receive loop ends; one
-        // that has ended may still deliver its result (a translation, for
+        if (old.link && old.phase->exchange(Replaced, std::memory_order_acq_rel) == Connecting) {
+            fate = Fate::Abandon; // still in its handshake: it must not surface later
+        } else if (old.link && old.generation == releasedGeneration_) {
+            // Released: it finishes its capture next to the new one.  Retired
+            // in the same step that takes it out of current_, so that the
+            // sending worker finds it for every chunk still queued for it.
+            retiring_.push_back(old);
+        } else if (old.link) {
+            fate = Fate::Close; // its release never came
+        }
+    }
+    if (fate == Fate::Abandon) {
+        abandon(old);
+    } else if (fate == Fate::Close && old.link->isConn()) {
+        // It ends like any broken connection.  One whose receive loop has
+        // ended already may still deliver its result (a translation, for
         // one): it is left alone.
+        old.link->close();
     }
     if (!factory)
         return;
 
     auto gate = std::make_shared<DeliveryGate>();
-    EventFn events = [this, gate](int32_t event, int64_t msg1, int64_t msg2, std::string_view data) {
+    auto phase = std::make_shared<std::atomic<int>>(Connecting);
+    EventFn events = [this, gate, phase](int32_t event, int64_t msg1, int64_t msg2, std::string_view data) {
+        // A replaced connection's partial text would overwrite that of the
+        // capture running now; its final text and its errors still count.
+        if (event == CB_EV_XUNFEI_IAT_DATA_CONTINUE && phase->load(std::memory_order_acquire) == Replaced)
+            return;
         if (!gate->enter())
             return;
         cb(event, msg1, msg2, data);
@@ -134,10 +154,9 @@ void PcmHelper::Start(uint64_t generation)
     auto link = factory(std::move(events));
     if (!link)
         return;
-    auto phase = std::make_shared<std::atomic<int>>(Connecting);
     {
         std::lock_guard lock(linkMutex_);
-        current_ = { link, gate, phase, generation };
+        current_ = { link, gate, phase, generation, false };
     }
     DictationLink::PostCode post = [this, gate, phase, generation](int32_t code) {
         if (code == CB_EV_XUNFEI_IAT_CONN_OK) {
@@ -149,6 +168,12 @@ void PcmHelper::Start(uint64_t generation)
             postCode({ code, generation });
     };
     workers_.spawn([link, post = std::move(post)] { link->conn(post); });
+}
+
+void PcmHelper::Released(uint64_t generation)
+{
+    std::lock_guard lock(linkMutex_);
+    releasedGeneration_ = generation;
 }
 
 int PcmHelper::msbcDecodeWritePcm(const MsbcFrameDecoder &decoder)
@@ -189,10 +214,31 @@ void PcmHelper::postCode(CaptureCode code)
         bell_.ring();
 }
 
-PcmHelper::Current PcmHelper::current() const
+PcmHelper::Current PcmHelper::target(uint64_t generation) const
 {
     std::lock_guard lock(linkMutex_);
-    return current_;
+    if (current_.link && current_.generation == generation)
+        return current_;
+    for (const auto &entry : retiring_)
+        if (entry.generation == generation && !entry.closingSent)
+            return entry;
+    return {};
+}
+
+void PcmHelper::closingSent(uint64_t generation)
+{
+    std::lock_guard lock(linkMutex_);
+    if (current_.link && current_.generation == generation)
+        current_.closingSent = true;
+    for (auto &entry : retiring_)
+        if (entry.generation == generation)
+            entry.closingSent = true;
+    pruneRetiringLocked();
+}
+
+void PcmHelper::pruneRetiringLocked()
+{
+    std::erase_if(retiring_, [](const Current &entry) { return entry.closingSent && !entry.link->isConn(); });
 }
 
 void PcmHelper::cancelLink(uint64_t generation)
@@ -200,9 +246,16 @@ void PcmHelper::cancelLink(uint64_t generation)
     Current entry;
     {
         std::lock_guard lock(linkMutex_);
-        if (!current_.link || current_.generation != generation)
-            return;
-        entry = std::exchange(current_, {});
+        if (current_.link && current_.generation == generation) {
+            entry = std::exchange(current_, {});
+        } else {
+            const auto found = std::find_if(retiring_.begin(), retiring_.end(),
+                [generation](const Current &e) { return e.generation == generation; });
+            if (found == retiring_.end())
+                return;
+            entry = *found;
+            retiring_.erase(found);
+        }
     }
     abandon(entry);
 }
@@ -345,15 +398,16 @@ void PcmHelper::SendToNet(ChunkItem item, bool wait)
 void PcmHelper::sendingWorker()
 {
     while (auto item = ch_xf_data.pop()) {
-        const Current target = current();
-        if (!target.link || target.generation != item->generation)
-            continue; // its connection was replaced or abandoned
+        const Current to = target(item->generation);
+        if (!to.link)
+            continue; // its connection was abandoned or closed
         std::optional<std::string> error;
         if (item->last) {
-            target.link->setClosing();
-            error = target.link->sendPcmData({});
+            to.link->setClosing();
+            error = to.link->sendPcmData({});
+            closingSent(item->generation);
         } else {
-            error = target.link->sendPcmData(item->bytes);
+            error = to.link->sendPcmData(item->bytes);
         }
         if (error)
             trace::line("send xf error. " + *error);

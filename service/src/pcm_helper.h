@@ -66,15 +66,21 @@ public:
     // Creates the workers: PCM aggregation and dictation sending.
     void start();
     // Closes the state queue, then the PCM queue, then the chunk queue, and
-    // abandons the current connection.
+    // abandons the current connection and the retiring ones.
     void close();
 
     // A fresh capture generation; the caller puts the capture's start mark
     // into the frame stream with it and then calls Start.
     uint64_t newGeneration();
     // Replaces the current connection with a new one for `generation`, running
-    // on a worker of its own.  Returns at once.
+    // on a worker of its own.  Returns at once.  The replaced connection, if
+    // it is open and its capture was released, retires: it still gets the
+    // rest of its capture's audio and its closing frame, and delivers its
+    // final result.
     void Start(uint64_t generation);
+    // The AI key was released for the capture `generation`; called before its
+    // release mark enters the frame stream.
+    void Released(uint64_t generation);
 
     // Queues the frame just decoded (waiting while the PCM queue is full) and
     // returns its volume.
@@ -106,6 +112,7 @@ private:
         std::shared_ptr<DeliveryGate> gate;
         std::shared_ptr<std::atomic<int>> phase;
         uint64_t generation = 0;
+        bool closingSent = false; // its capture's closing frame has gone out
     };
 
     // The aggregation worker waits on two queues at once: every producer rings.
@@ -132,10 +139,17 @@ private:
     void SendToNet(ChunkItem item, bool wait);
 
     void postCode(CaptureCode code);
-    Current current() const;
-    // Cancels the connection of `generation` if it is still the current one.
+    // The connection that takes the chunks of `generation`: the current one or
+    // a retiring one; empty when there is none.
+    Current target(uint64_t generation) const;
+    // Notes that the closing frame of `generation` has gone out.
+    void closingSent(uint64_t generation);
+    // Cancels the connection of `generation` if it is still the current one
+    // or a retiring one.
     void cancelLink(uint64_t generation);
     static void abandon(const Current &entry);
+    // Forgets retiring connections that got their closing frame and ended.
+    void pruneRetiringLocked();
 
     WorkerGroup &workers_;
     Doorbell bell_;
@@ -143,8 +157,14 @@ private:
 
     mutable std::mutex linkMutex_;
     Current current_;
+    // Replaced connections past their handshake whose capture was released:
+    // they finish their capture.  After its closing frame an entry takes no
+    // more chunks; it stays only so that a stop can still cancel it, until its
+    // connection has ended.
+    std::vector<Current> retiring_;
     DictationLinkFactory factory_;
     uint64_t lastGeneration_ = 0;
+    uint64_t releasedGeneration_ = 0;
 
     // Owned by the aggregation worker alone.
     std::vector<uint8_t> audio_;

@@ -232,11 +232,13 @@ TEST_F(AudioPath, ReplacedConnectionCannotDisturbTheNextCapture)
     auto first = link(0);
     ASSERT_TRUE(waitUntil([&] { return first->closingSent(); }));
 
-    // A new hold closes it (it is open); its late codes are stale.
+    // A new hold lets it wait for its result (it was released); its late
+    // codes are stale.
     feed(Path::Ble, kHold);
     ASSERT_TRUE(settled(1));
     auto second = link(1);
-    EXPECT_TRUE(first->closed());
+    EXPECT_FALSE(first->closed());
+    EXPECT_FALSE(first->cancelled());
     ASSERT_TRUE(codesTaken());
     feedFrames(40, 100);
     first->post(CB_EV_XUNFEI_IAT_CONN_ERR);
@@ -249,6 +251,84 @@ TEST_F(AudioPath, ReplacedConnectionCannotDisturbTheNextCapture)
     expectDelivered(*first, stream().bytes(0, 40));
     expectDelivered(*second, stream().bytes(40, 140));
     EXPECT_EQ(recorder().count(CB_EV_ERRROR), 0u);
+    EXPECT_EQ(recorder().count(CB_EV_XUNFEI_IAT_DATA_FINISH), 0u);
+}
+
+TEST_F(AudioPath, AReleasedCaptureFinishesOnItsConnectionDuringTheNextHold)
+{
+    feed(Path::Ble, kHold);
+    ASSERT_TRUE(settled(0));
+    auto first = link(0);
+    // A slow network: most of the first capture is still queued when the key
+    // goes down again.
+    first->blockSends(true);
+    feedFrames(0, 40);
+    feed(Path::Ble, kRelease);
+    feed(Path::Ble, kHold);
+    ASSERT_TRUE(settled(1));
+    auto second = link(1);
+    EXPECT_THAT(first->sent(), IsEmpty());
+    recorder().takeEvents();
+
+    // Its partial text would overwrite the new dictation's: it is dropped.
+    first->report(CB_EV_XUNFEI_IAT_DATA_CONTINUE);
+    second->report(CB_EV_XUNFEI_IAT_DATA_CONTINUE);
+    first->blockSends(false);
+    ASSERT_TRUE(waitUntil([&] { return first->closingSent(); }));
+    expectDelivered(*first, stream().bytes(0, 40));
+    EXPECT_FALSE(first->closed());
+    EXPECT_FALSE(first->cancelled());
+    // Its final text still reaches the application.
+    first->report(CB_EV_XUNFEI_IAT_DATA_FINISH);
+    first->finish();
+
+    feedFrames(40, 100);
+    feed(Path::Ble, kRelease);
+    ASSERT_TRUE(waitUntil([&] { return second->closingSent(); }));
+    expectDelivered(*second, stream().bytes(40, 100));
+    EXPECT_EQ(recorder().count(CB_EV_XUNFEI_IAT_DATA_CONTINUE), 1u) << "the new connection's only";
+    EXPECT_EQ(recorder().count(CB_EV_XUNFEI_IAT_DATA_FINISH), 1u);
+    EXPECT_EQ(recorder().count(CB_EV_ERRROR), 0u);
+    EXPECT_FALSE(second->closed());
+    EXPECT_FALSE(second->cancelled());
+}
+
+TEST_F(AudioPath, ANewHoldWithoutAReleaseClosesTheOpenConnection)
+{
+    // The release report got lost: the first connection is closed, not kept.
+    feed(Path::Ble, kHold);
+    ASSERT_TRUE(settled(0));
+    feedFrames(0, 40);
+    auto first = link(0);
+    ASSERT_TRUE(waitUntil([&] { return first->audio().size() == 7 * PcmHelper::kChunkBytes; }));
+    feed(Path::Ble, kHold);
+    ASSERT_TRUE(settled(1));
+    EXPECT_TRUE(first->closed());
+    EXPECT_FALSE(first->cancelled());
+    feedFrames(40, 100);
+    feed(Path::Ble, kRelease);
+    auto second = link(1);
+    ASSERT_TRUE(waitUntil([&] { return second->closingSent(); }));
+    expectDelivered(*second, stream().bytes(40, 100));
+    EXPECT_FALSE(first->closingSent());
+    EXPECT_EQ(first->audio().size(), 7 * PcmHelper::kChunkBytes) << "nothing more after the close";
+}
+
+TEST_F(AudioPath, StopCancelsAConnectionStillWaitingForItsResult)
+{
+    feed(Path::Ble, kHold);
+    ASSERT_TRUE(settled(0));
+    feedFrames(0, 20);
+    feed(Path::Ble, kRelease);
+    auto first = link(0);
+    ASSERT_TRUE(waitUntil([&] { return first->closingSent(); }));
+    feed(Path::Ble, kHold);
+    ASSERT_TRUE(settled(1));
+    EXPECT_FALSE(first->cancelled());
+    BizFree();
+    EXPECT_TRUE(first->cancelled()) << "nothing of the library outlives it";
+    EXPECT_TRUE(link(1)->cancelled());
+    first->report(CB_EV_XUNFEI_IAT_DATA_FINISH);
     EXPECT_EQ(recorder().count(CB_EV_XUNFEI_IAT_DATA_FINISH), 0u);
 }
 
