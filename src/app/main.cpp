@@ -3,18 +3,18 @@
 // reverse order and restarts itself when the user interface asks for it.
 #include <pellaro/biz.h>
 
-#include "AppIdentity.h"
-#include "AppInfo.h"
-#include "LaunchArguments.h"
-#include "SettingsHelper.h"
-#include "SingleInstanceGuard.h"
-#include "biz_delegate.h"
-#include "desktop_hub_platform.h"
-#include "desktop_image_provider.h"
-#include "kit.h"
-#include "network_cb.h"
+#include "core/app_identity.h"
+#include "core/app_info.h"
+#include "core/launch_arguments.h"
+#include "core/settings_helper.h"
+#include "core/single_instance_guard.h"
+#include "hub/biz_delegate.h"
+#include "hub/desktop_hub_platform.h"
+#include "ui/desktop_image_provider.h"
+#include "ui/kit.h"
+#include "hub/network_cb.h"
 #include "platform/desktop_functions.h"
-#include "tobrin_plugin.h"
+#include "ui/tobrin_plugin.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hub_dependencies.h"
+#include "hub/hub_dependencies.h"
 
 #include <QHash>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "biz_service_link.h"
+#include "hub/biz_service_link.h"
 
 void BizServiceLink::regCallback(CallbackFunc_T callback)
 {

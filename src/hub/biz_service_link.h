@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service_link.h"
+#include "hub/service_link.h"
 
 // The real service library behind the hub.
 class BizServiceLink final : public ServiceLink {

@@ -1,4 +1,4 @@
-#include "default_hub_platform.h"
+#include "hub/default_hub_platform.h"
 
 #include <QDesktopServices>
 #include <QWindow>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hub_platform.h"
+#include "hub/hub_platform.h"
 
 // The hub's desktop side when the program has installed none (tools and
 // tests that need a hub but no desktop): the settings' defaults, no clipboard,

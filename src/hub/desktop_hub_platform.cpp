@@ -1,13 +1,13 @@
-#include "desktop_hub_platform.h"
+#include "hub/desktop_hub_platform.h"
 
-#include "SettingsHelper.h"
+#include "core/settings_helper.h"
 #include "platform/application_launcher.h"
-#include "platform/desktop_backends.h"
+#include "platform/x11/desktop_backends.h"
 #include "platform/desktop_functions.h"
-#include "platform/huaci.h"
+#include "platform/x11/huaci.h"
 #include "platform/permission_probe.h"
-#include "platform/web_url.h"
-#include "platform/window_activation.h"
+#include "hub/actions/web_url.h"
+#include "platform/x11/window_activation.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

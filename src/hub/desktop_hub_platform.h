@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hub_platform.h"
+#include "hub/hub_platform.h"
 
 class SettingsHelper;
 

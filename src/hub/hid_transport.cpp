@@ -1,6 +1,6 @@
-#include "hid_transport.h"
+#include "hub/hid_transport.h"
 
-#include "hid_api_manager.h"
+#include "device/hid/hid_api_manager.h"
 
 HidTransport::HidTransport(HIDApiManager &manager, QObject *parent)
     : DeviceTransport(parent)

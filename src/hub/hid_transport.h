@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device_transport.h"
+#include "hub/device_transport.h"
 
 class HIDApiManager;
 

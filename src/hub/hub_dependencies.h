@@ -1,9 +1,9 @@
 #pragma once
 
-#include "device_transport.h"
-#include "hub_platform.h"
-#include "qdevicewatcher.h"
-#include "service_link.h"
+#include "hub/device_transport.h"
+#include "hub/hub_platform.h"
+#include "device/hid/qdevicewatcher.h"
+#include "hub/service_link.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "network_cb.h"
+#include "hub/network_cb.h"
 
 int NetworkCB::netId = 100;
 

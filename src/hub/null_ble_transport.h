@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device_transport.h"
+#include "hub/device_transport.h"
 
 // Stands in for the Bluetooth LE transport until there is one: never finds a
 // mouse, so it never reports an event and ignores every command.

@@ -1,6 +1,6 @@
 #include "platform/application_launcher.h"
 
-#include "DesktopEntry.h"
+#include "core/desktop_entry.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "platform/desktop_functions.h"
 
-#include "platform/desktop_backends.h"
+#include "platform/x11/desktop_backends.h"
 #include "platform/key_injector.h"
 #include "platform/mac_key_codes.h"
 #include "platform/permission_probe.h"

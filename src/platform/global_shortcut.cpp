@@ -2,7 +2,7 @@
 
 #include "platform/shortcut_grabber.h"
 #include "platform/shortcut_keys.h"
-#include "platform/x11_shortcut_grabber.h"
+#include "platform/x11/x11_shortcut_grabber.h"
 
 #include <QCoreApplication>
 #include <QDebug>

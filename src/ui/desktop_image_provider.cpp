@@ -1,4 +1,4 @@
-#include "desktop_image_provider.h"
+#include "ui/desktop_image_provider.h"
 
 #include <QGuiApplication>
 #include <QPixmap>

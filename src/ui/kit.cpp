@@ -1,9 +1,9 @@
-#include "kit.h"
+#include "ui/kit.h"
 
-#include "qr_code_item.h"
-#include "resolver.h"
-#include "single_instance.h"
-#include "window_helper.h"
+#include "ui/qr_code_item.h"
+#include "ui/resolver.h"
+#include "ui/single_instance.h"
+#include "ui/window_helper.h"
 
 #include <QDebug>
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "qr_code_item.h"
+#include "ui/qr_code_item.h"
 
 #include <QDebug>
 #include <QPainter>

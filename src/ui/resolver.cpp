@@ -1,4 +1,4 @@
-#include "resolver.h"
+#include "ui/resolver.h"
 
 #include <QQmlEngine>
 

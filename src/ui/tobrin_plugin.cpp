@@ -1,4 +1,4 @@
-#include "tobrin_plugin.h"
+#include "ui/tobrin_plugin.h"
 
 #include "biz_ev.h"
 

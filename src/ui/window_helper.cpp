@@ -1,4 +1,4 @@
-#include "window_helper.h"
+#include "ui/window_helper.h"
 
 #include <QWindow>
 

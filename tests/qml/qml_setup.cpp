@@ -1,11 +1,11 @@
 #include "qml_setup.h"
 
-#include "desktop_image_provider.h"
+#include "ui/desktop_image_provider.h"
 #include "fakes/fake_network_cb.h"
 #include "fakes/fake_settings_helper.h"
-#include "kit.h"
+#include "ui/kit.h"
 #include "test_harness.h"
-#include "tobrin_plugin.h"
+#include "ui/tobrin_plugin.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "app_config.h"
-#include "trace.h"
+#include "core/app_config.h"
+#include "core/trace.h"
 
 #include <gtest/gtest.h>
 

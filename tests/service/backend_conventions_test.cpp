@@ -1,9 +1,9 @@
 // Backend request conventions: reply-field decryption, the error envelope, the
 // pass-on of server refusals, request bodies and URLs.
-#include "backend_body.h"
-#include "backend_url.h"
-#include "net_helper.h"
-#include "reply_crypto.h"
+#include "backend/backend_body.h"
+#include "backend/backend_url.h"
+#include "backend/net_helper.h"
+#include "backend/reply_crypto.h"
 #include "reply_sealer.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The device information request against a local backend: what it sends, what
 // every reply does to the identity store, and what reaches the callback.
-#include "device_info.h"
+#include "backend/device_info.h"
 #include "fake_backend.h"
 #include "reply_sealer.h"
-#include "service.h"
-#include "trace.h"
+#include "core/service.h"
+#include "core/trace.h"
 
 #include <pellaro/biz.h>
 

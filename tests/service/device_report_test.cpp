@@ -3,8 +3,8 @@
 // and the frame decoder's volume reports.
 #include "device_harness.h"
 #include "libsbc_codec.h"
-#include "msbc_frame_decoder.h"
-#include "pcm_helper.h"
+#include "device/msbc_frame_decoder.h"
+#include "device/pcm_helper.h"
 
 #include <gmock/gmock.h>
 

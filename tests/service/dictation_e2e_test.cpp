@@ -4,7 +4,7 @@
 #include "device_harness.h"
 #include "fake_iat_server.h"
 #include "libsbc_codec.h"
-#include "msbc_frame_decoder.h"
+#include "device/msbc_frame_decoder.h"
 #include "test_ca.h"
 
 #include <gmock/gmock.h>

@@ -1,6 +1,6 @@
 // Result assembly with dynamic correction: message parsing, GetText, Decoder.
-#include "iat_decoder.h"
-#include "iat_result.h"
+#include "cloud/iat_decoder.h"
+#include "cloud/iat_result.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The flat C interface: lifecycle, copying rules and event delivery.
 #include <pellaro/biz.h>
 
-#include "inbound_report.h"
-#include "request_dispatch.h"
-#include "ai_use_count.h"
-#include "service.h"
-#include "trace.h"
+#include "device/inbound_report.h"
+#include "backend/usage_message.h"
+#include "backend/ai_use_count.h"
+#include "core/service.h"
+#include "core/trace.h"
 
 #include <gtest/gtest.h>
 

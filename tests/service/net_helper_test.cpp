@@ -1,6 +1,6 @@
 // The one HTTP primitive against a local backend, and the network probe.
 #include "fake_backend.h"
-#include "net_helper.h"
+#include "backend/net_helper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Request signing: published vectors, locale independence, URL escaping.
-#include "signing.h"
+#include "cloud/signing.h"
 
 #include <gtest/gtest.h>
 

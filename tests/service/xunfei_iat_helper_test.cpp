@@ -1,13 +1,13 @@
 // The dictation connection against a local WebSocket-over-TLS stand-in of the
 // service: frames on the wire, partial and final texts, voice modes, failures.
-#include "xunfei_iat_helper.h"
+#include "cloud/xunfei_iat_helper.h"
 
-#include "app_config.h"
+#include "core/app_config.h"
 #include "fake_iat_server.h"
-#include "identity_store.h"
-#include "signing.h"
+#include "backend/identity_store.h"
+#include "cloud/signing.h"
 #include "test_ca.h"
-#include "trace.h"
+#include "core/trace.h"
 
 #include <pellaro/biz.h>
 

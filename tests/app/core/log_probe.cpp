@@ -1,7 +1,7 @@
 // Installs the console log handler at the level given as the first argument,
 // logs one message of each kind, then sets up again at the second level
 // (when given) and logs once more.
-#include "Log.h"
+#include "core/log.h"
 
 #include <QCoreApplication>
 #include <QDebug>

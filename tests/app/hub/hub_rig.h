@@ -1,6 +1,6 @@
 #pragma once
 
-#include "biz_delegate.h"
+#include "hub/biz_delegate.h"
 #include "fake_hid_event_source.h"
 #include "fake_hub_platform.h"
 #include "fake_service_link.h"

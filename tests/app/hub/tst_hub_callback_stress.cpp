@@ -3,7 +3,7 @@
 // in its thread's order; and the hub closing while they fire is never touched
 // afterwards.  Run under AddressSanitizer and ThreadSanitizer as well.
 #include "hub_rig.h"
-#include "network_cb.h"
+#include "hub/network_cb.h"
 
 #include <pellaro/biz.h>
 

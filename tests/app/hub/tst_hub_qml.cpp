@@ -2,7 +2,7 @@
 // hears the reply that a request worker sends; a request without one answers
 // through the hub's properties.
 #include "hub_rig.h"
-#include "network_cb.h"
+#include "hub/network_cb.h"
 
 #include <pellaro/biz.h>
 

@@ -1,10 +1,10 @@
 // The hub's desktop actions against a real X server (started by
 // tests/run_x11.sh, with openbox), with a separate process as "another
 // application".
-#include "SettingsHelper.h"
-#include "desktop_hub_platform.h"
+#include "core/settings_helper.h"
+#include "hub/desktop_hub_platform.h"
 #include "hub_rig.h"
-#include "platform/x11_shortcut_grabber.h"
+#include "platform/x11/x11_shortcut_grabber.h"
 #include "text_field_process.h"
 
 #include <QApplication>

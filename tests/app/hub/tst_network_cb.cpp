@@ -2,7 +2,7 @@
 // replies from request workers routed to the object that asked (or to the
 // dispatcher), and objects destroyed before their reply.
 #include "hub_rig.h"
-#include "network_cb.h"
+#include "hub/network_cb.h"
 
 #include <pellaro/biz.h>
 

@@ -1,4 +1,4 @@
-#include "platform/linux_permission_probe.h"
+#include "platform/x11/linux_permission_probe.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -2,12 +2,14 @@
 // screen grab) and the kit's native parts (icon font, window router exit,
 // single-instance starter), on a real X server.
 #include "biz_ev.h"
-#include "desktop_image_provider.h"
-#include "kit.h"
-#include "single_instance.h"
-#include "tobrin_plugin.h"
+#include "ui/desktop_image_provider.h"
+#include "ui/kit.h"
+#include "ui/single_instance.h"
+#include "ui/tobrin_plugin.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QSet>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -154,10 +156,23 @@ void UiModuleTest::qmldirIsWrittenForQt515()
     const QList<QByteArray> lines = text.trimmed().split('\n');
     QCOMPARE(lines.first(), QByteArray("module Tobrin"));
     QVERIFY(!text.contains("prefer"));
-    QCOMPARE(lines.size(), 1 + 23);
     QCOMPARE(lines.at(1), QByteArray("App 1.0 res/App.qml"));
-    QCOMPARE(lines.at(18), QByteArray("DialogHead 1.0 res/components/DialogHead.qml"));
-    QCOMPARE(lines.last(), QByteArray("CoolMarquee 1.0 res/components/CoolMarquee.qml"));
+    // Every entry names a document of the bundle, and every document of the
+    // bundle has its entry: a type that cannot be created is a broken page.
+    QSet<QString> listed;
+    for (int i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> words = lines.at(i).simplified().split(' ');
+        QCOMPARE(words.size(), 3);
+        const QString path = QString::fromLatin1(words.at(2));
+        QVERIFY2(QFile::exists(QStringLiteral(":/qt/qml/Tobrin/") + path), qPrintable(path));
+        listed.insert(path);
+    }
+    QDirIterator it(QStringLiteral(":/qt/qml/Tobrin/res"), { QStringLiteral("*.qml") }, QDir::Files,
+        QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next().mid(QStringLiteral(":/qt/qml/Tobrin/").size());
+        QVERIFY2(listed.contains(path), qPrintable(path));
+    }
 }
 
 void UiModuleTest::importResolvesSingletonsAndTypes()

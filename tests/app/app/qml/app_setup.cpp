@@ -1,9 +1,9 @@
 #include "app_setup.h"
 
-#include "desktop_image_provider.h"
+#include "ui/desktop_image_provider.h"
 #include "fakes/fake_network_cb.h"
-#include "kit.h"
-#include "tobrin_plugin.h"
+#include "ui/kit.h"
+#include "ui/tobrin_plugin.h"
 
 #include <QCoreApplication>
 #include <QDir>

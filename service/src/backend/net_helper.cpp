@@ -1,0 +1,225 @@
+#include "backend/net_helper.h"
+
+#include "core/trace.h"
+
+#include <curl/curl.h>
+#include <netdb.h>
+#include <sys/socket.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace pellaro {
+namespace {
+
+void initCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct EasyDeleter {
+    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
+};
+struct ListDeleter {
+    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
+using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
+
+struct Sink {
+    std::string body;
+    std::size_t limit = 0;
+    bool overflow = false;
+};
+
+size_t writeBody(char *data, size_t size, size_t count, void *user)
+{
+    auto *sink = static_cast<Sink *>(user);
+    const size_t bytes = size * count;
+    if (sink->body.size() + bytes > sink->limit) {
+        sink->overflow = true;
+        return 0; // makes the transfer fail
+    }
+    sink->body.append(data, bytes);
+    return bytes;
+}
+
+int progress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto *cancel = static_cast<const std::atomic<bool> *>(user);
+    return cancel != nullptr && cancel->load(std::memory_order_acquire) ? 1 : 0;
+}
+
+bool appendHeader(HeaderList &list, const std::string &line)
+{
+    curl_slist *grown = curl_slist_append(list.get(), line.c_str());
+    if (grown == nullptr)
+        return false;
+    (void)list.release();
+    list.reset(grown);
+    return true;
+}
+
+bool safeHeaderPart(std::string_view text)
+{
+    return text.find_first_of("\r\n") == std::string_view::npos;
+}
+
+NetReply fail(std::string_view stage, std::string error)
+{
+    trace::line(std::string(stage) + error);
+    return NetReply{{}, std::move(error)};
+}
+
+constexpr std::string_view kMakeError = "创建请求错误: ";
+constexpr std::string_view kSendError = "发送请求错误: ";
+constexpr std::string_view kReadError = "读取响应错误: ";
+
+} // namespace
+
+NetOptions NetOptions::from(const BackendSettings &settings, const std::atomic<bool> *cancel)
+{
+    NetOptions options;
+    options.connectTimeout = settings.connectTimeout;
+    options.totalTimeout = settings.totalTimeout;
+    options.caBundle = settings.caBundle;
+    options.cancel = cancel;
+    return options;
+}
+
+NetReply netPostWithHeader(std::string_view url, std::string_view body, const HeaderMap *headers,
+                           const NetOptions &options)
+{
+    initCurlOnce();
+    EasyHandle curl(curl_easy_init());
+    if (!curl)
+        return fail(kMakeError, "cannot create a transfer");
+
+    // The list replaces what the transfer library would add of its own: its
+    // form content type, "Expect: 100-continue" and "Accept: */*".
+    HeaderList list;
+    bool built = appendHeader(list, "Expect:") && appendHeader(list, "Accept:");
+    if (headers == nullptr) {
+        built = built && appendHeader(list, "Content-Type: application/json");
+    } else {
+        bool typeGiven = false;
+        for (const auto &[name, value] : *headers) {
+            if (name.empty() || !safeHeaderPart(name) || !safeHeaderPart(value) ||
+                name.find(':') != std::string::npos)
+                return fail(kMakeError, "invalid header");
+            typeGiven = typeGiven || curl_strequal(name.c_str(), "Content-Type");
+            built = built && appendHeader(list, value.empty() ? name + ";" : name + ": " + value);
+        }
+        if (!typeGiven)
+            built = built && appendHeader(list, "Content-Type:");
+    }
+    if (!built)
+        return fail(kMakeError, "out of memory");
+
+    const std::string target(url);
+    Sink sink;
+    sink.limit = options.maxReplyBytes;
+    CURL *h = curl.get();
+    curl_easy_setopt(h, CURLOPT_URL, target.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, list.get());
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count()));
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxReplyBytes));
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options.caBundle.empty())
+        curl_easy_setopt(h, CURLOPT_CAINFO, options.caBundle.c_str());
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, progress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, options.cancel);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+
+    const CURLcode rc = curl_easy_perform(h);
+    if (rc != CURLE_OK) {
+        // The library's own message: it names neither the URL's query nor the body.
+        const std::string error = curl_easy_strerror(rc);
+        switch (rc) {
+        case CURLE_URL_MALFORMAT:
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_OUT_OF_MEMORY:
+            return fail(kMakeError, error);
+        case CURLE_WRITE_ERROR:
+        case CURLE_FILESIZE_EXCEEDED:
+            if (sink.overflow || rc == CURLE_FILESIZE_EXCEEDED)
+                return fail(kReadError, "reply larger than " + std::to_string(options.maxReplyBytes) + " bytes");
+            return fail(kReadError, error);
+        case CURLE_RECV_ERROR:
+        case CURLE_PARTIAL_FILE:
+        case CURLE_BAD_CONTENT_ENCODING:
+            return fail(kReadError, error);
+        default:
+            return fail(kSendError, error);
+        }
+    }
+
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    if (status != 200)
+        return NetReply{{}, "StatusCode: " + std::to_string(status)};
+    return NetReply{std::move(sink.body), {}};
+}
+
+std::string getCurrTimestampStr()
+{
+    return getCurrTimestampStr(std::chrono::system_clock::now());
+}
+
+std::string getCurrTimestampStr(std::chrono::system_clock::time_point now)
+{
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
+    return std::to_string(ns / 1'000'000);
+}
+
+bool systemResolve(const std::string &host)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    const int rc = getaddrinfo(host.c_str(), nullptr, &hints, &found);
+    if (found != nullptr)
+        freeaddrinfo(found);
+    return rc == 0;
+}
+
+bool CheckNetwork(const std::string &host, std::chrono::milliseconds bound, const HostResolver &resolve)
+{
+    if (host.empty())
+        return false;
+    struct Lookup {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        bool ok = false;
+    };
+    auto lookup = std::make_shared<Lookup>();
+    // The system resolver has no time-out of its own: it runs on a thread that
+    // owns everything it touches, and the caller waits for it boundedly.
+    std::thread([lookup, host, resolve] {
+        const bool ok = resolve(host);
+        std::lock_guard lock(lookup->mutex);
+        lookup->ok = ok;
+        lookup->finished = true;
+        lookup->done.notify_all();
+    }).detach();
+    std::unique_lock lock(lookup->mutex);
+    lookup->done.wait_for(lock, bound, [&] { return lookup->finished; });
+    return lookup->finished && lookup->ok;
+}
+
+} // namespace pellaro

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "backend/backend_settings.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace pellaro {
+
+// Limits of one exchange.  Every exchange has a connect and a total time-out;
+// an expired one fails the exchange like any other error.
+struct NetOptions {
+    static constexpr std::size_t kMaxReplyBytes = 8u << 20;
+
+    std::chrono::milliseconds connectTimeout{10000};
+    std::chrono::milliseconds totalTimeout{30000};
+    std::string caBundle; // PEM file of trusted CAs; empty: the system's store
+    std::size_t maxReplyBytes = kMaxReplyBytes;
+    const std::atomic<bool> *cancel = nullptr; // raised: the exchange ends at once
+
+    static NetOptions from(const BackendSettings &settings, const std::atomic<bool> *cancel = nullptr);
+};
+
+// The body of a 200 reply, or an error text (then the body is empty).
+struct NetReply {
+    std::string body;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+using HeaderMap = std::map<std::string, std::string>;
+
+// One POST of `body` to `url` (http or https, HTTP/1.1, peer verified).  Without
+// a header map the only header of ours is "Content-Type: application/json";
+// with one, exactly its entries.  Any status but 200 is the error
+// "StatusCode: <status>".
+NetReply netPostWithHeader(std::string_view url, std::string_view body, const HeaderMap *headers,
+                           const NetOptions &options);
+
+// The current Unix time in milliseconds, as decimal digits.
+std::string getCurrTimestampStr();
+std::string getCurrTimestampStr(std::chrono::system_clock::time_point now);
+
+// A host-name lookup, true when it succeeds.
+using HostResolver = std::function<bool(const std::string &host)>;
+bool systemResolve(const std::string &host);
+
+// True when `host` resolves within `bound`.  A lookup that outlasts the bound
+// counts as failed; it finishes on its own thread, which holds nothing of ours.
+bool CheckNetwork(const std::string &host, std::chrono::milliseconds bound,
+                  const HostResolver &resolve = systemResolve);
+
+} // namespace pellaro

@@ -1,0 +1,13 @@
+#include "backend/routes.h"
+
+#include "backend/generic_post.h"
+#include "core/request_dispatch.h"
+
+namespace pellaro {
+
+void registerBackendRoutes(RequestRouter &router)
+{
+    registerGenericPostRoutes(router);
+}
+
+} // namespace pellaro

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace pellaro {
+
+class RequestRouter;
+class Service;
+
+// The cloud clients' request rows.  A new client adds its own registration
+// function to routes.cpp.
+void registerCloudRoutes(RequestRouter &router);
+
+// The OCR entry: runs on its own worker with the screenshot's base64 text.
+void runOcr(Service &service, const std::string &imageBase64);
+
+// The DPI entry: hands the level to the telemetry link when it is connected.
+void setDpi(Service &service, const std::string &dpi);
+
+} // namespace pellaro

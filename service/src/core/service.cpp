@@ -1,0 +1,111 @@
+#include "core/service.h"
+
+#include "core/trace.h"
+#include "cloud/xunfei_iat_helper.h"
+
+#include <mutex>
+#include <vector>
+
+namespace pellaro {
+namespace {
+
+std::mutex g_mutex;
+std::shared_ptr<Service> g_current;
+// Libraries whose workers did not end within the stop's bound stay alive, so
+// that those workers never touch freed memory.
+std::vector<std::shared_ptr<Service>> g_outlived;
+
+} // namespace
+
+Service::Service(bool debug) : config_(debug), devBiz_(*this), aiUseCount_(workers_)
+{
+    registerRequestRoutes(router_);
+    // The telemetry link publishes both, so it starts only once the mouse told them.
+    telemetry_.setDpiLevelSource([this] { return config_.mouseDpiLevel(); });
+    telemetry_.setFirmwareVersionSource([this] { return devBiz_.firmwareVersion(); });
+    // Every capture opens its own dictation connection.
+    devBiz_.pcmHelper.setLinkFactory([this](EventFn cb) -> std::shared_ptr<DictationLink> {
+        XunfeiHelper::Context ctx(config_, identity_);
+        ctx.cb = std::move(cb);
+        ctx.usage = &aiUseCount_.ch_ai_use_msg;
+        ctx.spawn = [this](std::function<void()> fn) { return workers_.spawn(std::move(fn)); };
+        // ctx.translate stays empty until the translation client exists.
+        return std::make_shared<XunfeiHelper>(std::move(ctx));
+    });
+}
+
+Service::~Service()
+{
+    if (!stopped())
+        stop(std::chrono::milliseconds(2000));
+}
+
+void Service::start()
+{
+    devBiz_.start();
+    aiUseCount_.start();
+}
+
+bool Service::stop(std::chrono::milliseconds bound)
+{
+    if (stopped_.exchange(true, std::memory_order_acq_rel))
+        return true;
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    stopSignal_.raise();
+
+    devBiz_.closeFrames();
+    devBiz_.pcmHelper.close();
+    aiUseCount_.close();
+    workers_.refuseNew();
+
+    const bool joined = workers_.joinFor(bound);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::max(deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero()));
+    callbacks_.gate().close(left);
+    if (!joined)
+        trace::line("BizFree: a worker did not end in time; it will deliver nothing more");
+    return joined;
+}
+
+void Service::registerCallback(CallbackFunc_T callback)
+{
+    callbacks_.set(callback);
+    devBiz_.cb.set(callbacks_.adapter());
+    devBiz_.pcmHelper.cb.set(callbacks_.adapter());
+    aiUseCount_.cb.set(callbacks_.adapter());
+}
+
+std::shared_ptr<Service> Service::current()
+{
+    std::lock_guard lock(g_mutex);
+    return g_current;
+}
+
+bool Service::startLibrary(bool debug)
+{
+    std::lock_guard lock(g_mutex);
+    if (g_current)
+        return false;
+    auto service = std::make_shared<Service>(debug);
+    service->start();
+    g_current = std::move(service);
+    return true;
+}
+
+bool Service::stopLibrary(std::chrono::milliseconds bound)
+{
+    std::shared_ptr<Service> service;
+    {
+        std::lock_guard lock(g_mutex);
+        service = std::exchange(g_current, nullptr);
+    }
+    if (!service)
+        return false;
+    if (!service->stop(bound)) {
+        std::lock_guard lock(g_mutex);
+        g_outlived.push_back(std::move(service));
+    }
+    return true;
+}
+
+} // namespace pellaro

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "backend/ai_use_count.h"
+#include "core/app_config.h"
+#include "core/delivery.h"
+#include "device/dev_biz.h"
+#include "backend/identity_store.h"
+#include "core/request_dispatch.h"
+#include "core/stop_signal.h"
+#include "cloud/telemetry_startup.h"
+#include "core/worker_group.h"
+
+#include <pellaro/biz.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace pellaro {
+
+// Everything BizInit creates, one per started library.  The C entry points
+// reach it through current(); BizFree detaches it from there and stops it.
+class Service {
+public:
+    explicit Service(bool debug);
+    ~Service();
+    Service(const Service &) = delete;
+    Service &operator=(const Service &) = delete;
+
+    // BizInit: starts the device handler (with the audio path and the frame
+    // decoder) and the usage counter.
+    void start();
+    // BizFree: closes every queue in order, then waits at most `bound` for the
+    // workers and for deliveries under way.  False when a worker outlived it.
+    bool stop(std::chrono::milliseconds bound);
+    bool stopped() const { return stopped_.load(std::memory_order_acquire); }
+
+    // BizRegCallback.
+    void registerCallback(CallbackFunc_T callback);
+
+    // Runs `fn` on a new worker (requests, OCR, timers); false after stop.
+    bool spawn(std::function<void()> fn) { return workers_.spawn(std::move(fn)); }
+    WorkerGroup &workers() { return workers_; }
+
+    AppConfig &config() { return config_; }
+    DevBiz &devBiz() { return devBiz_; }
+    AiUseCount &aiUseCount() { return aiUseCount_; }
+    CallbackRegistry &callbacks() { return callbacks_; }
+    IdentityStore &identity() { return identity_; }
+    TelemetryStartup &telemetry() { return telemetry_; }
+    // Raised first thing in stop(): sleeping and network-bound workers end early.
+    StopSignal &stopSignal() { return stopSignal_; }
+    const RequestRouter &requests() const { return router_; }
+
+    // The started library, or null before BizInit and after BizFree.
+    static std::shared_ptr<Service> current();
+    // BizInit: false (and nothing changes) while a library is already started.
+    static bool startLibrary(bool debug);
+    // BizFree: false when nothing was started.
+    static bool stopLibrary(std::chrono::milliseconds bound);
+
+private:
+    StopSignal stopSignal_;
+    WorkerGroup workers_;
+    CallbackRegistry callbacks_;
+    AppConfig config_;
+    IdentityStore identity_;
+    TelemetryStartup telemetry_;
+    DevBiz devBiz_;
+    AiUseCount aiUseCount_;
+    RequestRouter router_;
+    std::atomic<bool> stopped_{false};
+};
+
+} // namespace pellaro

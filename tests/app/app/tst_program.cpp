@@ -1,0 +1,402 @@
+// The program started as a user starts it, on the Xvfb display this test runs
+// on, with openbox as the window manager (and, for the tray, trayer as the
+// tray host).  Every case gets a home, data, config and runtime folder of its
+// own, so it starts from nothing.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kStartTimeout = 20000;
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The visible top-level windows titled "Pellaro".
+QStringList visibleWindows()
+{
+    return run("xdotool", { "search", "--onlyvisible", "--name", "^Pellaro$" })
+        .split('\n', Qt::SkipEmptyParts);
+}
+
+qint64 windowPid(const QString &window)
+{
+    return run("xdotool", { "getwindowpid", window }).toLongLong();
+}
+
+// Every window below one window, at any depth, as decimal ids like xdotool's.
+QStringList windowsBelow(const QString &window)
+{
+    static const QRegularExpression child(
+        QStringLiteral("^\\s+(0x[0-9a-fA-F]+) "), QRegularExpression::MultilineOption);
+    QStringList windows;
+    auto matches = child.globalMatch(run("xwininfo", { "-tree", "-id", window }));
+    while (matches.hasNext())
+        windows << QString::number(matches.next().captured(1).toULongLong(nullptr, 16));
+    return windows;
+}
+
+bool isViewable(const QString &window)
+{
+    return run("xwininfo", { "-id", window }).contains("Map State: IsViewable");
+}
+
+// The windows of the tray host, trayer.
+QStringList trayHostWindows()
+{
+    return run("xdotool", { "search", "--class", "^trayer$" }).split('\n', Qt::SkipEmptyParts);
+}
+
+// The windows of one process that the tray host has embedded: its tray icons.
+QStringList trayIconsOf(qint64 pid)
+{
+    QStringList icons;
+    const QStringList hosts = trayHostWindows();
+    for (const QString &host : hosts) {
+        for (const QString &window : windowsBelow(host)) {
+            if (windowPid(window) == pid)
+                icons << window;
+        }
+    }
+    return icons;
+}
+
+// The visible windows titled "Pellaro" other than the tray icons: the tray
+// icon's window carries the application's name too.
+QStringList visibleWindowsBesides(const QStringList &icons)
+{
+    QStringList windows = visibleWindows();
+    for (const QString &icon : icons)
+        windows.removeAll(icon);
+    return windows;
+}
+
+// The open popup menus of one process.
+QStringList popupMenusOf(qint64 pid)
+{
+    QStringList menus;
+    const QStringList windows = run("xdotool", { "search", "--onlyvisible", "--pid", QString::number(pid) })
+                                    .split('\n', Qt::SkipEmptyParts);
+    for (const QString &window : windows) {
+        if (run("xprop", { "-id", window, "_NET_WM_WINDOW_TYPE" }).contains("_NET_WM_WINDOW_TYPE_POPUP_MENU"))
+            menus << window;
+    }
+    return menus;
+}
+
+// Clicks the middle of a window with one mouse button.
+bool clickMiddleOf(const QString &window, int button)
+{
+    const QStringList shell = run("xdotool", { "getwindowgeometry", "--shell", window }).split('\n');
+    int width = 0;
+    int height = 0;
+    for (const QString &line : shell) {
+        if (line.startsWith("WIDTH="))
+            width = line.mid(6).toInt();
+        else if (line.startsWith("HEIGHT="))
+            height = line.mid(7).toInt();
+    }
+    if (width <= 0 || height <= 0)
+        return false;
+    return QProcess::execute("xdotool",
+               { "mousemove", "--window", window, QString::number(width / 2), QString::number(height / 2),
+                   "click", QString::number(button) })
+        == 0;
+}
+
+// The running processes of one program file.
+QList<qint64> processesOf(const QString &program)
+{
+    QList<qint64> pids;
+    const auto entries = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (isPid && QFileInfo("/proc/" + entry + "/exe").symLinkTarget() == program)
+            pids << pid;
+    }
+    return pids;
+}
+
+QStringList commandLineOf(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    if (bytes.endsWith('\0'))
+        bytes.chop(1);
+    QStringList words;
+    for (const QByteArray &word : bytes.split('\0'))
+        words << QString::fromLocal8Bit(word);
+    return words;
+}
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = kStartTimeout)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(100);
+    }
+    return true;
+}
+
+void stopProcess(qint64 pid)
+{
+    ::kill(static_cast<pid_t>(pid), SIGTERM);
+    waitFor([pid] { return !QFileInfo::exists(QStringLiteral("/proc/%1/exe").arg(pid)); }, 5000);
+}
+
+} // namespace
+
+class ProgramTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void showsOneWindowAndWritesEveryDefault();
+    void atLoginNoWindowUntilASecondStart();
+    void restartStartsOneProcessWithoutTheLoginSwitch();
+    void brokenRootDocumentEndsWithMinusOne();
+    void trayIconShowsTheWindowAndItsMenuQuits();
+
+private:
+    std::unique_ptr<QProcess> start(const QString &program, const QStringList &arguments);
+    std::unique_ptr<QProcess> startTrayHost();
+    QString socketPath() const;
+
+    QProcess windowManager_;
+    QTemporaryDir wmHome_;
+    std::unique_ptr<QTemporaryDir> home_;
+    QProcessEnvironment environment_;
+    std::vector<std::unique_ptr<QProcess>> started_;
+};
+
+void ProgramTest::initTestCase()
+{
+    QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "run under xvfb-run");
+    QVERIFY(wmHome_.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", wmHome_.path());
+    windowManager_.setProcessEnvironment(env);
+    windowManager_.start("openbox", QStringList {});
+    QVERIFY(windowManager_.waitForStarted());
+    // Up once it announces itself on the root window.
+    QVERIFY(waitFor([] {
+        return run("xprop", { "-root", "_NET_SUPPORTING_WM_CHECK" }).contains("window id");
+    }));
+}
+
+void ProgramTest::cleanupTestCase()
+{
+    windowManager_.terminate();
+    windowManager_.waitForFinished(5000);
+}
+
+void ProgramTest::init()
+{
+    home_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(home_->isValid());
+    QVERIFY(QDir(home_->path()).mkdir("runtime"));
+    QVERIFY(QFile::setPermissions(home_->filePath("runtime"),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    environment_ = QProcessEnvironment::systemEnvironment();
+    environment_.insert("HOME", home_->path());
+    environment_.insert("XDG_RUNTIME_DIR", home_->filePath("runtime"));
+    environment_.remove("XDG_DATA_HOME");
+    environment_.remove("XDG_CONFIG_HOME");
+    environment_.remove("QT_QPA_PLATFORM");
+    QVERIFY(visibleWindows().isEmpty());
+}
+
+void ProgramTest::cleanup()
+{
+    for (auto &process : started_) {
+        if (process->state() != QProcess::NotRunning) {
+            process->terminate();
+            process->waitForFinished(5000);
+        }
+    }
+    started_.clear();
+    for (const QString &program :
+        { QStringLiteral(PELLARO_PROGRAM), QStringLiteral(RESTART_FIXTURE), QStringLiteral(BROKEN_FIXTURE) })
+        for (qint64 pid : processesOf(program))
+            stopProcess(pid);
+    // The server drops a window only after it has noticed its client is gone.
+    waitFor([] { return visibleWindows().isEmpty(); }, 5000);
+    home_.reset();
+}
+
+std::unique_ptr<QProcess> ProgramTest::start(const QString &program, const QStringList &arguments)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment_);
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start(program, arguments);
+    return process;
+}
+
+// trayer as the tray host, a strip at the top right of the screen.
+std::unique_ptr<QProcess> ProgramTest::startTrayHost()
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment_);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start("trayer",
+        { "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200", "--heighttype",
+            "pixel", "--height", "24" });
+    return process;
+}
+
+QString ProgramTest::socketPath() const
+{
+    return home_->filePath(QStringLiteral("runtime/Pellaro-%1.socket").arg(::getuid()));
+}
+
+void ProgramTest::showsOneWindowAndWritesEveryDefault()
+{
+    auto &program = started_.emplace_back(start(PELLARO_PROGRAM, {}));
+    QVERIFY(program->waitForStarted());
+    QVERIFY(waitFor([] { return !visibleWindows().isEmpty(); }));
+    QTest::qWait(500);
+    const QStringList windows = visibleWindows();
+    QCOMPARE(windows.size(), 1);
+    QCOMPARE(windowPid(windows.first()), program->processId());
+
+    const QString dataFolder = home_->filePath(".local/share/Norvik/Pellaro");
+    QVERIFY(QFileInfo(dataFolder + "/WavFiles").isDir());
+    const QSettings settings(dataFolder + "/pellaro.ini", QSettings::IniFormat);
+    QCOMPARE(settings.allKeys().size(), 19);
+    QCOMPARE(settings.value("voiceMode").toString(), QStringLiteral("typing"));
+    QCOMPARE(settings.value("locale").toString(), QStringLiteral("zh_CN"));
+
+    // Closing the window through the window manager ends the program with 0.
+    run("xdotool", { "windowactivate", "--sync", windows.first() });
+    run("xdotool", { "key", "--clearmodifiers", "alt+F4" });
+    QVERIFY(program->waitForFinished(10000));
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(socketPath()));
+}
+
+void ProgramTest::atLoginNoWindowUntilASecondStart()
+{
+    auto &first = started_.emplace_back(start(PELLARO_PROGRAM, { "-AUTOSTART" }));
+    QVERIFY(first->waitForStarted());
+    // Up and taking requests once its socket exists.
+    QVERIFY(waitFor([this] { return QFileInfo::exists(socketPath()); }));
+    QTest::qWait(1000);
+    QVERIFY(visibleWindows().isEmpty());
+
+    auto second = start(PELLARO_PROGRAM, {});
+    QVERIFY(second->waitForFinished(10000));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+
+    QVERIFY(waitFor([] { return !visibleWindows().isEmpty(); }));
+    QTest::qWait(300);
+    const QStringList windows = visibleWindows();
+    QCOMPARE(windows.size(), 1);
+    QCOMPARE(windowPid(windows.first()), first->processId());
+    QCOMPARE(first->state(), QProcess::Running);
+}
+
+void ProgramTest::restartStartsOneProcessWithoutTheLoginSwitch()
+{
+    auto &program = started_.emplace_back(start(RESTART_FIXTURE, { "-AutoStart", "extra" }));
+    QVERIFY(program->waitForFinished(kStartTimeout));
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 931 & 0xff);
+
+    QVERIFY(waitFor([] { return !visibleWindows().isEmpty(); }));
+    QTest::qWait(500);
+    const QList<qint64> children = processesOf(RESTART_FIXTURE);
+    QCOMPARE(children.size(), 1);
+    QCOMPARE(commandLineOf(children.first()), (QStringList { RESTART_FIXTURE, "extra" }));
+    const QStringList windows = visibleWindows();
+    QCOMPARE(windows.size(), 1);
+    QCOMPARE(windowPid(windows.first()), children.first());
+    // The new process holds the single-instance lock: it was released for it.
+    QVERIFY(QFileInfo::exists(socketPath()));
+}
+
+void ProgramTest::brokenRootDocumentEndsWithMinusOne()
+{
+    auto &program = started_.emplace_back(start(BROKEN_FIXTURE, { "-autostart" }));
+    QVERIFY(program->waitForFinished(kStartTimeout));
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 255);
+    QTest::qWait(1000);
+    QVERIFY(processesOf(BROKEN_FIXTURE).isEmpty());
+    QVERIFY(visibleWindows().isEmpty());
+}
+
+void ProgramTest::trayIconShowsTheWindowAndItsMenuQuits()
+{
+    auto &host = started_.emplace_back(startTrayHost());
+    QVERIFY(host->waitForStarted());
+    QVERIFY(waitFor([] { return !trayHostWindows().isEmpty(); }));
+
+    // Started at login: the tray icon is all there is to see.
+    auto &program = started_.emplace_back(start(PELLARO_PROGRAM, { "-autostart" }));
+    QVERIFY(program->waitForStarted());
+    const qint64 pid = program->processId();
+    QStringList icons;
+    QVERIFY2(waitFor([&icons, pid] {
+        icons = trayIconsOf(pid);
+        return icons.size() == 1 && isViewable(icons.first());
+    }),
+        "the tray host embeds one icon of the program");
+    QVERIFY(waitFor([this] { return QFileInfo::exists(socketPath()); }));
+    QTest::qWait(500);
+    QVERIFY(visibleWindowsBesides(icons).isEmpty());
+
+    // A left click on the icon shows the main window.
+    QVERIFY(clickMiddleOf(icons.first(), 1));
+    QVERIFY(waitFor([&icons] { return !visibleWindowsBesides(icons).isEmpty(); }, 5000));
+    QTest::qWait(300);
+    const QStringList windows = visibleWindowsBesides(icons);
+    QCOMPARE(windows.size(), 1);
+    QCOMPARE(windowPid(windows.first()), pid);
+
+    // A right click opens the menu; its quit item's Ctrl+Q ends the program
+    // with 0 and starts no other.
+    QVERIFY(clickMiddleOf(icons.first(), 3));
+    QVERIFY2(waitFor([pid] { return !popupMenusOf(pid).isEmpty(); }, 5000), "the tray menu opened");
+    QCOMPARE(QProcess::execute("xdotool", { "key", "--clearmodifiers", "ctrl+q" }), 0);
+    QVERIFY(waitFor([&program] { return program->state() == QProcess::NotRunning; }, 10000));
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(socketPath()));
+    QTest::qWait(1000);
+    QVERIFY(processesOf(PELLARO_PROGRAM).isEmpty());
+    QVERIFY(trayIconsOf(pid).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(ProgramTest)
+#include "tst_program.moc"
