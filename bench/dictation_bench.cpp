@@ -1,15 +1,15 @@
 // What the library adds to a dictation, against a local service that answers
 // at once: from the release report to the final text, from a chunk to the
 // partial text it brings back, and the handling of one result message.
-#include "core/app_config.h"
-#include "fake_iat_server.h"
+#include "backend/identity_store.h"
 #include "cloud/iat_decoder.h"
 #include "cloud/iat_result.h"
-#include "backend/identity_store.h"
-#include "core/service.h"
-#include "test_ca.h"
-#include "core/trace.h"
 #include "cloud/xunfei_iat_helper.h"
+#include "core/app_config.h"
+#include "core/service.h"
+#include "core/trace.h"
+#include "fake_iat_server.h"
+#include "test_ca.h"
 
 #include <pellaro/biz.h>
 

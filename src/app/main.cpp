@@ -10,10 +10,10 @@
 #include "core/single_instance_guard.h"
 #include "hub/biz_delegate.h"
 #include "hub/desktop_hub_platform.h"
-#include "ui/desktop_image_provider.h"
-#include "ui/kit.h"
 #include "hub/network_cb.h"
 #include "platform/desktop_functions.h"
+#include "ui/desktop_image_provider.h"
+#include "ui/kit.h"
 #include "ui/tobrin_plugin.h"
 
 #include <QApplication>
@@ -43,12 +43,12 @@ void registerTobrinModule()
 {
     using Slot = TobrinPlugin::Slot;
     TobrinPlugin::provide(Slot::AppInfo, [] {
-        qmlRegisterSingletonInstance(TobrinPlugin::uri, TobrinPlugin::major, TobrinPlugin::minor, "AppInfo",
-                                     AppInfo::Instance());
+        qmlRegisterSingletonInstance(
+            TobrinPlugin::uri, TobrinPlugin::major, TobrinPlugin::minor, "AppInfo", AppInfo::Instance());
     });
     TobrinPlugin::provide(Slot::SettingsHelper, [] {
         qmlRegisterSingletonInstance(TobrinPlugin::uri, TobrinPlugin::major, TobrinPlugin::minor,
-                                     "SettingsHelper", SettingsHelper::Instance());
+            "SettingsHelper", SettingsHelper::Instance());
     });
     TobrinPlugin::provide(Slot::NetworkCB, [] {
         qmlRegisterType<NetworkCB>(TobrinPlugin::uri, TobrinPlugin::major, TobrinPlugin::minor, "NetworkCB");
@@ -56,8 +56,8 @@ void registerTobrinModule()
     // Creating the hub registers the library's event callback and starts the
     // receiver watcher's delayed start.
     TobrinPlugin::provide(Slot::BizDelegate, [] {
-        qmlRegisterSingletonInstance(TobrinPlugin::uri, TobrinPlugin::major, TobrinPlugin::minor, "BizDelegate",
-                                     BizDelegate::Instance());
+        qmlRegisterSingletonInstance(TobrinPlugin::uri, TobrinPlugin::major, TobrinPlugin::minor,
+            "BizDelegate", BizDelegate::Instance());
     });
     TobrinPlugin::registerTypes();
 }
@@ -92,7 +92,7 @@ void deliverStartNotification(const QQmlApplicationEngine &engine, bool autoStar
 {
     BizDelegate::Instance()->set_notification(
         QVariantMap { { QStringLiteral("event"), static_cast<int>(CB_EV_AUTO_BOOT) },
-                      { QStringLiteral("isAutoStart"), autoStart } });
+            { QStringLiteral("isAutoStart"), autoStart } });
     if (!autoStart)
         showWindows(engine);
     for (QObject *object : engine.rootObjects())

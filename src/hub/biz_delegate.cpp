@@ -1,17 +1,17 @@
 #include "hub/biz_delegate.h"
 
-#include "hub/biz_service_link.h"
-#include "hub/default_hub_platform.h"
 #include "device/hid/device_key.h"
 #include "device/hid/hid_api_manager.h"
-#include "hub/hid_transport.h"
-#include "hub/network_cb.h"
-#include "hub/null_ble_transport.h"
 #include "hub/actions/ai_key_action.h"
-#include "platform/ocr_shortcut_switch.h"
 #include "hub/actions/screenshot_payload.h"
 #include "hub/actions/voice_search.h"
 #include "hub/actions/web_url.h"
+#include "hub/biz_service_link.h"
+#include "hub/default_hub_platform.h"
+#include "hub/hid_transport.h"
+#include "hub/network_cb.h"
+#include "hub/null_ble_transport.h"
+#include "platform/ocr_shortcut_switch.h"
 
 #include <pellaro/biz.h>
 

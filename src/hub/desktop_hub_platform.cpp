@@ -1,12 +1,12 @@
 #include "hub/desktop_hub_platform.h"
 
 #include "core/settings_helper.h"
-#include "platform/application_launcher.h"
-#include "platform/x11/desktop_backends.h"
-#include "platform/desktop_functions.h"
-#include "platform/x11/huaci.h"
-#include "platform/permission_probe.h"
 #include "hub/actions/web_url.h"
+#include "platform/application_launcher.h"
+#include "platform/desktop_functions.h"
+#include "platform/permission_probe.h"
+#include "platform/x11/desktop_backends.h"
+#include "platform/x11/huaci.h"
 #include "platform/x11/window_activation.h"
 
 #include <QClipboard>

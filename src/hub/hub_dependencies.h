@@ -1,8 +1,8 @@
 #pragma once
 
+#include "device/hid/qdevicewatcher.h"
 #include "hub/device_transport.h"
 #include "hub/hub_platform.h"
-#include "device/hid/qdevicewatcher.h"
 #include "hub/service_link.h"
 
 #include <QtGlobal>

@@ -1,9 +1,9 @@
 #include "platform/desktop_functions.h"
 
-#include "platform/x11/desktop_backends.h"
 #include "platform/key_injector.h"
 #include "platform/mac_key_codes.h"
 #include "platform/permission_probe.h"
+#include "platform/x11/desktop_backends.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -10,7 +10,8 @@
 
 namespace pellaro::test {
 
-FakeBackend::FakeBackend(const Tls *tls) : tls_(tls != nullptr)
+FakeBackend::FakeBackend(const Tls *tls)
+    : tls_(tls != nullptr)
 {
     if (tls != nullptr)
         server_ = std::make_unique<httplib::SSLServer>(tls->certPem.c_str(), tls->keyPem.c_str());
@@ -26,7 +27,8 @@ FakeBackend::FakeBackend(const Tls *tls) : tls_(tls != nullptr)
         rec.query = q == std::string::npos ? std::string() : req.target.substr(q + 1);
         for (const auto &[name, value] : req.headers) {
             // The server library adds the peer's addresses as if they were headers.
-            if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT")
+            if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR"
+                || name == "LOCAL_PORT")
                 continue;
             rec.headers.emplace(name, value);
         }
@@ -45,7 +47,7 @@ FakeBackend::FakeBackend(const Tls *tls) : tls_(tls != nullptr)
             changed_.notify_all();
             if (reply.hang) {
                 changed_.wait(lock, [this] { return released_; });
-                reply = Reply{};
+                reply = Reply {};
             }
         }
         res.status = reply.status;
@@ -130,14 +132,14 @@ FakeBackend::Tls makeLoopbackCertificate(const std::string &dir)
     X509_gmtime_adj(X509_getm_notAfter(cert.get()), 3600L * 24);
     X509_set_pubkey(cert.get(), key.get());
     X509_NAME *name = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>("127.0.0.1"),
-                               -1, -1, 0);
+    X509_NAME_add_entry_by_txt(
+        name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>("127.0.0.1"), -1, -1, 0);
     X509_set_issuer_name(cert.get(), name);
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, cert.get(), cert.get(), nullptr, nullptr, 0);
-    for (const auto &[nid, value] : {std::pair{NID_subject_alt_name, "IP:127.0.0.1"},
-                                     std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
+    for (const auto &[nid, value] : { std::pair { NID_subject_alt_name, "IP:127.0.0.1" },
+             std::pair { NID_basic_constraints, "critical,CA:TRUE" } }) {
         X509_EXTENSION *ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
         if (ext == nullptr)
             throw std::runtime_error("cannot make a test certificate");
@@ -147,11 +149,11 @@ FakeBackend::Tls makeLoopbackCertificate(const std::string &dir)
     if (X509_sign(cert.get(), key.get(), EVP_sha256()) == 0)
         throw std::runtime_error("cannot sign a test certificate");
 
-    FakeBackend::Tls tls{dir + "/loopback-cert.pem", dir + "/loopback-key.pem"};
+    FakeBackend::Tls tls { dir + "/loopback-cert.pem", dir + "/loopback-key.pem" };
     std::unique_ptr<FILE, FileClose> certFile(std::fopen(tls.certPem.c_str(), "w"));
     std::unique_ptr<FILE, FileClose> keyFile(std::fopen(tls.keyPem.c_str(), "w"));
-    if (!certFile || !keyFile || PEM_write_X509(certFile.get(), cert.get()) != 1 ||
-        PEM_write_PrivateKey(keyFile.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1)
+    if (!certFile || !keyFile || PEM_write_X509(certFile.get(), cert.get()) != 1
+        || PEM_write_PrivateKey(keyFile.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1)
         throw std::runtime_error("cannot write the test certificate");
     return tls;
 }

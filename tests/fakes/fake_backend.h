@@ -22,7 +22,7 @@ class FakeBackend {
 public:
     struct Recorded {
         std::string method;
-        std::string path;  // without the query
+        std::string path; // without the query
         std::string query; // as it came, without "?"
         std::multimap<std::string, std::string> headers; // names as sent
         std::string body;

@@ -26,16 +26,18 @@ std::string sealBytes(std::string_view plaintext, std::string_view key, unsigned
     int tail = 0;
     unsigned char tag[16];
     unsigned char scratch[16];
-    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, 12, nullptr) != 1 ||
-        EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, reinterpret_cast<const unsigned char *>(key.data()),
-                           nonce) != 1 ||
-        (!plaintext.empty() &&
-         EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(sealed.data()), &written,
-                           reinterpret_cast<const unsigned char *>(plaintext.data()),
-                           static_cast<int>(plaintext.size())) != 1) ||
-        EVP_EncryptFinal_ex(ctx.get(), scratch, &tail) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, 16, tag) != 1)
+    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
+        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, 12, nullptr) != 1
+        || EVP_EncryptInit_ex(
+               ctx.get(), nullptr, nullptr, reinterpret_cast<const unsigned char *>(key.data()), nonce)
+            != 1
+        || (!plaintext.empty()
+            && EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(sealed.data()), &written,
+                   reinterpret_cast<const unsigned char *>(plaintext.data()),
+                   static_cast<int>(plaintext.size()))
+                != 1)
+        || EVP_EncryptFinal_ex(ctx.get(), scratch, &tail) != 1
+        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, 16, tag) != 1)
         throw std::runtime_error("sealing failed");
     out += sealed;
     out.append(reinterpret_cast<const char *>(tag), 16);
@@ -46,8 +48,7 @@ std::string base64Encode(std::string_view bytes)
 {
     std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
     const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char *>(out.data()),
-                                  reinterpret_cast<const unsigned char *>(bytes.data()),
-                                  static_cast<int>(bytes.size()));
+        reinterpret_cast<const unsigned char *>(bytes.data()), static_cast<int>(bytes.size()));
     out.resize(static_cast<std::size_t>(n));
     return out;
 }

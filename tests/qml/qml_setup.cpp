@@ -1,10 +1,10 @@
 #include "qml_setup.h"
 
-#include "ui/desktop_image_provider.h"
 #include "fakes/fake_network_cb.h"
 #include "fakes/fake_settings_helper.h"
-#include "ui/kit.h"
 #include "test_harness.h"
+#include "ui/desktop_image_provider.h"
+#include "ui/kit.h"
 #include "ui/tobrin_plugin.h"
 
 #include <QDesktopServices>

@@ -22,9 +22,8 @@ struct TraceCapture {
     std::vector<std::string> lines;
 };
 
-const char *kTwoLanguages =
-    R"([{"attach":"mandarin","code":"zh_cn","name":"中文","transCode":"cn"},)"
-    R"({"attach":"","code":"en_us","name":"English","transCode":"en"}])";
+const char *kTwoLanguages = R"([{"attach":"mandarin","code":"zh_cn","name":"中文","transCode":"cn"},)"
+                            R"({"attach":"","code":"en_us","name":"English","transCode":"en"}])";
 
 } // namespace
 
@@ -54,7 +53,7 @@ void PrintTo(const KeyCase &c, std::ostream *os)
     *os << c.key;
 }
 
-class AppConfigKeys : public ::testing::TestWithParam<KeyCase> {};
+class AppConfigKeys : public ::testing::TestWithParam<KeyCase> { };
 
 TEST_P(AppConfigKeys, TextKeysTakeTheTextNumberKeysTheNumber)
 {
@@ -76,39 +75,38 @@ TEST_P(AppConfigKeys, TextKeysTakeTheTextNumberKeysTheNumber)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, AppConfigKeys,
-    ::testing::Values(
-        KeyCase{"locale", "en_US", 5, &AppConfigValues::Locale, nullptr, "en_US", 0},
-        KeyCase{"resolution", "2560*1440", 0, &AppConfigValues::Resolution, nullptr, "2560*1440", 0},
-        KeyCase{"appDataPath", "/tmp/x", 0, &AppConfigValues::AppDataPath, nullptr, "/tmp/x", 0},
-        KeyCase{"micVoiceModel", "3", 0, &AppConfigValues::MicVoiceModel, nullptr, "3", 0},
-        KeyCase{"mouseDpiLevel", "2", 0, &AppConfigValues::MouseDpiLevel, nullptr, "2", 0},
-        KeyCase{"huaCiTransSwitch", "on", 0, &AppConfigValues::HuaCiTransSwitch, nullptr, "on", 0},
-        KeyCase{"voiceSearchIndex", "", 1, &AppConfigValues::VoiceSearchIndex, nullptr, "", 0},
-        KeyCase{"voicePunctuationSwitch", "off", 1, &AppConfigValues::VoicePunctuationSwitch, nullptr, "off",
-                0},
-        KeyCase{"goldCoin", "12", 7, nullptr, &AppConfigValues::GoldCoin, "", 7},
-        KeyCase{"silverCoin", "", -3, nullptr, &AppConfigValues::SilverCoin, "", -3},
-        KeyCase{"voiceLangIndex", "3", 0, nullptr, &AppConfigValues::VoiceLangIndex, "", 0},
-        KeyCase{"voiceTransToIndex", "", 2, nullptr, &AppConfigValues::VoiceTransToIndex, "", 2},
-        KeyCase{"huaCiTransCodeFromIndex", "", 1, nullptr, &AppConfigValues::HuaCiTransCodeFromIndex, "", 1},
-        KeyCase{"huaCiTransCodeToIndex", "", 4, nullptr, &AppConfigValues::HuaCiTransCodeToIndex, "", 4},
-        KeyCase{"ocrTransCodeFromIndex", "", 2147483647, nullptr, &AppConfigValues::OcrTransCodeFromIndex, "",
-                2147483647},
-        KeyCase{"ocrTransCodeToIndex", "", -2147483647 - 1, nullptr, &AppConfigValues::OcrTransCodeToIndex,
-                "", -2147483648LL},
-        KeyCase{"backendBaseUrl", "https://b.example:443", 1, &AppConfigValues::BackendBaseUrl, nullptr,
-                "https://b.example:443", 0},
-        KeyCase{"backendSign", "abcd", 0, &AppConfigValues::BackendSign, nullptr, "abcd", 0},
-        KeyCase{"replyKey", "K", 0, &AppConfigValues::ReplyKey, nullptr, "K", 0},
-        KeyCase{"partnerKey", "P", 0, &AppConfigValues::PartnerKey, nullptr, "P", 0},
-        KeyCase{"machineId", "007", 0, &AppConfigValues::MachineId, nullptr, "007", 0},
-        KeyCase{"probeHost", "localhost", 0, &AppConfigValues::ProbeHost, nullptr, "localhost", 0},
-        KeyCase{"caBundle", "/tmp/ca.pem", 0, &AppConfigValues::CaBundle, nullptr, "/tmp/ca.pem", 0},
-        KeyCase{"netConnectTimeoutMs", "5", 700, nullptr, &AppConfigValues::NetConnectTimeoutMs, "", 700},
-        KeyCase{"netTimeoutMs", "", 900, nullptr, &AppConfigValues::NetTimeoutMs, "", 900},
-        KeyCase{"iatFinalTimeoutMs", "", 800, nullptr, &AppConfigValues::IatFinalTimeoutMs, "", 800}),
+INSTANTIATE_TEST_SUITE_P(Table, AppConfigKeys,
+    ::testing::Values(KeyCase { "locale", "en_US", 5, &AppConfigValues::Locale, nullptr, "en_US", 0 },
+        KeyCase { "resolution", "2560*1440", 0, &AppConfigValues::Resolution, nullptr, "2560*1440", 0 },
+        KeyCase { "appDataPath", "/tmp/x", 0, &AppConfigValues::AppDataPath, nullptr, "/tmp/x", 0 },
+        KeyCase { "micVoiceModel", "3", 0, &AppConfigValues::MicVoiceModel, nullptr, "3", 0 },
+        KeyCase { "mouseDpiLevel", "2", 0, &AppConfigValues::MouseDpiLevel, nullptr, "2", 0 },
+        KeyCase { "huaCiTransSwitch", "on", 0, &AppConfigValues::HuaCiTransSwitch, nullptr, "on", 0 },
+        KeyCase { "voiceSearchIndex", "", 1, &AppConfigValues::VoiceSearchIndex, nullptr, "", 0 },
+        KeyCase {
+            "voicePunctuationSwitch", "off", 1, &AppConfigValues::VoicePunctuationSwitch, nullptr, "off", 0 },
+        KeyCase { "goldCoin", "12", 7, nullptr, &AppConfigValues::GoldCoin, "", 7 },
+        KeyCase { "silverCoin", "", -3, nullptr, &AppConfigValues::SilverCoin, "", -3 },
+        KeyCase { "voiceLangIndex", "3", 0, nullptr, &AppConfigValues::VoiceLangIndex, "", 0 },
+        KeyCase { "voiceTransToIndex", "", 2, nullptr, &AppConfigValues::VoiceTransToIndex, "", 2 },
+        KeyCase {
+            "huaCiTransCodeFromIndex", "", 1, nullptr, &AppConfigValues::HuaCiTransCodeFromIndex, "", 1 },
+        KeyCase { "huaCiTransCodeToIndex", "", 4, nullptr, &AppConfigValues::HuaCiTransCodeToIndex, "", 4 },
+        KeyCase { "ocrTransCodeFromIndex", "", 2147483647, nullptr, &AppConfigValues::OcrTransCodeFromIndex,
+            "", 2147483647 },
+        KeyCase { "ocrTransCodeToIndex", "", -2147483647 - 1, nullptr, &AppConfigValues::OcrTransCodeToIndex,
+            "", -2147483648LL },
+        KeyCase { "backendBaseUrl", "https://b.example:443", 1, &AppConfigValues::BackendBaseUrl, nullptr,
+            "https://b.example:443", 0 },
+        KeyCase { "backendSign", "abcd", 0, &AppConfigValues::BackendSign, nullptr, "abcd", 0 },
+        KeyCase { "replyKey", "K", 0, &AppConfigValues::ReplyKey, nullptr, "K", 0 },
+        KeyCase { "partnerKey", "P", 0, &AppConfigValues::PartnerKey, nullptr, "P", 0 },
+        KeyCase { "machineId", "007", 0, &AppConfigValues::MachineId, nullptr, "007", 0 },
+        KeyCase { "probeHost", "localhost", 0, &AppConfigValues::ProbeHost, nullptr, "localhost", 0 },
+        KeyCase { "caBundle", "/tmp/ca.pem", 0, &AppConfigValues::CaBundle, nullptr, "/tmp/ca.pem", 0 },
+        KeyCase { "netConnectTimeoutMs", "5", 700, nullptr, &AppConfigValues::NetConnectTimeoutMs, "", 700 },
+        KeyCase { "netTimeoutMs", "", 900, nullptr, &AppConfigValues::NetTimeoutMs, "", 900 },
+        KeyCase { "iatFinalTimeoutMs", "", 800, nullptr, &AppConfigValues::IatFinalTimeoutMs, "", 800 }),
     [](const ::testing::TestParamInfo<KeyCase> &row) { return std::string(row.param.key); });
 
 TEST(AppConfig, VoiceModeSetsBothModeFields)
@@ -127,7 +125,7 @@ TEST(AppConfig, KeysAreCaseSensitiveAndUnknownKeysChangeNothing)
     AppConfig config(false);
     config.set("voiceMode", "trans", 0);
     const AppConfigValues before = config.snapshot();
-    for (const char *key : {"VoiceMode", "voicemode", "darkMode", "", "aikeySearchIndex", "debug"})
+    for (const char *key : { "VoiceMode", "voicemode", "darkMode", "", "aikeySearchIndex", "debug" })
         config.set(key, "search", 1);
     const AppConfigValues after = config.snapshot();
     EXPECT_EQ(after.VoiceMode, before.VoiceMode);
@@ -140,19 +138,20 @@ TEST(AppConfig, LanguageListDecodingKeepsTheListOnBadInput)
 {
     AppConfig config(false);
     config.set("languageList", kTwoLanguages, 0);
-    const std::vector<Language> two = {{"mandarin", "zh_cn", "中文", "cn"}, {"", "en_us", "English", "en"}};
+    const std::vector<Language> two
+        = { { "mandarin", "zh_cn", "中文", "cn" }, { "", "en_us", "English", "en" } };
     ASSERT_EQ(config.snapshot().LanguageList, two);
 
     struct {
         const char *text;
         const char *why;
     } const kept[] = {
-        {"not json", "not JSON"},
-        {"[{\"code\":\"x\"", "truncated JSON"},
-        {"{\"code\":\"x\"}", "an object, not an array"},
-        {"[1,2]", "array of numbers"},
-        {"[{\"code\":5}]", "a member of the wrong type"},
-        {"", "empty text"},
+        { "not json", "not JSON" },
+        { "[{\"code\":\"x\"", "truncated JSON" },
+        { "{\"code\":\"x\"}", "an object, not an array" },
+        { "[1,2]", "array of numbers" },
+        { "[{\"code\":5}]", "a member of the wrong type" },
+        { "", "empty text" },
     };
     for (const auto &c : kept) {
         config.set("languageList", c.text, 0);
@@ -161,7 +160,7 @@ TEST(AppConfig, LanguageListDecodingKeepsTheListOnBadInput)
 
     config.set("languageList", "[{\"code\":\"fr_fr\",\"unknown\":1}]", 0);
     ASSERT_EQ(config.snapshot().LanguageList.size(), 1u);
-    EXPECT_EQ(config.snapshot().LanguageList[0], (Language{"", "fr_fr", "", ""}));
+    EXPECT_EQ(config.snapshot().LanguageList[0], (Language { "", "fr_fr", "", "" }));
 
     config.set("languageList", "null", 0);
     EXPECT_TRUE(config.snapshot().LanguageList.empty()) << "JSON null empties the list";

@@ -1,10 +1,10 @@
 // The microphone audio path with a scripted dictation connection: byte
 // accounting from report to connection, the capture sequences, back-pressure
 // and replaced connections.
-#include "device_harness.h"
-#include "libsbc_codec.h"
 #include "device/msbc_frame_decoder.h"
 #include "device/pcm_helper.h"
+#include "device_harness.h"
+#include "libsbc_codec.h"
 
 #include <gmock/gmock.h>
 

@@ -51,32 +51,34 @@ TEST(ReplyDecryption, Table)
     const std::string plain = R"({"userToken":"t-1","model":"M1"})";
     const std::string zeroKey(32, '\0');
     const DecryptCase cases[] = {
-        {"good", sealField(plain, kKey), kKey, true, plain, ""},
-        {"empty plaintext", sealField("", kKey), kKey, true, "", ""},
+        { "good", sealField(plain, kKey), kKey, true, plain, "" },
+        { "empty plaintext", sealField("", kKey), kKey, true, "", "" },
         // Published AES-256-GCM vectors (zero key, zero nonce): 16 zero bytes,
         // and the empty plaintext.
-        {"published vector",
-         base64Encode(unhex("000000000000000000000000cea7403d4d606b6e074ec5d3baf39d18"
-                            "d0d1c8a799996bf0265b98b5d48ab919")),
-         zeroKey, true, std::string(16, '\0'), ""},
-        {"published empty vector", base64Encode(unhex("000000000000000000000000530f8afbc74536b9a963b4f1c4cb738b")),
-         zeroKey, true, "", ""},
-        {"flipped tag", base64Encode(flipLastByte(sealBytes(plain, kKey))), kKey, false, "",
-         "message authentication failed"},
-        {"flipped ciphertext",
-         [&] {
-             std::string b = sealBytes(plain, kKey);
-             b[14] = static_cast<char>(b[14] ^ 0x80);
-             return base64Encode(b);
-         }(),
-         kKey, false, "", "message authentication failed"},
-        {"12 bytes", base64Encode(std::string(12, 'n')), kKey, false, "", "message authentication failed"},
-        {"27 bytes", base64Encode(std::string(27, 'n')), kKey, false, "", "message authentication failed"},
-        {"8 bytes", base64Encode(std::string(8, 'n')), kKey, false, "", "ciphertext too short"},
-        {"empty field", "", kKey, false, "", "ciphertext too short"},
-        {"bad base64 character", "*" + sealField(plain, kKey).substr(1), kKey, false, "", "illegal base64 data"},
-        {"wrong key", sealField(plain, kKey), kOtherKey, false, "", "message authentication failed"},
-        {"short key", sealField(plain, kKey), "SHORT", false, "", "invalid key size 5"},
+        { "published vector",
+            base64Encode(unhex("000000000000000000000000cea7403d4d606b6e074ec5d3baf39d18"
+                               "d0d1c8a799996bf0265b98b5d48ab919")),
+            zeroKey, true, std::string(16, '\0'), "" },
+        { "published empty vector",
+            base64Encode(unhex("000000000000000000000000530f8afbc74536b9a963b4f1c4cb738b")), zeroKey, true,
+            "", "" },
+        { "flipped tag", base64Encode(flipLastByte(sealBytes(plain, kKey))), kKey, false, "",
+            "message authentication failed" },
+        { "flipped ciphertext",
+            [&] {
+                std::string b = sealBytes(plain, kKey);
+                b[14] = static_cast<char>(b[14] ^ 0x80);
+                return base64Encode(b);
+            }(),
+            kKey, false, "", "message authentication failed" },
+        { "12 bytes", base64Encode(std::string(12, 'n')), kKey, false, "", "message authentication failed" },
+        { "27 bytes", base64Encode(std::string(27, 'n')), kKey, false, "", "message authentication failed" },
+        { "8 bytes", base64Encode(std::string(8, 'n')), kKey, false, "", "ciphertext too short" },
+        { "empty field", "", kKey, false, "", "ciphertext too short" },
+        { "bad base64 character", "*" + sealField(plain, kKey).substr(1), kKey, false, "",
+            "illegal base64 data" },
+        { "wrong key", sealField(plain, kKey), kOtherKey, false, "", "message authentication failed" },
+        { "short key", sealField(plain, kKey), "SHORT", false, "", "invalid key size 5" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,9 +100,19 @@ TEST(ReplyDecryption, OnlyCanonicalBase64IsAccepted)
         const char *decoded; // nullptr: refused
     };
     const Row rows[] = {
-        {"", ""},           {"TWE=", "Ma"},     {"TWFu", "Man"},  {"TQ==", "M"},
-        {"TWE", nullptr},   {"TWE==", nullptr}, {"T=E=", nullptr}, {"TR==", nullptr}, // stray bits
-        {"TWF\n", nullptr}, {" TWFu", nullptr}, {"TW-u", nullptr}, {"TW_u", nullptr}, {"====", nullptr},
+        { "", "" },
+        { "TWE=", "Ma" },
+        { "TWFu", "Man" },
+        { "TQ==", "M" },
+        { "TWE", nullptr },
+        { "TWE==", nullptr },
+        { "T=E=", nullptr },
+        { "TR==", nullptr }, // stray bits
+        { "TWF\n", nullptr },
+        { " TWFu", nullptr },
+        { "TW-u", nullptr },
+        { "TW_u", nullptr },
+        { "====", nullptr },
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.text);
@@ -128,19 +140,20 @@ TEST(ServerErrorPassOn, SpliceTable)
         const char *expected;
     };
     const Row rows[] = {
-        {"{}", "{}AuthRequest2"},
-        {R"({"errorcode":5})", R"({"errorcode":5,"target":"AuthRequest1"})"},
-        {R"({"errorcode":5,"msg":"设备未注册"})", R"({"errorcode":5,"msg":"设备未注册","target":"AuthRequest1"})"},
-        {"{\"errorcode\":5}\n", "{\"errorcode\":5}\nAuthRequest1"},
-        {"", "AuthRequest1"},
-        {"}", "}AuthRequest1"},
-        {"abc", "abcAuthRequest1"},
-        {"[1]}", R"([1],"target":"AuthRequest1"})"},
+        { "{}", "{}AuthRequest2" },
+        { R"({"errorcode":5})", R"({"errorcode":5,"target":"AuthRequest1"})" },
+        { R"({"errorcode":5,"msg":"设备未注册"})",
+            R"({"errorcode":5,"msg":"设备未注册","target":"AuthRequest1"})" },
+        { "{\"errorcode\":5}\n", "{\"errorcode\":5}\nAuthRequest1" },
+        { "", "AuthRequest1" },
+        { "}", "}AuthRequest1" },
+        { "abc", "abcAuthRequest1" },
+        { "[1]}", R"([1],"target":"AuthRequest1"})" },
     };
     for (const auto &row : rows) {
         const std::string label = std::string(row.expected).find("AuthRequest2") != std::string::npos
-                                      ? "AuthRequest2"
-                                      : "AuthRequest1";
+            ? "AuthRequest2"
+            : "AuthRequest1";
         EXPECT_EQ(spliceServerError(row.reply, label), row.expected) << row.reply;
     }
 }
@@ -153,32 +166,35 @@ TEST(RequestBodies, Table)
         std::optional<std::string> expected;
     };
     const Row rows[] = {
-        {"identity, unknown device", identityBody("", ""), R"({"deviceID":"","userToken":""})"},
-        {"identity", identityBody("01AB0C", "tok"), R"({"deviceID":"01AB0C","userToken":"tok"})"},
-        {"identity with category", identityBody("01AB0C", "tok", true),
-         R"({"deviceID":"01AB0C","userToken":"tok","category":""})"},
-        {"identity, token with quote", identityBody("D", R"(a","x":"y)"),
-         R"({"deviceID":"D","userToken":"a\",\"x\":\"y"})"},
-        {"merged, sorted, caller ids replaced",
-         mergedBody(R"({"userToken":"evil","b":1,"a":0.5,"deviceID":"x"})", "D", "T"),
-         R"({"a":0.5,"b":1,"deviceID":"D","userToken":"T"})"},
-        {"merged with an added empty key", mergedBody(R"({"page":2})", "D", "T", {"source"}),
-         R"({"deviceID":"D","page":2,"source":"","userToken":"T"})"},
-        {"merged keeps large integers", mergedBody(R"({"n":9007199254740993})", "D", "T"),
-         R"({"deviceID":"D","n":9007199254740993,"userToken":"T"})"},
-        {"merged, caller text not JSON", mergedBody("nope", "D", "T"), std::nullopt},
-        {"merged, caller text an array", mergedBody("[1]", "D", "T"), std::nullopt},
-        {"prefixed", prefixedBody(R"({"name":"amy","pwd":"x1"})", "D", "T"),
-         R"({"deviceID":"D","userToken":"T","name":"amy","pwd":"x1"})"},
-        {"prefixed, empty caller object", prefixedBody("{}", "D", "T"), R"({"deviceID":"D","userToken":"T"})"},
-        {"prefixed, caller text empty", prefixedBody("", "D", "T"), std::nullopt},
-        {"prefixed, caller text not an object", prefixedBody(R"("x")", "D", "T"), std::nullopt},
-        {"prefixed, caller text cut", prefixedBody(R"({"name":"amy")", "D", "T"), std::nullopt},
-        {"fixed", fixedBody({{"deviceID", "01AB0C"}, {"machineID", "007"}}),
-         R"({"deviceID":"01AB0C","machineID":"007"})"},
-        {"fixed with a number", fixedBody({{"deviceID", "D"}, {"source", int64_t{1}}, {"version", "1.7.4"}}),
-         R"({"deviceID":"D","source":1,"version":"1.7.4"})"},
-        {"fixed, serial with control bytes", fixedBody({{"deviceID", "a\"\n"}}), R"({"deviceID":"a\"\n"})"},
+        { "identity, unknown device", identityBody("", ""), R"({"deviceID":"","userToken":""})" },
+        { "identity", identityBody("01AB0C", "tok"), R"({"deviceID":"01AB0C","userToken":"tok"})" },
+        { "identity with category", identityBody("01AB0C", "tok", true),
+            R"({"deviceID":"01AB0C","userToken":"tok","category":""})" },
+        { "identity, token with quote", identityBody("D", R"(a","x":"y)"),
+            R"({"deviceID":"D","userToken":"a\",\"x\":\"y"})" },
+        { "merged, sorted, caller ids replaced",
+            mergedBody(R"({"userToken":"evil","b":1,"a":0.5,"deviceID":"x"})", "D", "T"),
+            R"({"a":0.5,"b":1,"deviceID":"D","userToken":"T"})" },
+        { "merged with an added empty key", mergedBody(R"({"page":2})", "D", "T", { "source" }),
+            R"({"deviceID":"D","page":2,"source":"","userToken":"T"})" },
+        { "merged keeps large integers", mergedBody(R"({"n":9007199254740993})", "D", "T"),
+            R"({"deviceID":"D","n":9007199254740993,"userToken":"T"})" },
+        { "merged, caller text not JSON", mergedBody("nope", "D", "T"), std::nullopt },
+        { "merged, caller text an array", mergedBody("[1]", "D", "T"), std::nullopt },
+        { "prefixed", prefixedBody(R"({"name":"amy","pwd":"x1"})", "D", "T"),
+            R"({"deviceID":"D","userToken":"T","name":"amy","pwd":"x1"})" },
+        { "prefixed, empty caller object", prefixedBody("{}", "D", "T"),
+            R"({"deviceID":"D","userToken":"T"})" },
+        { "prefixed, caller text empty", prefixedBody("", "D", "T"), std::nullopt },
+        { "prefixed, caller text not an object", prefixedBody(R"("x")", "D", "T"), std::nullopt },
+        { "prefixed, caller text cut", prefixedBody(R"({"name":"amy")", "D", "T"), std::nullopt },
+        { "fixed", fixedBody({ { "deviceID", "01AB0C" }, { "machineID", "007" } }),
+            R"({"deviceID":"01AB0C","machineID":"007"})" },
+        { "fixed with a number",
+            fixedBody({ { "deviceID", "D" }, { "source", int64_t { 1 } }, { "version", "1.7.4" } }),
+            R"({"deviceID":"D","source":1,"version":"1.7.4"})" },
+        { "fixed, serial with control bytes", fixedBody({ { "deviceID", "a\"\n" } }),
+            R"({"deviceID":"a\"\n"})" },
     };
     for (const auto &row : rows)
         EXPECT_EQ(row.built, row.expected) << row.name;
@@ -187,13 +203,20 @@ TEST(RequestBodies, Table)
 TEST(RequestUrl, FormAndPlainHttpClassification)
 {
     EXPECT_EQ(backendRequestUrl("http://127.0.0.1:8080", "get_deviceInfo", "1700000000123", "abcd"),
-              "http://127.0.0.1:8080/api/get_deviceInfo?timestamp=1700000000123&sign=abcd");
+        "http://127.0.0.1:8080/api/get_deviceInfo?timestamp=1700000000123&sign=abcd");
 
     const std::pair<const char *, bool> urls[] = {
-        {"http://127.0.0.1:8080", false}, {"http://localhost:1", false},       {"HTTP://LOCALHOST", false},
-        {"http://[::1]:80", false},       {"http://127.5.6.7", false},         {"https://backend.example", false},
-        {"", false},                      {"http://backend.example:80", true}, {"http://10.0.0.1", true},
-        {"http://127.0.0.1.evil.example", true}, {"http://localhost@evil.example", true},
+        { "http://127.0.0.1:8080", false },
+        { "http://localhost:1", false },
+        { "HTTP://LOCALHOST", false },
+        { "http://[::1]:80", false },
+        { "http://127.5.6.7", false },
+        { "https://backend.example", false },
+        { "", false },
+        { "http://backend.example:80", true },
+        { "http://10.0.0.1", true },
+        { "http://127.0.0.1.evil.example", true },
+        { "http://localhost@evil.example", true },
     };
     for (const auto &[url, remote] : urls)
         EXPECT_EQ(plainHttpToRemoteHost(url), remote) << url;
@@ -202,7 +225,7 @@ TEST(RequestUrl, FormAndPlainHttpClassification)
 TEST(Timestamp, MillisecondsOfUnixTime)
 {
     using namespace std::chrono;
-    const system_clock::time_point at{nanoseconds(1'700'000'000'123'999'999LL)};
+    const system_clock::time_point at { nanoseconds(1'700'000'000'123'999'999LL) };
     EXPECT_EQ(getCurrTimestampStr(at), "1700000000123");
     const std::string now = getCurrTimestampStr();
     EXPECT_TRUE(std::regex_match(now, std::regex("[0-9]{13}"))) << now;

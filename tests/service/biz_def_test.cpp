@@ -37,7 +37,7 @@ std::vector<std::pair<std::string, long>> readConstList(const std::string &path)
 }
 
 const std::vector<std::pair<std::string, long>> kHeader = {
-#define ROW(name, value) {#name, value},
+#define ROW(name, value) { #name, value },
     PELLARO_BIZ_CODES(ROW)
 #undef ROW
 };

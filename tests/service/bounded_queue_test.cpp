@@ -31,7 +31,7 @@ TEST(BoundedQueue, PushWaitsWhileFullUntilAConsumerTakesOne)
 {
     BoundedQueue<int> q(1);
     ASSERT_TRUE(q.push(1));
-    std::atomic<bool> pushed{false};
+    std::atomic<bool> pushed { false };
     std::thread producer([&] {
         EXPECT_TRUE(q.push(2));
         pushed = true;

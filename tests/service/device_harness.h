@@ -4,11 +4,11 @@
 // behind the C callback, trace capture, report builders, virtual time and a
 // scripted dictation connection.
 
-#include "core/clock.h"
-#include "device/dictation_link.h"
 #include "backend/identity_store.h"
+#include "core/clock.h"
 #include "core/service.h"
 #include "core/trace.h"
+#include "device/dictation_link.h"
 
 #include <pellaro/biz.h>
 

@@ -1,10 +1,10 @@
 // The device information request against a local backend: what it sends, what
 // every reply does to the identity store, and what reaches the callback.
 #include "backend/device_info.h"
-#include "fake_backend.h"
-#include "reply_sealer.h"
 #include "core/service.h"
 #include "core/trace.h"
+#include "fake_backend.h"
+#include "reply_sealer.h"
 
 #include <pellaro/biz.h>
 
@@ -31,20 +31,20 @@ const std::string kKey = "K7Q2M9X4B1N8C3V6Z0L5J2H7G4F1D8S3";
 const std::string kSign = "qwer";
 const std::string kSerial = "01AB0C";
 
-const std::string kCredentialsJson =
-    R"({"def_iat_appID":"cred-da","def_iat_apiKey":"cred-dk","def_iat_Secret":"cred-ds",)"
-    R"("iat_appID":"cred-ia","iat_apiKey":"cred-ik","iat_Secret":"cred-is",)"
-    R"("ots_appId":"cred-oa","ots_apiKey":"cred-ok","ots_Secret":"cred-os",)"
-    R"("ocr_appId":"cred-ca","ocr_apiKey":"cred-ck","ocr_Secret":"cred-cs"})";
-const CloudCredentials kCredentials{"cred-da", "cred-dk", "cred-ds", "cred-ia", "cred-ik", "cred-is",
-                                    "cred-oa", "cred-ok", "cred-os", "cred-ca", "cred-ck", "cred-cs"};
+const std::string kCredentialsJson
+    = R"({"def_iat_appID":"cred-da","def_iat_apiKey":"cred-dk","def_iat_Secret":"cred-ds",)"
+      R"("iat_appID":"cred-ia","iat_apiKey":"cred-ik","iat_Secret":"cred-is",)"
+      R"("ots_appId":"cred-oa","ots_apiKey":"cred-ok","ots_Secret":"cred-os",)"
+      R"("ocr_appId":"cred-ca","ocr_apiKey":"cred-ck","ocr_Secret":"cred-cs"})";
+const CloudCredentials kCredentials { "cred-da", "cred-dk", "cred-ds", "cred-ia", "cred-ik", "cred-is",
+    "cred-oa", "cred-ok", "cred-os", "cred-ca", "cred-ck", "cred-cs" };
 const std::string kRegistration = R"({"userToken":"tok-42","nick":"amy","phone":"13800000000"})";
-const std::string kRegistrationAiot =
-    R"({"userToken":"tok-42","aiotEnable":1,"iccid":"8986","imei":"3569","model":"PM-1"})";
-const std::string kAiotJson =
-    R"({"product_key":"cGs=","product_id":"P9","mqtt_adress":"broker.local","mqtt_port":1883.9})";
+const std::string kRegistrationAiot
+    = R"({"userToken":"tok-42","aiotEnable":1,"iccid":"8986","imei":"3569","model":"PM-1"})";
+const std::string kAiotJson
+    = R"({"product_key":"cGs=","product_id":"P9","mqtt_adress":"broker.local","mqtt_port":1883.9})";
 // What kAiotJson and kRegistrationAiot give for kSerial.
-const OneNetSettings kAiotSettings{kSerial, "cGs=", "P9", "1883", "broker.local", "8986", "3569", "PM-1"};
+const OneNetSettings kAiotSettings { kSerial, "cGs=", "P9", "1883", "broker.local", "8986", "3569", "PM-1" };
 
 struct Event {
     int event;
@@ -65,7 +65,7 @@ struct Events {
     {
         return [this](int32_t e, int64_t m1, int64_t m2, std::string_view d) {
             std::lock_guard lock(mutex);
-            list.push_back({e, m1, m2, std::string(d)});
+            list.push_back({ e, m1, m2, std::string(d) });
         };
     }
     std::vector<Event> take()
@@ -114,23 +114,23 @@ protected:
     }
 
     FakeBackend backend;
-    Service service{false};
+    Service service { false };
     Events events;
 };
 
 Event envelope(int code, const char *label, int64_t status)
 {
-    return {CB_EV_ERRROR, status, 0,
-            "{\"errorcode\":" + std::to_string(code) + ",\"target\":\"" + label + "\"}"};
+    return { CB_EV_ERRROR, status, 0,
+        "{\"errorcode\":" + std::to_string(code) + ",\"target\":\"" + label + "\"}" };
 }
 
 } // namespace
 
 TEST_F(DeviceInfo, AcceptedReplyFillsTheStoreAndReportsTheRecord)
 {
-    backend.script({200, reply({{"errorcode", "0"},
-                                {"aiEngine", sealed(kCredentialsJson)},
-                                {"registerInfo", sealed(kRegistration)}})});
+    backend.script({ 200,
+        reply({ { "errorcode", "0" }, { "aiEngine", sealed(kCredentialsJson) },
+            { "registerInfo", sealed(kRegistration) } }) });
     const auto got = run();
 
     const auto requests = backend.requests();
@@ -140,12 +140,12 @@ TEST_F(DeviceInfo, AcceptedReplyFillsTheStoreAndReportsTheRecord)
         << requests[0].query;
     EXPECT_EQ(requests[0].body, R"({"deviceID":"01AB0C","machineID":"007"})");
 
-    EXPECT_EQ(got, (std::vector<Event>{{CB_EV_REG_INFO_POST, 0, 0, kRegistration}}));
+    EXPECT_EQ(got, (std::vector<Event> { { CB_EV_REG_INFO_POST, 0, 0, kRegistration } }));
     EXPECT_EQ(service.identity().credentials(), kCredentials);
     EXPECT_TRUE(service.identity().credentialsPresent());
-    EXPECT_EQ(service.identity().backendIdentity(), (BackendIdentity{kSerial, "tok-42"}));
+    EXPECT_EQ(service.identity().backendIdentity(), (BackendIdentity { kSerial, "tok-42" }));
     EXPECT_TRUE(service.identity().authAnswered());
-    EXPECT_EQ(service.identity().oneNet(), OneNetSettings{});
+    EXPECT_EQ(service.identity().oneNet(), OneNetSettings {});
 }
 
 TEST_F(DeviceInfo, ReplyWithoutEngineKeepsTheCredentials)
@@ -153,10 +153,10 @@ TEST_F(DeviceInfo, ReplyWithoutEngineKeepsTheCredentials)
     CloudCredentials earlier;
     earlier.iat_apiKey = "earlier";
     service.identity().setCredentials(earlier);
-    backend.script({200, reply({{"errorcode", "0"}, {"registerInfo", sealed(kRegistration)}})});
-    EXPECT_EQ(run(), (std::vector<Event>{{CB_EV_REG_INFO_POST, 0, 0, kRegistration}}));
+    backend.script({ 200, reply({ { "errorcode", "0" }, { "registerInfo", sealed(kRegistration) } }) });
+    EXPECT_EQ(run(), (std::vector<Event> { { CB_EV_REG_INFO_POST, 0, 0, kRegistration } }));
     EXPECT_EQ(service.identity().credentials(), earlier);
-    EXPECT_EQ(service.identity().backendIdentity(), (BackendIdentity{kSerial, "tok-42"}));
+    EXPECT_EQ(service.identity().backendIdentity(), (BackendIdentity { kSerial, "tok-42" }));
 }
 
 // One row per outcome: the reply (or a refused connection), the events it
@@ -179,12 +179,11 @@ TEST_F(DeviceInfo, FailureTable)
     };
     const std::string goodEngine = sealed(kCredentialsJson);
     const std::string goodInfo = sealed(kRegistration);
-    const std::string tampered =
-        "\"" + pellaro::test::base64Encode([] {
-            std::string b = sealBytes(kCredentialsJson, kKey);
-            b.back() = static_cast<char>(b.back() ^ 1);
-            return b;
-        }()) + "\"";
+    const std::string tampered = "\"" + pellaro::test::base64Encode([] {
+        std::string b = sealBytes(kCredentialsJson, kKey);
+        b.back() = static_cast<char>(b.back() ^ 1);
+        return b;
+    }()) + "\"";
     const std::string aiotInfo = sealed(kRegistrationAiot);
     const std::string closedUrl = [] {
         FakeBackend gone;
@@ -192,75 +191,88 @@ TEST_F(DeviceInfo, FailureTable)
     }();
 
     const std::vector<Row> rows = {
-        {"connection refused", {}, {envelope(-1000, "AuthRequest", -1)}, false, false, false, false,
-         Peer::Closed},
-        {"status 404", {404, "{}"}, {envelope(-1000, "AuthRequest", -1)}, false, false, false},
-        {"status 201", {201, goodInfo}, {envelope(-1000, "AuthRequest", -1)}, false, false, false},
-        {"status 204", {204, ""}, {envelope(-1000, "AuthRequest", -1)}, false, false, false},
-        {"garbage", {200, "<html>"}, {envelope(-1001, "AuthRequest", -2)}, false, false, false},
-        {"empty body", {200, ""}, {envelope(-1001, "AuthRequest", -2)}, false, false, false},
-        {"not an object", {200, "[0]"}, {envelope(-1001, "AuthRequest", -2)}, false, false, false},
-        {"server refusal",
-         {200, R"({"errorcode":3,"msg":"no"})"},
-         {{CB_EV_ERRROR, -3, 0, R"({"errorcode":3,"msg":"no","target":"AuthRequest1"})"}},
-         true, false, false},
-        {"errorcode missing",
-         {200, R"({"msg":"no"})"},
-         {{CB_EV_ERRROR, -4, 0, R"({"msg":"no","target":"AuthRequest2"})"}},
-         true, false, false},
-        {"empty object", {200, "{}"}, {{CB_EV_ERRROR, -4, 0, "{}AuthRequest2"}}, true, false, false},
-        {"engine tampered",
-         {200, reply({{"errorcode", "0"}, {"aiEngine", tampered}, {"registerInfo", goodInfo}})},
-         {envelope(-1003, "aiEngine", -5)}, true, false, false},
-        {"engine short",
-         {200, reply({{"errorcode", "0"}, {"aiEngine", "\"AAAA\""}, {"registerInfo", goodInfo}})},
-         {envelope(-1003, "aiEngine", -5)}, true, false, false},
-        {"engine not base64",
-         {200, reply({{"errorcode", "0"}, {"aiEngine", "\"@@@@\""}, {"registerInfo", goodInfo}})},
-         {envelope(-1003, "aiEngine", -5)}, true, false, false},
-        {"engine plaintext not an object",
-         {200, reply({{"errorcode", "0"}, {"aiEngine", sealed("[1]")}, {"registerInfo", goodInfo}})},
-         {envelope(-1001, "aiEngine", -7)}, true, false, false},
-        {"engine key of the wrong type",
-         {200, reply({{"errorcode", "0"}, {"aiEngine", sealed(R"({"iat_apiKey":5})")}, {"registerInfo", goodInfo}})},
-         {envelope(-1001, "aiEngine", -7)}, true, false, false},
-        {"engine not a text",
-         {200, reply({{"errorcode", "0"}, {"aiEngine", "7"}, {"registerInfo", goodInfo}})},
-         {envelope(-1001, "aiEngine", -7)}, true, false, false},
-        {"only errorcode 0", {200, R"({"errorcode":0})"}, {envelope(-1002, "registerInfo", -10)}, true, false,
-         false},
-        {"record missing, engine kept",
-         {200, reply({{"errorcode", "0"}, {"aiEngine", goodEngine}})},
-         {envelope(-1002, "registerInfo", -10)}, true, true, false},
-        {"record tampered, engine kept",
-         {200, reply({{"errorcode", "0"}, {"aiEngine", goodEngine}, {"registerInfo", tampered}})},
-         {envelope(-1003, "RregisterInfo", -8)}, true, true, false},
-        {"record plaintext not JSON",
-         {200, reply({{"errorcode", "0"}, {"registerInfo", sealed("nope")}})},
-         {envelope(-1001, "registerInfo", -9)}, true, false, false},
-        {"record token of the wrong type",
-         {200, reply({{"errorcode", "0"}, {"registerInfo", sealed(R"({"userToken":1})")}})},
-         {envelope(-1001, "registerInfo", -9)}, true, false, false},
-        {"telemetry engine tampered",
-         {200, reply({{"errorcode", "0"}, {"registerInfo", aiotInfo}, {"aiotEngine", tampered}})},
-         {{CB_EV_REG_INFO_POST, 0, 0, kRegistrationAiot}, envelope(-1003, "aiotEngine", -8)}, true, false, true},
-        {"telemetry engine not an object",
-         {200, reply({{"errorcode", "0"}, {"registerInfo", aiotInfo}, {"aiotEngine", sealed("3")}})},
-         {{CB_EV_REG_INFO_POST, 0, 0, kRegistrationAiot}, envelope(-1001, "aiotEngine", -9)}, true, false, true},
-        {"telemetry port out of range",
-         {200, reply({{"errorcode", "0"},
-                      {"registerInfo", aiotInfo},
-                      {"aiotEngine", sealed(R"({"product_key":"a","product_id":"b","mqtt_adress":"c","mqtt_port":70000})")}})},
-         {{CB_EV_REG_INFO_POST, 0, 0, kRegistrationAiot}, envelope(-1001, "aiotEngine", -9)}, true, false, true},
-        {"telemetry engine accepted",
-         {200, reply({{"errorcode", "0"}, {"registerInfo", aiotInfo}, {"aiotEngine", sealed(kAiotJson)}})},
-         {{CB_EV_REG_INFO_POST, 0, 0, kRegistrationAiot}}, true, false, true, true},
-        {"errorcode a text counts as success",
-         {200, reply({{"errorcode", "\"bad\""}, {"registerInfo", goodInfo}})},
-         {{CB_EV_REG_INFO_POST, 0, 0, kRegistration}}, true, false, true},
-        {"errorcode a boolean counts as success",
-         {200, reply({{"errorcode", "true"}, {"registerInfo", goodInfo}})},
-         {{CB_EV_REG_INFO_POST, 0, 0, kRegistration}}, true, false, true},
+        { "connection refused", {}, { envelope(-1000, "AuthRequest", -1) }, false, false, false, false,
+            Peer::Closed },
+        { "status 404", { 404, "{}" }, { envelope(-1000, "AuthRequest", -1) }, false, false, false },
+        { "status 201", { 201, goodInfo }, { envelope(-1000, "AuthRequest", -1) }, false, false, false },
+        { "status 204", { 204, "" }, { envelope(-1000, "AuthRequest", -1) }, false, false, false },
+        { "garbage", { 200, "<html>" }, { envelope(-1001, "AuthRequest", -2) }, false, false, false },
+        { "empty body", { 200, "" }, { envelope(-1001, "AuthRequest", -2) }, false, false, false },
+        { "not an object", { 200, "[0]" }, { envelope(-1001, "AuthRequest", -2) }, false, false, false },
+        { "server refusal", { 200, R"({"errorcode":3,"msg":"no"})" },
+            { { CB_EV_ERRROR, -3, 0, R"({"errorcode":3,"msg":"no","target":"AuthRequest1"})" } }, true, false,
+            false },
+        { "errorcode missing", { 200, R"({"msg":"no"})" },
+            { { CB_EV_ERRROR, -4, 0, R"({"msg":"no","target":"AuthRequest2"})" } }, true, false, false },
+        { "empty object", { 200, "{}" }, { { CB_EV_ERRROR, -4, 0, "{}AuthRequest2" } }, true, false, false },
+        { "engine tampered",
+            { 200, reply({ { "errorcode", "0" }, { "aiEngine", tampered }, { "registerInfo", goodInfo } }) },
+            { envelope(-1003, "aiEngine", -5) }, true, false, false },
+        { "engine short",
+            { 200,
+                reply({ { "errorcode", "0" }, { "aiEngine", "\"AAAA\"" }, { "registerInfo", goodInfo } }) },
+            { envelope(-1003, "aiEngine", -5) }, true, false, false },
+        { "engine not base64",
+            { 200,
+                reply({ { "errorcode", "0" }, { "aiEngine", "\"@@@@\"" }, { "registerInfo", goodInfo } }) },
+            { envelope(-1003, "aiEngine", -5) }, true, false, false },
+        { "engine plaintext not an object",
+            { 200,
+                reply(
+                    { { "errorcode", "0" }, { "aiEngine", sealed("[1]") }, { "registerInfo", goodInfo } }) },
+            { envelope(-1001, "aiEngine", -7) }, true, false, false },
+        { "engine key of the wrong type",
+            { 200,
+                reply({ { "errorcode", "0" }, { "aiEngine", sealed(R"({"iat_apiKey":5})") },
+                    { "registerInfo", goodInfo } }) },
+            { envelope(-1001, "aiEngine", -7) }, true, false, false },
+        { "engine not a text",
+            { 200, reply({ { "errorcode", "0" }, { "aiEngine", "7" }, { "registerInfo", goodInfo } }) },
+            { envelope(-1001, "aiEngine", -7) }, true, false, false },
+        { "only errorcode 0", { 200, R"({"errorcode":0})" }, { envelope(-1002, "registerInfo", -10) }, true,
+            false, false },
+        { "record missing, engine kept", { 200, reply({ { "errorcode", "0" }, { "aiEngine", goodEngine } }) },
+            { envelope(-1002, "registerInfo", -10) }, true, true, false },
+        { "record tampered, engine kept",
+            { 200,
+                reply({ { "errorcode", "0" }, { "aiEngine", goodEngine }, { "registerInfo", tampered } }) },
+            { envelope(-1003, "RregisterInfo", -8) }, true, true, false },
+        { "record plaintext not JSON",
+            { 200, reply({ { "errorcode", "0" }, { "registerInfo", sealed("nope") } }) },
+            { envelope(-1001, "registerInfo", -9) }, true, false, false },
+        { "record token of the wrong type",
+            { 200, reply({ { "errorcode", "0" }, { "registerInfo", sealed(R"({"userToken":1})") } }) },
+            { envelope(-1001, "registerInfo", -9) }, true, false, false },
+        { "telemetry engine tampered",
+            { 200,
+                reply({ { "errorcode", "0" }, { "registerInfo", aiotInfo }, { "aiotEngine", tampered } }) },
+            { { CB_EV_REG_INFO_POST, 0, 0, kRegistrationAiot }, envelope(-1003, "aiotEngine", -8) }, true,
+            false, true },
+        { "telemetry engine not an object",
+            { 200,
+                reply(
+                    { { "errorcode", "0" }, { "registerInfo", aiotInfo }, { "aiotEngine", sealed("3") } }) },
+            { { CB_EV_REG_INFO_POST, 0, 0, kRegistrationAiot }, envelope(-1001, "aiotEngine", -9) }, true,
+            false, true },
+        { "telemetry port out of range",
+            { 200,
+                reply({ { "errorcode", "0" }, { "registerInfo", aiotInfo },
+                    { "aiotEngine",
+                        sealed(
+                            R"({"product_key":"a","product_id":"b","mqtt_adress":"c","mqtt_port":70000})") } }) },
+            { { CB_EV_REG_INFO_POST, 0, 0, kRegistrationAiot }, envelope(-1001, "aiotEngine", -9) }, true,
+            false, true },
+        { "telemetry engine accepted",
+            { 200,
+                reply({ { "errorcode", "0" }, { "registerInfo", aiotInfo },
+                    { "aiotEngine", sealed(kAiotJson) } }) },
+            { { CB_EV_REG_INFO_POST, 0, 0, kRegistrationAiot } }, true, false, true, true },
+        { "errorcode a text counts as success",
+            { 200, reply({ { "errorcode", "\"bad\"" }, { "registerInfo", goodInfo } }) },
+            { { CB_EV_REG_INFO_POST, 0, 0, kRegistration } }, true, false, true },
+        { "errorcode a boolean counts as success",
+            { 200, reply({ { "errorcode", "true" }, { "registerInfo", goodInfo } }) },
+            { { CB_EV_REG_INFO_POST, 0, 0, kRegistration } }, true, false, true },
     };
 
     for (const auto &row : rows) {
@@ -279,7 +291,7 @@ TEST_F(DeviceInfo, FailureTable)
         EXPECT_EQ(fresh.identity().authAnswered(), row.answered);
         EXPECT_EQ(fresh.identity().credentials() == kCredentials, row.credentialsStored);
         EXPECT_EQ(!fresh.identity().backendIdentity().deviceId.empty(), row.identityStored);
-        EXPECT_EQ(fresh.identity().oneNet(), row.oneNetStored ? kAiotSettings : OneNetSettings{});
+        EXPECT_EQ(fresh.identity().oneNet(), row.oneNetStored ? kAiotSettings : OneNetSettings {});
         fresh.stop(1000ms);
     }
 }
@@ -292,20 +304,20 @@ TEST_F(DeviceInfo, HttpsBackendIsTrustedThroughTheConfiguredCaOnly)
     const auto tls = pellaro::test::makeLoopbackCertificate(dir.string());
     FakeBackend secure(&tls);
     ASSERT_EQ(secure.baseUrl().rfind("https://", 0), 0u);
-    secure.setDefault({200, reply({{"errorcode", "0"},
-                                   {"aiEngine", sealed(kCredentialsJson)},
-                                   {"registerInfo", sealed(kRegistration)}})});
+    secure.setDefault({ 200,
+        reply({ { "errorcode", "0" }, { "aiEngine", sealed(kCredentialsJson) },
+            { "registerInfo", sealed(kRegistration) } }) });
     service.config().set("backendBaseUrl", secure.baseUrl(), 0);
 
     // The system's store does not know the test certificate: nothing is sent
     // and nothing changes.
-    EXPECT_EQ(run(), (std::vector<Event>{envelope(-1000, "AuthRequest", -1)}));
+    EXPECT_EQ(run(), (std::vector<Event> { envelope(-1000, "AuthRequest", -1) }));
     EXPECT_TRUE(secure.requests().empty());
     EXPECT_FALSE(service.identity().authAnswered());
-    EXPECT_EQ(service.identity().backendIdentity(), BackendIdentity{});
+    EXPECT_EQ(service.identity().backendIdentity(), BackendIdentity {});
 
     service.config().set("caBundle", tls.certPem, 0);
-    EXPECT_EQ(run(), (std::vector<Event>{{CB_EV_REG_INFO_POST, 0, 0, kRegistration}}));
+    EXPECT_EQ(run(), (std::vector<Event> { { CB_EV_REG_INFO_POST, 0, 0, kRegistration } }));
     const auto requests = secure.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].path, "/api/get_deviceInfo");
@@ -313,23 +325,24 @@ TEST_F(DeviceInfo, HttpsBackendIsTrustedThroughTheConfiguredCaOnly)
         << requests[0].query;
     EXPECT_EQ(requests[0].body, R"({"deviceID":"01AB0C","machineID":"007"})");
     EXPECT_EQ(service.identity().credentials(), kCredentials);
-    EXPECT_EQ(service.identity().backendIdentity(), (BackendIdentity{kSerial, "tok-42"}));
+    EXPECT_EQ(service.identity().backendIdentity(), (BackendIdentity { kSerial, "tok-42" }));
     std::filesystem::remove_all(dir);
 }
 
 TEST_F(DeviceInfo, TelemetryReplyFillsTheSettingsAndStartsTheLinkOnceTheMouseIsKnown)
 {
-    std::atomic<int> connects{0};
-    std::atomic<bool> firmwareKnown{false};
-    service.telemetry().setFirmwareVersionSource([&] { return firmwareKnown ? std::string("V1.2") : std::string(); });
+    std::atomic<int> connects { 0 };
+    std::atomic<bool> firmwareKnown { false };
+    service.telemetry().setFirmwareVersionSource(
+        [&] { return firmwareKnown ? std::string("V1.2") : std::string(); });
     service.telemetry().setConnect([&](const EventFn &cb) {
         ++connects;
         cb(CB_EV_SET_MOUSE_DPI, 2, 0, "");
     });
-    backend.script({200, reply({{"errorcode", "0"},
-                                {"registerInfo", sealed(kRegistrationAiot)},
-                                {"aiotEngine", sealed(kAiotJson)}})});
-    EXPECT_EQ(run(), (std::vector<Event>{{CB_EV_REG_INFO_POST, 0, 0, kRegistrationAiot}}));
+    backend.script({ 200,
+        reply({ { "errorcode", "0" }, { "registerInfo", sealed(kRegistrationAiot) },
+            { "aiotEngine", sealed(kAiotJson) } }) });
+    EXPECT_EQ(run(), (std::vector<Event> { { CB_EV_REG_INFO_POST, 0, 0, kRegistrationAiot } }));
     EXPECT_EQ(service.identity().oneNet(), kAiotSettings);
 
     service.config().set("mouseDpiLevel", "2", 0);
@@ -338,21 +351,23 @@ TEST_F(DeviceInfo, TelemetryReplyFillsTheSettingsAndStartsTheLinkOnceTheMouseIsK
         std::this_thread::sleep_for(10ms);
     EXPECT_EQ(connects, 1);
     // The link reports through the callback the request was given.
-    EXPECT_EQ(events.take(), (std::vector<Event>{{CB_EV_SET_MOUSE_DPI, 2, 0, ""}}));
+    EXPECT_EQ(events.take(), (std::vector<Event> { { CB_EV_SET_MOUSE_DPI, 2, 0, "" } }));
 }
 
 TEST_F(DeviceInfo, TelemetryOffOrWithoutEngineTouchesNothing)
 {
-    std::atomic<int> connects{0};
+    std::atomic<int> connects { 0 };
     service.telemetry().setFirmwareVersionSource([] { return std::string("V1"); });
     service.telemetry().setConnect([&](const EventFn &) { ++connects; });
     service.config().set("mouseDpiLevel", "1", 0);
     const std::string disabled = R"({"userToken":"t","aiotEnable":0})";
-    backend.script({200, reply({{"errorcode", "0"}, {"registerInfo", sealed(disabled)}, {"aiotEngine", sealed(kAiotJson)}})});
-    backend.script({200, reply({{"errorcode", "0"}, {"registerInfo", sealed(kRegistrationAiot)}})});
+    backend.script({ 200,
+        reply({ { "errorcode", "0" }, { "registerInfo", sealed(disabled) },
+            { "aiotEngine", sealed(kAiotJson) } }) });
+    backend.script({ 200, reply({ { "errorcode", "0" }, { "registerInfo", sealed(kRegistrationAiot) } }) });
     EXPECT_EQ(run().size(), 1u);
     EXPECT_EQ(run().size(), 1u);
-    EXPECT_EQ(service.identity().oneNet(), OneNetSettings{});
+    EXPECT_EQ(service.identity().oneNet(), OneNetSettings {});
     std::this_thread::sleep_for(300ms); // a wait would have connected by now
     EXPECT_EQ(connects, 0);
 }
@@ -362,7 +377,7 @@ TEST(TelemetryStartupWait, FiftyChecksInVirtualTime)
     TelemetryStartup startup;
     int connects = 0;
     startup.setConnect([&](const EventFn &) { ++connects; });
-    std::chrono::milliseconds clock{0};
+    std::chrono::milliseconds clock { 0 };
     int checks = 0;
     startup.setDpiLevelSource([] { return std::string("2"); });
 
@@ -396,9 +411,9 @@ TEST(TelemetryStartupWait, FiftyChecksInVirtualTime)
 TEST_F(DeviceInfo, HungBackendCostsAtMostTheTimeout)
 {
     service.config().set("netTimeoutMs", "", 300);
-    backend.script({200, "", "application/json", /*hang=*/true});
+    backend.script({ 200, "", "application/json", /*hang=*/true });
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(run(), (std::vector<Event>{envelope(-1000, "AuthRequest", -1)}));
+    EXPECT_EQ(run(), (std::vector<Event> { envelope(-1000, "AuthRequest", -1) }));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
     EXPECT_FALSE(service.identity().authAnswered());
 }
@@ -406,7 +421,7 @@ TEST_F(DeviceInfo, HungBackendCostsAtMostTheTimeout)
 TEST_F(DeviceInfo, StoppingTheLibraryEndsAHeldRequest)
 {
     service.config().set("netTimeoutMs", "", 60000);
-    backend.script({200, "", "application/json", /*hang=*/true});
+    backend.script({ 200, "", "application/json", /*hang=*/true });
     startDeviceInfoRequest(service, kSerial, events.fn());
     ASSERT_TRUE(backend.waitForRequests(1, 5000ms));
     EXPECT_TRUE(service.stop(3000ms)) << "the request outlived the stop";
@@ -415,7 +430,7 @@ TEST_F(DeviceInfo, StoppingTheLibraryEndsAHeldRequest)
 
 TEST_F(DeviceInfo, NetworkCheckNeedsTheProbeAndASerial)
 {
-    backend.setDefault({200, reply({{"errorcode", "0"}, {"registerInfo", sealed(kRegistration)}})});
+    backend.setDefault({ 200, reply({ { "errorcode", "0" }, { "registerInfo", sealed(kRegistration) } }) });
     runNetworkCheck(service, kSerial, events.fn()); // no probe host configured
     runNetworkCheck(service, kSerial, events.fn());
     EXPECT_TRUE(events.take().empty());
@@ -423,34 +438,34 @@ TEST_F(DeviceInfo, NetworkCheckNeedsTheProbeAndASerial)
     runNetworkCheck(service, "", events.fn());
     EXPECT_TRUE(events.take().empty());
     runNetworkCheck(service, kSerial, events.fn());
-    EXPECT_EQ(events.take(), (std::vector<Event>{{CB_EV_REG_INFO_POST, 0, 0, kRegistration}}));
+    EXPECT_EQ(events.take(), (std::vector<Event> { { CB_EV_REG_INFO_POST, 0, 0, kRegistration } }));
     EXPECT_EQ(backend.requests().size(), 1u);
 }
 
 TEST_F(DeviceInfo, RequestWithoutACallbackStillFillsTheStore)
 {
-    backend.script({200, reply({{"errorcode", "0"}, {"registerInfo", sealed(kRegistration)}})});
-    startDeviceInfoRequest(service, kSerial, EventFn{});
+    backend.script({ 200, reply({ { "errorcode", "0" }, { "registerInfo", sealed(kRegistration) } }) });
+    startDeviceInfoRequest(service, kSerial, EventFn {});
     for (int i = 0; i < 500 && service.identity().backendIdentity().deviceId.empty(); ++i)
         std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(service.identity().backendIdentity(), (BackendIdentity{kSerial, "tok-42"}));
+    EXPECT_EQ(service.identity().backendIdentity(), (BackendIdentity { kSerial, "tok-42" }));
 }
 
 TEST_F(DeviceInfo, ConcurrentRequestsNeverShowHalfASet)
 {
-    const std::string other =
-        R"({"def_iat_appID":"x","def_iat_apiKey":"x","def_iat_Secret":"x","iat_appID":"x","iat_apiKey":"x",)"
-        R"("iat_Secret":"x","ots_appId":"x","ots_apiKey":"x","ots_Secret":"x","ocr_appId":"x","ocr_apiKey":"x","ocr_Secret":"x"})";
+    const std::string other
+        = R"({"def_iat_appID":"x","def_iat_apiKey":"x","def_iat_Secret":"x","iat_appID":"x","iat_apiKey":"x",)"
+          R"("iat_Secret":"x","ots_appId":"x","ots_apiKey":"x","ots_Secret":"x","ocr_appId":"x","ocr_apiKey":"x","ocr_Secret":"x"})";
     for (int i = 0; i < 8; ++i)
-        backend.script({200, reply({{"errorcode", "0"},
-                                    {"aiEngine", sealed(i % 2 ? other : kCredentialsJson)},
-                                    {"registerInfo", sealed(kRegistration)}})});
-    std::atomic<bool> done{false};
+        backend.script({ 200,
+            reply({ { "errorcode", "0" }, { "aiEngine", sealed(i % 2 ? other : kCredentialsJson) },
+                { "registerInfo", sealed(kRegistration) } }) });
+    std::atomic<bool> done { false };
     std::thread reader([&] {
         while (!done) {
             const CloudCredentials c = service.identity().credentials();
-            const bool whole = c == CloudCredentials{} || c == kCredentials ||
-                               c == CloudCredentials{"x", "x", "x", "x", "x", "x", "x", "x", "x", "x", "x", "x"};
+            const bool whole = c == CloudCredentials {} || c == kCredentials
+                || c == CloudCredentials { "x", "x", "x", "x", "x", "x", "x", "x", "x", "x", "x", "x" };
             ASSERT_TRUE(whole);
         }
     });
@@ -474,12 +489,12 @@ Events g_replies;
 void onEvent(int e, int64_t m1, int64_t m2, char *d)
 {
     std::lock_guard lock(g_registered.mutex);
-    g_registered.list.push_back({e, m1, m2, d});
+    g_registered.list.push_back({ e, m1, m2, d });
 }
 void onReply(int e, int64_t m1, int64_t m2, char *d)
 {
     std::lock_guard lock(g_replies.mutex);
-    g_replies.list.push_back({e, m1, m2, d});
+    g_replies.list.push_back({ e, m1, m2, d });
 }
 
 // Waits until `events` holds an event with the code; returns all taken so far.
@@ -513,9 +528,9 @@ TEST(DeviceInfoEndToEnd, NewSerialBringsTheCredentialsAndNoSecretIsTraced)
         traced.emplace_back(l);
     });
     FakeBackend backend;
-    backend.setDefault({200, reply({{"errorcode", "0"},
-                                    {"aiEngine", sealed(kCredentialsJson)},
-                                    {"registerInfo", sealed(kRegistration)}})});
+    backend.setDefault({ 200,
+        reply({ { "errorcode", "0" }, { "aiEngine", sealed(kCredentialsJson) },
+            { "registerInfo", sealed(kRegistration) } }) });
     BizInit(1);
     BizSetConfig("backendBaseUrl", backend.baseUrl().c_str(), 0);
     BizSetConfig("backendSign", kSign.c_str(), 0);
@@ -527,20 +542,20 @@ TEST(DeviceInfoEndToEnd, NewSerialBringsTheCredentialsAndNoSecretIsTraced)
     g_registered.take();
 
     // Before: the long press is refused for the missing credentials.
-    const unsigned char hold[64] = {0x0A, 0x00, 0x99, 0x00, 0x00, 0x21};
-    const unsigned char release[64] = {0x0A, 0x00, 0x99, 0x00, 0x00, 0x22};
+    const unsigned char hold[64] = { 0x0A, 0x00, 0x99, 0x00, 0x00, 0x21 };
+    const unsigned char release[64] = { 0x0A, 0x00, 0x99, 0x00, 0x00, 0x22 };
     BizHidCmdData(hold, 64);
     const auto refused = takeUntil(g_registered, CB_EV_ERRROR);
     ASSERT_FALSE(refused.empty());
-    EXPECT_EQ(refused.back(), (Event{CB_EV_ERRROR, 0, 0, R"({"errorcode":-1005,"target":"hid_cmd"})"}));
+    EXPECT_EQ(refused.back(), (Event { CB_EV_ERRROR, 0, 0, R"({"errorcode":-1005,"target":"hid_cmd"})" }));
     BizHidCmdData(release, 64);
 
     // The serial number 01 AB 0C, seen for the first time.
-    const unsigned char serial[64] = {0x0A, 0x05, 0xFC, 0x01, 0xAB, 0x0C};
+    const unsigned char serial[64] = { 0x0A, 0x05, 0xFC, 0x01, 0xAB, 0x0C };
     BizHidCmdData(serial, 64);
     const auto answered = takeUntil(g_registered, CB_EV_REG_INFO_POST);
     ASSERT_TRUE(contains(answered, CB_EV_REG_INFO_POST));
-    EXPECT_EQ(answered.back(), (Event{CB_EV_REG_INFO_POST, 0, 0, kRegistration}));
+    EXPECT_EQ(answered.back(), (Event { CB_EV_REG_INFO_POST, 0, 0, kRegistration }));
     const auto requests = backend.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].path, "/api/get_deviceInfo");
@@ -558,15 +573,15 @@ TEST(DeviceInfoEndToEnd, NewSerialBringsTheCredentialsAndNoSecretIsTraced)
     // answered through its own callback with its tag.
     BizNet(CB_EV_NET_CHECK, "", "", 7, onReply);
     const auto checked = takeUntil(g_replies, CB_EV_REG_INFO_POST);
-    EXPECT_EQ(checked, (std::vector<Event>{{CB_EV_REG_INFO_POST, 0, 7, kRegistration}}));
+    EXPECT_EQ(checked, (std::vector<Event> { { CB_EV_REG_INFO_POST, 0, 7, kRegistration } }));
     EXPECT_EQ(backend.requests().size(), 2u);
 
     BizFree();
     trace::setSink({});
     g_registered.take();
 
-    const std::vector<std::string> secrets = {kKey, kSign, "tok-42", "13800000000", "cred-",
-                                              backend.baseUrl(), "127.0.0.1"};
+    const std::vector<std::string> secrets
+        = { kKey, kSign, "tok-42", "13800000000", "cred-", backend.baseUrl(), "127.0.0.1" };
     for (const auto &line : traced)
         for (const auto &secret : secrets)
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
@@ -630,9 +645,9 @@ TEST(DeviceInfoEndToEnd, NothingSecretReachesTheRealStandardOutput)
     const std::string partnerKey = "pk-5f3e9a1c77d2";
     trace::setSink({});
     FakeBackend backend;
-    backend.setDefault({200, reply({{"errorcode", "0"},
-                                    {"aiEngine", sealed(kCredentialsJson)},
-                                    {"registerInfo", sealed(kRegistration)}})});
+    backend.setDefault({ 200,
+        reply({ { "errorcode", "0" }, { "aiEngine", sealed(kCredentialsJson) },
+            { "registerInfo", sealed(kRegistration) } }) });
     g_registered.take();
 
     StdoutCapture capture;
@@ -646,7 +661,7 @@ TEST(DeviceInfoEndToEnd, NothingSecretReachesTheRealStandardOutput)
     BizSetConfig("partnerKey", partnerKey.c_str(), 0);
     BizSetConfig("machineId", "007", 0);
     BizRegCallback(onEvent);
-    const unsigned char serial[64] = {0x0A, 0x05, 0xFC, 0x01, 0xAB, 0x0C};
+    const unsigned char serial[64] = { 0x0A, 0x05, 0xFC, 0x01, 0xAB, 0x0C };
     BizHidCmdData(serial, 64);
     const auto answered = takeUntil(g_registered, CB_EV_REG_INFO_POST);
     BizFree();
@@ -655,7 +670,7 @@ TEST(DeviceInfoEndToEnd, NothingSecretReachesTheRealStandardOutput)
 
     // The request went through and its record reached the callback ...
     ASSERT_TRUE(contains(answered, CB_EV_REG_INFO_POST));
-    EXPECT_EQ(answered.back(), (Event{CB_EV_REG_INFO_POST, 0, 0, kRegistration}));
+    EXPECT_EQ(answered.back(), (Event { CB_EV_REG_INFO_POST, 0, 0, kRegistration }));
     EXPECT_EQ(backend.requests().size(), 1u);
     // ... the debug traces went to standard output ...
     EXPECT_NE(
@@ -663,7 +678,7 @@ TEST(DeviceInfoEndToEnd, NothingSecretReachesTheRealStandardOutput)
         << out;
     // ... and none of them carries a secret.
     const std::vector<std::string> secrets
-        = {kKey, kSign, partnerKey, "tok-42", "13800000000", "cred-", backend.baseUrl(), "127.0.0.1"};
+        = { kKey, kSign, partnerKey, "tok-42", "13800000000", "cred-", backend.baseUrl(), "127.0.0.1" };
     for (const auto &secret : secrets)
         EXPECT_EQ(out.find(secret), std::string::npos) << secret << " in:\n" << out;
 }

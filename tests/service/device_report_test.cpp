@@ -1,10 +1,10 @@
 // Mouse reports through the public entry points: command dispatch, serial
 // number and firmware text, the long-press gates, the AI key's click timing
 // and the frame decoder's volume reports.
-#include "device_harness.h"
-#include "libsbc_codec.h"
 #include "device/msbc_frame_decoder.h"
 #include "device/pcm_helper.h"
+#include "device_harness.h"
+#include "libsbc_codec.h"
 
 #include <gmock/gmock.h>
 

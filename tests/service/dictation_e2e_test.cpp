@@ -1,10 +1,10 @@
 // One dictation through the public C interface: a hold report, microphone
 // reports carrying mSBC frames of a spoken sentence, a release; the local
 // dictation service receives the audio and its results come back as events.
+#include "device/msbc_frame_decoder.h"
 #include "device_harness.h"
 #include "fake_iat_server.h"
 #include "libsbc_codec.h"
-#include "device/msbc_frame_decoder.h"
 #include "test_ca.h"
 
 #include <gmock/gmock.h>

@@ -1,11 +1,11 @@
 // The flat C interface: lifecycle, copying rules and event delivery.
 #include <pellaro/biz.h>
 
-#include "device/inbound_report.h"
-#include "backend/usage_message.h"
 #include "backend/ai_use_count.h"
+#include "backend/usage_message.h"
 #include "core/service.h"
 #include "core/trace.h"
+#include "device/inbound_report.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ struct Recorder {
     void add(int event, int64_t msg1, int64_t msg2, const char *data)
     {
         std::lock_guard lock(mutex);
-        events.push_back({event, msg1, msg2, data});
+        events.push_back({ event, msg1, msg2, data });
     }
     std::vector<Event> take()
     {
@@ -53,8 +53,14 @@ struct Recorder {
 };
 Recorder first;
 Recorder second;
-void onFirst(int e, int64_t m1, int64_t m2, char *d) { first.add(e, m1, m2, d); }
-void onSecond(int e, int64_t m1, int64_t m2, char *d) { second.add(e, m1, m2, d); }
+void onFirst(int e, int64_t m1, int64_t m2, char *d)
+{
+    first.add(e, m1, m2, d);
+}
+void onSecond(int e, int64_t m1, int64_t m2, char *d)
+{
+    second.add(e, m1, m2, d);
+}
 
 // Raises an event the way every library component does: through its `cb`.
 void raiseThroughDevice(int32_t event, int64_t m1, int64_t m2, std::string_view text)
@@ -80,7 +86,7 @@ TEST_F(Interface, EventsBeforeRegistrationAreDropped)
     raiseThroughDevice(CB_EV_HEARTBEAT, 85, 2, "usb心跳");
     BizRegCallback(onFirst);
     raiseThroughDevice(CB_EV_HEARTBEAT, 42, 1, "usb心跳");
-    EXPECT_EQ(first.take(), (std::vector<Event>{{CB_EV_HEARTBEAT, 42, 1, "usb心跳"}}));
+    EXPECT_EQ(first.take(), (std::vector<Event> { { CB_EV_HEARTBEAT, 42, 1, "usb心跳" } }));
 }
 
 TEST_F(Interface, NullRegistrationDropsEvents)
@@ -103,10 +109,10 @@ TEST_F(Interface, ReRegistrationRedirectsEveryComponentButNotRequestReplies)
     service->aiUseCount().cb(CB_EV_SUBMIT_USER_CONSUMED_AI_POST, 5, 6, "{}");
     reply(CB_EV_MY_FAVORAI_POST, 0, 7, "[]");
 
-    EXPECT_EQ(second.take(), (std::vector<Event>{{CB_EV_FIRMWARE_VER, 0, 0, "v1"},
-                                                 {CB_EV_XUNFEI_IAT_BUFF_SIZE, 3, 0, ""},
-                                                 {CB_EV_SUBMIT_USER_CONSUMED_AI_POST, 5, 6, "{}"}}));
-    EXPECT_EQ(first.take(), (std::vector<Event>{{CB_EV_MY_FAVORAI_POST, 0, 77, "[]"}}))
+    EXPECT_EQ(second.take(),
+        (std::vector<Event> { { CB_EV_FIRMWARE_VER, 0, 0, "v1" }, { CB_EV_XUNFEI_IAT_BUFF_SIZE, 3, 0, "" },
+            { CB_EV_SUBMIT_USER_CONSUMED_AI_POST, 5, 6, "{}" } }));
+    EXPECT_EQ(first.take(), (std::vector<Event> { { CB_EV_MY_FAVORAI_POST, 0, 77, "[]" } }))
         << "a request's replies go to its own callback, msg2 replaced by its tag";
 }
 
@@ -128,7 +134,8 @@ TEST_F(Interface, EventTextIsCutAtNulAndIsAFreshCopy)
     const std::string withNul("ab\0cd", 5);
     raiseThroughDevice(CB_EV_FIRMWARE_VER, 0, 0, withNul);
     raiseThroughDevice(CB_EV_FIRMWARE_VER, 0, 0, "");
-    EXPECT_EQ(first.take(), (std::vector<Event>{{CB_EV_FIRMWARE_VER, 0, 0, "ab"}, {CB_EV_FIRMWARE_VER, 0, 0, ""}}));
+    EXPECT_EQ(first.take(),
+        (std::vector<Event> { { CB_EV_FIRMWARE_VER, 0, 0, "ab" }, { CB_EV_FIRMWARE_VER, 0, 0, "" } }));
     ASSERT_EQ(pointers.size(), 2u);
     EXPECT_NE(pointers[0], withNul.data());
 }
@@ -142,7 +149,7 @@ TEST(InboundReportCopy, PadsShortReportsAndCopiesNothingForBadLengths)
     struct {
         int length;
         int copied;
-    } const cases[] = {{20, 20}, {64, 64}, {80, 64}, {1, 1}, {0, 0}, {-1, 0}, {-64, 0}};
+    } const cases[] = { { 20, 20 }, { 64, 64 }, { 80, 64 }, { 1, 1 }, { 0, 0 }, { -1, 0 }, { -64, 0 } };
     for (const auto &c : cases) {
         const auto report = pellaro::InboundReport::copyFrom(buffer.data(), c.length);
         EXPECT_EQ(report.length, c.length) << "the length travels unchanged";
@@ -151,7 +158,7 @@ TEST(InboundReportCopy, PadsShortReportsAndCopiesNothingForBadLengths)
                 << "length " << c.length << " byte " << i;
     }
     const auto fromNull = pellaro::InboundReport::copyFrom(nullptr, 64);
-    EXPECT_EQ(fromNull.bytes, (std::array<uint8_t, 64>{}));
+    EXPECT_EQ(fromNull.bytes, (std::array<uint8_t, 64> {}));
 }
 
 TEST_F(Interface, ShortReportsReadAsZeroPaddedWhateverFollowsInTheBuffer)
@@ -163,11 +170,11 @@ TEST_F(Interface, ShortReportsReadAsZeroPaddedWhateverFollowsInTheBuffer)
         const char *path;
         void (*entry)(const unsigned char *, int);
         int length;
-    } const cases[] = {{"USB", BizHidCmdData, 32}, {"Bluetooth LE", BizBleData, 20}};
+    } const cases[] = { { "USB", BizHidCmdData, 32 }, { "Bluetooth LE", BizBleData, 20 } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);
         const auto length = static_cast<size_t>(c.length);
-        std::array<unsigned char, 64> padded{};
+        std::array<unsigned char, 64> padded {};
         padded[0] = 0x0A;
         padded[1] = 64;
         padded[2] = 0xF3;
@@ -181,7 +188,7 @@ TEST_F(Interface, ShortReportsReadAsZeroPaddedWhateverFollowsInTheBuffer)
         const auto fromPadded = first.take();
         c.entry(dirty.data(), c.length);
         EXPECT_EQ(first.take(), fromPadded);
-        EXPECT_EQ(fromPadded, (std::vector<Event>{{CB_EV_FIRMWARE_VER, 0, 0, text}}));
+        EXPECT_EQ(fromPadded, (std::vector<Event> { { CB_EV_FIRMWARE_VER, 0, 0, text } }));
     }
 }
 
@@ -202,7 +209,7 @@ TEST_F(Interface, EntryPointsAcceptNullTextsAndBadBuffers)
     BizHidCmdData(nullptr, 64);
     BizHidMicData(nullptr, -1);
     BizBleData(nullptr, 0);
-    const unsigned char shortReport[20] = {0x0A};
+    const unsigned char shortReport[20] = { 0x0A };
     BizBleData(shortReport, 20);
     BizHidCmdData(shortReport, -1);
     BizHidMicData(shortReport, -1);
@@ -231,17 +238,17 @@ TEST(UsageRecords, OnlyVisitAppWithIntegerMembersMakesAMessage)
         const char *json;
         bool queued;
     } const cases[] = {
-        {"visit_app", R"({"appID":12,"appSource":2,"duration":0})", true},
-        {"visit_app", R"({"appID":12})", true},
-        {"visit_app", R"({})", true},
-        {"visit_app", "not json", false},
-        {"visit_app", R"({"appID":"12"})", false},
-        {"visit_app", R"({"appID":1.5})", false},
-        {"visit_app", R"([1,2])", false},
-        {"visit_app", "", false},
-        {"visit_app", R"({"appID":18446744073709551615})", false},
-        {"Visit_app", R"({"appID":12})", false},
-        {"other", R"({"appID":12})", false},
+        { "visit_app", R"({"appID":12,"appSource":2,"duration":0})", true },
+        { "visit_app", R"({"appID":12})", true },
+        { "visit_app", R"({})", true },
+        { "visit_app", "not json", false },
+        { "visit_app", R"({"appID":"12"})", false },
+        { "visit_app", R"({"appID":1.5})", false },
+        { "visit_app", R"([1,2])", false },
+        { "visit_app", "", false },
+        { "visit_app", R"({"appID":18446744073709551615})", false },
+        { "Visit_app", R"({"appID":12})", false },
+        { "other", R"({"appID":12})", false },
     };
     for (const auto &c : cases) {
         const auto msg = pellaro::usageMessage(c.type, c.json);
@@ -268,7 +275,7 @@ TEST_F(Interface, UsageRecordsReachTheUsageQueue)
 
 TEST(Lifecycle, CallsBeforeInitAndAfterFreeAreHarmless)
 {
-    const unsigned char report[64] = {0x0A, 0x00, 0x99};
+    const unsigned char report[64] = { 0x0A, 0x00, 0x99 };
     auto everything = [&] {
         BizRegCallback(onFirst);
         BizOcr("aGVsbG8=");
@@ -330,7 +337,7 @@ TEST(Lifecycle, FreeWaitsForAWorkerOnlyUpToItsBound)
 {
     BizInit(0);
     auto service = pellaro::Service::current();
-    std::atomic<bool> release{false};
+    std::atomic<bool> release { false };
     ASSERT_TRUE(service->spawn([&] {
         while (!release)
             std::this_thread::sleep_for(5ms);
@@ -345,11 +352,11 @@ TEST(Lifecycle, ReportsFromManyThreadsWhileFreeingNeverCrash)
     for (int round = 0; round < 5; ++round) {
         BizInit(0);
         BizRegCallback(onFirst);
-        std::atomic<bool> stop{false};
+        std::atomic<bool> stop { false };
         std::vector<std::thread> feeders;
         for (int t = 0; t < 4; ++t)
             feeders.emplace_back([&] {
-                unsigned char report[64] = {0x0A, 0x05, 0x99, 0x50, 0x02, 0x55};
+                unsigned char report[64] = { 0x0A, 0x05, 0x99, 0x50, 0x02, 0x55 };
                 while (!stop) {
                     BizHidCmdData(report, 64);
                     BizHidMicData(report, 64);

@@ -1,6 +1,6 @@
 // The one HTTP primitive against a local backend, and the network probe.
-#include "fake_backend.h"
 #include "backend/net_helper.h"
+#include "fake_backend.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/socket.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace pellaro;
@@ -30,7 +30,7 @@ NetOptions quickOptions()
 int closedPort()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
+    sockaddr_in addr {};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
@@ -51,12 +51,12 @@ TEST(NetPost, OutcomesTable)
         std::string error;
     };
     const Row rows[] = {
-        {"200 with body", {200, R"({"errorcode":0})"}, R"({"errorcode":0})", ""},
-        {"200 empty", {200, ""}, "", ""},
-        {"201", {201, R"({"errorcode":0})"}, "", "StatusCode: 201"},
-        {"204", {204, ""}, "", "StatusCode: 204"},
-        {"404", {404, "not here"}, "", "StatusCode: 404"},
-        {"500", {500, R"({"errorcode":1})"}, "", "StatusCode: 500"},
+        { "200 with body", { 200, R"({"errorcode":0})" }, R"({"errorcode":0})", "" },
+        { "200 empty", { 200, "" }, "", "" },
+        { "201", { 201, R"({"errorcode":0})" }, "", "StatusCode: 201" },
+        { "204", { 204, "" }, "", "StatusCode: 204" },
+        { "404", { 404, "not here" }, "", "StatusCode: 404" },
+        { "500", { 500, R"({"errorcode":1})" }, "", "StatusCode: 500" },
     };
     FakeBackend backend;
     for (const auto &row : rows) {
@@ -73,7 +73,7 @@ TEST(NetPost, SendsExactlyTheQueryBodyAndOneHeaderOfItsOwn)
     FakeBackend backend;
     const std::string body = R"({"deviceID":"01AB0C","machineID":"007"})";
     ASSERT_TRUE(netPostWithHeader(backend.baseUrl() + "/api/get_deviceInfo?timestamp=1700000000123&sign=abcd",
-                                  body, nullptr, quickOptions())
+        body, nullptr, quickOptions())
                     .ok());
     const auto got = backend.requests();
     ASSERT_EQ(got.size(), 1u);
@@ -84,9 +84,9 @@ TEST(NetPost, SendsExactlyTheQueryBodyAndOneHeaderOfItsOwn)
     // Host and Content-Length belong to HTTP itself; nothing else may appear
     // (no form content type, no "Expect: 100-continue", no "Accept").
     std::multimap<std::string, std::string> expected = {
-        {"Host", "127.0.0.1:" + std::to_string(backend.port())},
-        {"Content-Type", "application/json"},
-        {"Content-Length", std::to_string(body.size())},
+        { "Host", "127.0.0.1:" + std::to_string(backend.port()) },
+        { "Content-Type", "application/json" },
+        { "Content-Length", std::to_string(body.size()) },
     };
     EXPECT_EQ(got[0].headers, expected);
 }
@@ -105,7 +105,7 @@ TEST(NetPost, LargeBodyGoesOutWithoutExpectContinue)
 TEST(NetPost, HeaderMapReplacesTheContentTypeAndRefusesLineBreaks)
 {
     FakeBackend backend;
-    const HeaderMap headers = {{"X-Mark", "one"}};
+    const HeaderMap headers = { { "X-Mark", "one" } };
     ASSERT_TRUE(netPostWithHeader(backend.baseUrl() + "/p", "a=b", &headers, quickOptions()).ok());
     const auto got = backend.requests();
     ASSERT_EQ(got.size(), 1u);
@@ -113,7 +113,7 @@ TEST(NetPost, HeaderMapReplacesTheContentTypeAndRefusesLineBreaks)
     ASSERT_EQ(got[0].headers.count("X-Mark"), 1u);
     EXPECT_EQ(got[0].headers.find("X-Mark")->second, "one");
 
-    const HeaderMap injected = {{"X-Mark", "one\r\nX-Evil: 1"}};
+    const HeaderMap injected = { { "X-Mark", "one\r\nX-Evil: 1" } };
     const NetReply r = netPostWithHeader(backend.baseUrl() + "/p", "a=b", &injected, quickOptions());
     EXPECT_EQ(r.error, "invalid header");
     EXPECT_EQ(backend.requests().size(), 1u);
@@ -121,9 +121,8 @@ TEST(NetPost, HeaderMapReplacesTheContentTypeAndRefusesLineBreaks)
 
 TEST(NetPost, TransportFailures)
 {
-    const NetReply refused =
-        netPostWithHeader("http://127.0.0.1:" + std::to_string(closedPort()) + "/api/x", "{}", nullptr,
-                          quickOptions());
+    const NetReply refused = netPostWithHeader(
+        "http://127.0.0.1:" + std::to_string(closedPort()) + "/api/x", "{}", nullptr, quickOptions());
     EXPECT_FALSE(refused.ok());
     EXPECT_TRUE(refused.body.empty());
 
@@ -138,7 +137,7 @@ TEST(NetPost, TransportFailures)
 TEST(NetPost, HungServerCostsAtMostTheTimeout)
 {
     FakeBackend backend;
-    backend.script({200, "", "application/json", /*hang=*/true});
+    backend.script({ 200, "", "application/json", /*hang=*/true });
     NetOptions options = quickOptions();
     options.totalTimeout = 300ms;
     const auto start = std::chrono::steady_clock::now();
@@ -153,8 +152,8 @@ TEST(NetPost, HungServerCostsAtMostTheTimeout)
 TEST(NetPost, RaisedCancelFlagEndsAHeldExchange)
 {
     FakeBackend backend;
-    backend.script({200, "", "application/json", /*hang=*/true});
-    std::atomic<bool> cancel{false};
+    backend.script({ 200, "", "application/json", /*hang=*/true });
+    std::atomic<bool> cancel { false };
     NetOptions options = quickOptions();
     options.totalTimeout = 20000ms;
     options.cancel = &cancel;
@@ -172,7 +171,7 @@ TEST(NetPost, RaisedCancelFlagEndsAHeldExchange)
 TEST(NetPost, ReplyLargerThanTheCapFails)
 {
     FakeBackend backend;
-    backend.script({200, std::string(5000, 'x')});
+    backend.script({ 200, std::string(5000, 'x') });
     NetOptions options = quickOptions();
     options.maxReplyBytes = 4096;
     const NetReply r = netPostWithHeader(backend.baseUrl() + "/api/x", "{}", nullptr, options);
@@ -186,7 +185,7 @@ TEST(NetPost, HttpsPeerIsVerified)
     std::filesystem::create_directories(dir);
     const auto tls = pellaro::test::makeLoopbackCertificate(dir.string());
     FakeBackend backend(&tls);
-    backend.setDefault({200, "ok"});
+    backend.setDefault({ 200, "ok" });
 
     NetOptions trusted = quickOptions();
     trusted.caBundle = tls.certPem;

@@ -36,7 +36,7 @@ std::vector<Reply> g_replies;
 void onReply(int event, int64_t msg1, int64_t msg2, char *data)
 {
     std::lock_guard lock(g_mutex);
-    g_replies.push_back({event, msg1, msg2, data});
+    g_replies.push_back({ event, msg1, msg2, data });
     g_changed.notify_all();
 }
 
@@ -66,11 +66,11 @@ protected:
 
 TEST_F(GenericPost, ReplyCarriesTheBodyAndTheCallersTag)
 {
-    backend.script({200, R"({"ok":true})"});
+    backend.script({ 200, R"({"ok":true})" });
     const std::string url = backend.baseUrl() + "/api/anything";
     BizNet(CB_EV_NET_POST, url.c_str(), R"({"a":1})", 42, onReply);
 
-    EXPECT_EQ(waitForReplies(1, 5s), (std::vector<Reply>{{CB_EV_NET_POST, 1, 42, R"({"ok":true})"}}));
+    EXPECT_EQ(waitForReplies(1, 5s), (std::vector<Reply> { { CB_EV_NET_POST, 1, 42, R"({"ok":true})" } }));
     const auto requests = backend.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "POST");
@@ -88,11 +88,11 @@ TEST_F(GenericPost, FailuresReplyNetError)
         FakeBackend::Reply reply;
         bool reachable;
     } const cases[] = {
-        {"404", {404, "missing"}, true},
-        {"201", {201, "{}"}, true},
-        {"500", {500, "{}"}, true},
-        {"hang past the time-out", {200, "", "application/json", true}, true},
-        {"connection refused", {}, false},
+        { "404", { 404, "missing" }, true },
+        { "201", { 201, "{}" }, true },
+        { "500", { 500, "{}" }, true },
+        { "hang past the time-out", { 200, "", "application/json", true }, true },
+        { "connection refused", {}, false },
     };
     int tag = 100;
     for (const auto &c : cases) {
@@ -101,17 +101,18 @@ TEST_F(GenericPost, FailuresReplyNetError)
             g_replies.clear();
         }
         backend.script(c.reply);
-        const std::string url =
-            c.reachable ? backend.baseUrl() + "/api/x" : std::string("http://127.0.0.1:1/api/x");
+        const std::string url
+            = c.reachable ? backend.baseUrl() + "/api/x" : std::string("http://127.0.0.1:1/api/x");
         BizNet(CB_EV_NET_POST, url.c_str(), "{}", ++tag, onReply);
-        EXPECT_EQ(waitForReplies(1, 5s), (std::vector<Reply>{{CB_EV_ERRROR, 0, tag, "Net error!"}})) << c.why;
+        EXPECT_EQ(waitForReplies(1, 5s), (std::vector<Reply> { { CB_EV_ERRROR, 0, tag, "Net error!" } }))
+            << c.why;
     }
     backend.release();
 }
 
 TEST_F(GenericPost, ReturnsBeforeTheRequestIsAnswered)
 {
-    backend.script({200, "late", "application/json", true});
+    backend.script({ 200, "late", "application/json", true });
     const std::string url = backend.baseUrl() + "/api/slow";
     BizNet(CB_EV_NET_POST, url.c_str(), "{}", 1, onReply);
     ASSERT_TRUE(backend.waitForRequests(1, 5s));

@@ -2,12 +2,12 @@
 // service: frames on the wire, partial and final texts, voice modes, failures.
 #include "cloud/xunfei_iat_helper.h"
 
-#include "core/app_config.h"
-#include "fake_iat_server.h"
 #include "backend/identity_store.h"
 #include "cloud/signing.h"
-#include "test_ca.h"
+#include "core/app_config.h"
 #include "core/trace.h"
+#include "fake_iat_server.h"
+#include "test_ca.h"
 
 #include <pellaro/biz.h>
 

@@ -4,7 +4,10 @@
 
 namespace pellaro {
 
-AiUseCount::AiUseCount(WorkerGroup &workers) : workers_(workers) {}
+AiUseCount::AiUseCount(WorkerGroup &workers)
+    : workers_(workers)
+{
+}
 
 void AiUseCount::start()
 {
@@ -18,8 +21,7 @@ void AiUseCount::close()
 
 void AiUseCount::usageWorker()
 {
-    while (ch_ai_use_msg.pop()) {
-    }
+    while (ch_ai_use_msg.pop()) { }
 }
 
 } // namespace pellaro

@@ -12,9 +12,9 @@ class WorkerGroup;
 
 // An application opened from the garden page.
 struct VisitAppItem {
-    int64_t AppID = 0;     // "appID"
+    int64_t AppID = 0; // "appID"
     int64_t AppSource = 0; // "appSource"
-    int64_t Duration = 0;  // "duration"
+    int64_t Duration = 0; // "duration"
 };
 
 struct AiUseData {
@@ -40,7 +40,7 @@ public:
     void start();
     void close();
 
-    BoundedQueue<ChanMsg> ch_ai_use_msg{kQueueSize};
+    BoundedQueue<ChanMsg> ch_ai_use_msg { kQueueSize };
     EventSlot cb;
 
 private:

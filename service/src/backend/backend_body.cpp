@@ -9,8 +9,7 @@ using OrderedJson = nlohmann::ordered_json;
 
 // No spaces, UTF-8 as it is; a byte sequence that is not UTF-8 becomes U+FFFD
 // instead of failing the request.
-template <typename Json>
-std::string write(const Json &doc)
+template <typename Json> std::string write(const Json &doc)
 {
     return doc.dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace);
 }
@@ -52,7 +51,7 @@ std::string identityBody(std::string_view deviceId, std::string_view userToken, 
 }
 
 std::optional<std::string> mergedBody(std::string_view callerJson, std::string_view deviceId,
-                                      std::string_view userToken, std::initializer_list<std::string_view> emptyKeys)
+    std::string_view userToken, std::initializer_list<std::string_view> emptyKeys)
 {
     // std::map keeps the keys in ascending byte order.
     auto doc = nlohmann::json::parse(callerJson, nullptr, /*allow_exceptions=*/false);
@@ -65,8 +64,8 @@ std::optional<std::string> mergedBody(std::string_view callerJson, std::string_v
     return write(doc);
 }
 
-std::optional<std::string> prefixedBody(std::string_view callerJson, std::string_view deviceId,
-                                        std::string_view userToken)
+std::optional<std::string> prefixedBody(
+    std::string_view callerJson, std::string_view deviceId, std::string_view userToken)
 {
     const auto caller = OrderedJson::parse(callerJson, nullptr, /*allow_exceptions=*/false);
     if (caller.is_discarded() || !caller.is_object())

@@ -13,12 +13,12 @@ namespace pellaro {
 
 // The codes of the error envelope (event 9999).
 enum BackendError : int {
-    kErrNetwork = -1000,      // the HTTP exchange failed
-    kErrJson = -1001,         // a JSON text failed to parse
-    kErrMissingKey = -1002,   // a key the reply must carry is missing
-    kErrDecrypt = -1003,      // an encrypted reply field failed to decode or decrypt
-    kErrDownload = -1004,     // the update download failed
-    kErrCredentials = -1005,  // an action refused while cloud credentials are missing
+    kErrNetwork = -1000, // the HTTP exchange failed
+    kErrJson = -1001, // a JSON text failed to parse
+    kErrMissingKey = -1002, // a key the reply must carry is missing
+    kErrDecrypt = -1003, // an encrypted reply field failed to decode or decrypt
+    kErrDownload = -1004, // the update download failed
+    kErrCredentials = -1005, // an action refused while cloud credentials are missing
 };
 
 // {"errorcode":<code>,"target":"<label>"}, no spaces.
@@ -40,13 +40,12 @@ std::string identityBody(std::string_view deviceId, std::string_view userToken, 
 // caller's) and each of `emptyKeys` set to "", written with its keys in
 // ascending byte order.  Nothing when the caller's text is not a JSON object.
 std::optional<std::string> mergedBody(std::string_view callerJson, std::string_view deviceId,
-                                      std::string_view userToken,
-                                      std::initializer_list<std::string_view> emptyKeys = {});
+    std::string_view userToken, std::initializer_list<std::string_view> emptyKeys = {});
 
 // deviceID and userToken first, then the caller's members in the caller's
 // order.  Nothing when the caller's text is not a JSON object.
-std::optional<std::string> prefixedBody(std::string_view callerJson, std::string_view deviceId,
-                                        std::string_view userToken);
+std::optional<std::string> prefixedBody(
+    std::string_view callerJson, std::string_view deviceId, std::string_view userToken);
 
 // Fixed members in the given order, each a text or an integer.
 using FixedValue = std::variant<std::string_view, int64_t>;

@@ -10,7 +10,7 @@ std::string lower(std::string_view text)
 {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
@@ -22,13 +22,13 @@ bool isLoopbackHost(std::string_view host)
     if (!host.starts_with("127."))
         return false;
     return std::all_of(host.begin(), host.end(),
-                       [](char c) { return c == '.' || std::isdigit(static_cast<unsigned char>(c)); });
+        [](char c) { return c == '.' || std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 } // namespace
 
-std::string backendRequestUrl(std::string_view baseUrl, std::string_view name, std::string_view timestamp,
-                              std::string_view sign)
+std::string backendRequestUrl(
+    std::string_view baseUrl, std::string_view name, std::string_view timestamp, std::string_view sign)
 {
     std::string url;
     url.reserve(baseUrl.size() + name.size() + timestamp.size() + sign.size() + 24);

@@ -25,15 +25,15 @@ struct Failure {
     int64_t status;
 };
 
-constexpr Failure kExchangeFailed{kErrNetwork, "AuthRequest", -1};
-constexpr Failure kReplyNotJson{kErrJson, "AuthRequest", -2};
-constexpr Failure kAiEngineDecrypt{kErrDecrypt, "aiEngine", -5};
-constexpr Failure kAiEngineJson{kErrJson, "aiEngine", -7};
-constexpr Failure kRegisterInfoMissing{kErrMissingKey, "registerInfo", -10};
-constexpr Failure kRegisterInfoDecrypt{kErrDecrypt, "RregisterInfo", -8};
-constexpr Failure kRegisterInfoJson{kErrJson, "registerInfo", -9};
-constexpr Failure kAiotEngineDecrypt{kErrDecrypt, "aiotEngine", -8};
-constexpr Failure kAiotEngineJson{kErrJson, "aiotEngine", -9};
+constexpr Failure kExchangeFailed { kErrNetwork, "AuthRequest", -1 };
+constexpr Failure kReplyNotJson { kErrJson, "AuthRequest", -2 };
+constexpr Failure kAiEngineDecrypt { kErrDecrypt, "aiEngine", -5 };
+constexpr Failure kAiEngineJson { kErrJson, "aiEngine", -7 };
+constexpr Failure kRegisterInfoMissing { kErrMissingKey, "registerInfo", -10 };
+constexpr Failure kRegisterInfoDecrypt { kErrDecrypt, "RregisterInfo", -8 };
+constexpr Failure kRegisterInfoJson { kErrJson, "registerInfo", -9 };
+constexpr Failure kAiotEngineDecrypt { kErrDecrypt, "aiotEngine", -8 };
+constexpr Failure kAiotEngineJson { kErrJson, "aiotEngine", -9 };
 
 // A decrypted reply field parsed as a JSON object, or the failure it makes.
 struct Opened {
@@ -49,8 +49,8 @@ const json *field(const json &doc, const char *name)
     return it == doc.end() || it->is_null() ? nullptr : &*it;
 }
 
-Opened openField(const json &value, std::string_view key, const Failure &decryptFailure,
-                 const Failure &jsonFailure)
+Opened openField(
+    const json &value, std::string_view key, const Failure &decryptFailure, const Failure &jsonFailure)
 {
     Opened out;
     // A field that is not a text cannot be what the backend encrypted: it is
@@ -92,12 +92,18 @@ std::optional<CloudCredentials> readCredentials(const json &engine)
 {
     CloudCredentials c;
     const std::pair<const char *, std::string *> keys[] = {
-        {"def_iat_appID", &c.def_iat_appID}, {"def_iat_apiKey", &c.def_iat_apiKey},
-        {"def_iat_Secret", &c.def_iat_Secret}, {"iat_appID", &c.iat_appID},
-        {"iat_apiKey", &c.iat_apiKey},         {"iat_Secret", &c.iat_Secret},
-        {"ots_appId", &c.ots_appId},           {"ots_apiKey", &c.ots_apiKey},
-        {"ots_Secret", &c.ots_Secret},         {"ocr_appId", &c.ocr_appId},
-        {"ocr_apiKey", &c.ocr_apiKey},         {"ocr_Secret", &c.ocr_Secret},
+        { "def_iat_appID", &c.def_iat_appID },
+        { "def_iat_apiKey", &c.def_iat_apiKey },
+        { "def_iat_Secret", &c.def_iat_Secret },
+        { "iat_appID", &c.iat_appID },
+        { "iat_apiKey", &c.iat_apiKey },
+        { "iat_Secret", &c.iat_Secret },
+        { "ots_appId", &c.ots_appId },
+        { "ots_apiKey", &c.ots_apiKey },
+        { "ots_Secret", &c.ots_Secret },
+        { "ocr_appId", &c.ocr_appId },
+        { "ocr_apiKey", &c.ocr_apiKey },
+        { "ocr_Secret", &c.ocr_Secret },
     };
     for (const auto &[name, target] : keys)
         if (!readText(engine, name, *target))
@@ -115,8 +121,8 @@ struct Registration {
 std::optional<Registration> readRegistration(const json &info)
 {
     Registration r;
-    if (!readText(info, "userToken", r.userToken) || !readText(info, "iccid", r.iccid) ||
-        !readText(info, "imei", r.imei) || !readText(info, "model", r.model))
+    if (!readText(info, "userToken", r.userToken) || !readText(info, "iccid", r.iccid)
+        || !readText(info, "imei", r.imei) || !readText(info, "model", r.model))
         return std::nullopt;
     if (const json *enable = field(info, "aiotEnable")) {
         if (!enable->is_number())
@@ -176,11 +182,11 @@ void AuthRequest(Service &service, const std::string &serial, const EventFn &cb)
         cb(CB_EV_ERRROR, status, 0, spliceServerError(reply, label));
     };
 
-    const std::string url =
-        backendRequestUrl(settings.baseUrl, "get_deviceInfo", getCurrTimestampStr(), settings.sign);
-    const std::string body = fixedBody({{"deviceID", serial}, {"machineID", settings.machineId}});
-    const NetReply reply =
-        netPostWithHeader(url, body, nullptr, NetOptions::from(settings, &service.stopSignal().flag()));
+    const std::string url
+        = backendRequestUrl(settings.baseUrl, "get_deviceInfo", getCurrTimestampStr(), settings.sign);
+    const std::string body = fixedBody({ { "deviceID", serial }, { "machineID", settings.machineId } });
+    const NetReply reply
+        = netPostWithHeader(url, body, nullptr, NetOptions::from(settings, &service.stopSignal().flag()));
     if (!reply.ok()) {
         // Cut short by the library's stop: nobody is left to tell.
         if (service.stopSignal().raised())
@@ -238,7 +244,8 @@ void AuthRequest(Service &service, const std::string &serial, const EventFn &cb)
 
     Service *raw = &service;
     raw->spawn([raw, cb] {
-        raw->telemetry().wait(cb, [raw](std::chrono::milliseconds d) { return raw->stopSignal().sleepFor(d); });
+        raw->telemetry().wait(
+            cb, [raw](std::chrono::milliseconds d) { return raw->stopSignal().sleepFor(d); });
     });
 }
 

@@ -8,9 +8,9 @@ namespace pellaro {
 // The cloud services' credentials, filled from the device information reply.
 struct CloudCredentials {
     std::string def_iat_appID, def_iat_apiKey, def_iat_Secret; // standard dictation
-    std::string iat_appID, iat_apiKey, iat_Secret;             // minority-language dictation
-    std::string ots_appId, ots_apiKey, ots_Secret;             // machine translation
-    std::string ocr_appId, ocr_apiKey, ocr_Secret;             // document OCR
+    std::string iat_appID, iat_apiKey, iat_Secret; // minority-language dictation
+    std::string ots_appId, ots_apiKey, ots_Secret; // machine translation
+    std::string ocr_appId, ocr_apiKey, ocr_Secret; // document OCR
 
     // The features that need the cloud refuse to start while any of these is empty.
     bool present() const { return !iat_apiKey.empty() && !ots_apiKey.empty() && !ocr_apiKey.empty(); }
@@ -33,7 +33,7 @@ struct OneNetSettings {
 
 // Who a backend request speaks for: sent as "deviceID" and "userToken".
 struct BackendIdentity {
-    std::string deviceId;  // the serial whose device information was last accepted
+    std::string deviceId; // the serial whose device information was last accepted
     std::string userToken;
     bool operator==(const BackendIdentity &) const = default;
 };

@@ -71,7 +71,7 @@ bool safeHeaderPart(std::string_view text)
 NetReply fail(std::string_view stage, std::string error)
 {
     trace::line(std::string(stage) + error);
-    return NetReply{{}, std::move(error)};
+    return NetReply { {}, std::move(error) };
 }
 
 constexpr std::string_view kMakeError = "创建请求错误: ";
@@ -90,8 +90,8 @@ NetOptions NetOptions::from(const BackendSettings &settings, const std::atomic<b
     return options;
 }
 
-NetReply netPostWithHeader(std::string_view url, std::string_view body, const HeaderMap *headers,
-                           const NetOptions &options)
+NetReply netPostWithHeader(
+    std::string_view url, std::string_view body, const HeaderMap *headers, const NetOptions &options)
 {
     initCurlOnce();
     EasyHandle curl(curl_easy_init());
@@ -107,8 +107,8 @@ NetReply netPostWithHeader(std::string_view url, std::string_view body, const He
     } else {
         bool typeGiven = false;
         for (const auto &[name, value] : *headers) {
-            if (name.empty() || !safeHeaderPart(name) || !safeHeaderPart(value) ||
-                name.find(':') != std::string::npos)
+            if (name.empty() || !safeHeaderPart(name) || !safeHeaderPart(value)
+                || name.find(':') != std::string::npos)
                 return fail(kMakeError, "invalid header");
             typeGiven = typeGiven || curl_strequal(name.c_str(), "Content-Type");
             built = built && appendHeader(list, value.empty() ? name + ";" : name + ": " + value);
@@ -156,7 +156,8 @@ NetReply netPostWithHeader(std::string_view url, std::string_view body, const He
         case CURLE_WRITE_ERROR:
         case CURLE_FILESIZE_EXCEEDED:
             if (sink.overflow || rc == CURLE_FILESIZE_EXCEEDED)
-                return fail(kReadError, "reply larger than " + std::to_string(options.maxReplyBytes) + " bytes");
+                return fail(
+                    kReadError, "reply larger than " + std::to_string(options.maxReplyBytes) + " bytes");
             return fail(kReadError, error);
         case CURLE_RECV_ERROR:
         case CURLE_PARTIAL_FILE:
@@ -170,8 +171,8 @@ NetReply netPostWithHeader(std::string_view url, std::string_view body, const He
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     if (status != 200)
-        return NetReply{{}, "StatusCode: " + std::to_string(status)};
-    return NetReply{std::move(sink.body), {}};
+        return NetReply { {}, "StatusCode: " + std::to_string(status) };
+    return NetReply { std::move(sink.body), {} };
 }
 
 std::string getCurrTimestampStr()
@@ -187,7 +188,7 @@ std::string getCurrTimestampStr(std::chrono::system_clock::time_point now)
 
 bool systemResolve(const std::string &host)
 {
-    addrinfo hints{};
+    addrinfo hints {};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo *found = nullptr;

@@ -17,8 +17,8 @@ namespace pellaro {
 struct NetOptions {
     static constexpr std::size_t kMaxReplyBytes = 8u << 20;
 
-    std::chrono::milliseconds connectTimeout{10000};
-    std::chrono::milliseconds totalTimeout{30000};
+    std::chrono::milliseconds connectTimeout { 10000 };
+    std::chrono::milliseconds totalTimeout { 30000 };
     std::string caBundle; // PEM file of trusted CAs; empty: the system's store
     std::size_t maxReplyBytes = kMaxReplyBytes;
     const std::atomic<bool> *cancel = nullptr; // raised: the exchange ends at once
@@ -39,8 +39,8 @@ using HeaderMap = std::map<std::string, std::string>;
 // a header map the only header of ours is "Content-Type: application/json";
 // with one, exactly its entries.  Any status but 200 is the error
 // "StatusCode: <status>".
-NetReply netPostWithHeader(std::string_view url, std::string_view body, const HeaderMap *headers,
-                           const NetOptions &options);
+NetReply netPostWithHeader(
+    std::string_view url, std::string_view body, const HeaderMap *headers, const NetOptions &options);
 
 // The current Unix time in milliseconds, as decimal digits.
 std::string getCurrTimestampStr();
@@ -52,7 +52,7 @@ bool systemResolve(const std::string &host);
 
 // True when `host` resolves within `bound`.  A lookup that outlasts the bound
 // counts as failed; it finishes on its own thread, which holds nothing of ours.
-bool CheckNetwork(const std::string &host, std::chrono::milliseconds bound,
-                  const HostResolver &resolve = systemResolve);
+bool CheckNetwork(
+    const std::string &host, std::chrono::milliseconds bound, const HostResolver &resolve = systemResolve);
 
 } // namespace pellaro

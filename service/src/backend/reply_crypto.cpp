@@ -33,7 +33,7 @@ struct CipherDeleter {
 
 Decrypted failure(std::string error)
 {
-    return Decrypted{{}, std::move(error)};
+    return Decrypted { {}, std::move(error) };
 }
 
 } // namespace
@@ -60,8 +60,7 @@ std::optional<std::string> base64DecodeStrict(std::string_view text)
 
     std::string out(text.size() / 4 * 3, '\0');
     const int written = EVP_DecodeBlock(reinterpret_cast<unsigned char *>(out.data()),
-                                        reinterpret_cast<const unsigned char *>(text.data()),
-                                        static_cast<int>(text.size()));
+        reinterpret_cast<const unsigned char *>(text.data()), static_cast<int>(text.size()));
     if (written < 0 || static_cast<std::size_t>(written) != out.size())
         return std::nullopt;
     out.resize(out.size() - padding); // the decoder writes zero bytes for the padding
@@ -82,20 +81,22 @@ Decrypted decryptAES(std::span<const unsigned char> data, std::string_view key)
         return failure("cannot create cipher");
     const auto *keyBytes = reinterpret_cast<const unsigned char *>(key.data());
     const std::span<const unsigned char> nonce = data.first(kNonceSize);
-    const std::span<const unsigned char> sealed = data.subspan(kNonceSize, data.size() - kNonceSize - kTagSize);
-    std::array<unsigned char, kTagSize> tag{};
+    const std::span<const unsigned char> sealed
+        = data.subspan(kNonceSize, data.size() - kNonceSize - kTagSize);
+    std::array<unsigned char, kTagSize> tag {};
     std::copy(data.end() - kTagSize, data.end(), tag.begin());
 
-    if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceSize), nullptr) != 1 ||
-        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, keyBytes, nonce.data()) != 1)
+    if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
+        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceSize), nullptr) != 1
+        || EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, keyBytes, nonce.data()) != 1)
         return failure("cannot set up cipher");
 
     std::string plain(sealed.size(), '\0');
     int written = 0;
-    if (!sealed.empty() &&
-        EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(plain.data()), &written, sealed.data(),
-                          static_cast<int>(sealed.size())) != 1)
+    if (!sealed.empty()
+        && EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(plain.data()), &written,
+               sealed.data(), static_cast<int>(sealed.size()))
+            != 1)
         return failure("message authentication failed");
     if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag.data()) != 1)
         return failure("cannot set up cipher");
@@ -105,7 +106,7 @@ Decrypted decryptAES(std::span<const unsigned char> data, std::string_view key)
     if (EVP_DecryptFinal_ex(ctx.get(), scratch, &tail) != 1)
         return failure("message authentication failed");
     plain.resize(static_cast<std::size_t>(written));
-    return Decrypted{std::move(plain), {}};
+    return Decrypted { std::move(plain), {} };
 }
 
 Decrypted aesDecrypt(std::string_view field, std::string_view key)

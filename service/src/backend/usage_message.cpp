@@ -18,8 +18,8 @@ std::optional<ChanMsg> usageMessage(std::string_view type, std::string_view json
         return std::nullopt;
 
     VisitAppItem item;
-    const std::pair<const char *, int64_t *> fields[] = {
-        {"appID", &item.AppID}, {"appSource", &item.AppSource}, {"duration", &item.Duration}};
+    const std::pair<const char *, int64_t *> fields[]
+        = { { "appID", &item.AppID }, { "appSource", &item.AppSource }, { "duration", &item.Duration } };
     for (const auto &[name, target] : fields) {
         const auto it = doc.find(name);
         if (it == doc.end() || it->is_null())

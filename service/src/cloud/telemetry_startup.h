@@ -15,8 +15,8 @@ namespace pellaro {
 // when they do not arrive within the budget.
 class TelemetryStartup {
 public:
-    static constexpr std::chrono::milliseconds kBudget{5000};
-    static constexpr std::chrono::milliseconds kStep{100};
+    static constexpr std::chrono::milliseconds kBudget { 5000 };
+    static constexpr std::chrono::milliseconds kStep { 100 };
 
     // Starts the telemetry link, reporting through the callback it is given.
     using ConnectFn = std::function<void(const EventFn &cb)>;

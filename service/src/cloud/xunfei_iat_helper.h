@@ -1,13 +1,13 @@
 #pragma once
 
 #include "backend/ai_use_count.h"
+#include "backend/identity_store.h"
+#include "cloud/iat_decoder.h"
+#include "cloud/wss_connection.h"
 #include "core/app_config.h"
 #include "core/bounded_queue.h"
 #include "core/delivery.h"
 #include "device/dictation_link.h"
-#include "cloud/iat_decoder.h"
-#include "backend/identity_store.h"
-#include "cloud/wss_connection.h"
 
 #include <atomic>
 #include <chrono>

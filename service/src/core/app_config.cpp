@@ -1,7 +1,7 @@
 #include "core/app_config.h"
 
-#include "backend_defaults.h"
 #include "backend/backend_url.h"
+#include "backend_defaults.h"
 #include "core/trace.h"
 
 #include <nlohmann/json.hpp>
@@ -22,37 +22,37 @@ struct KeyEntry {
 };
 
 const KeyEntry kKeys[] = {
-    {"locale", Kind::Text, &AppConfigValues::Locale, nullptr},
-    {"voiceMode", Kind::Text, &AppConfigValues::VoiceSrcMode, nullptr}, // and VoiceMode
-    {"resolution", Kind::Text, &AppConfigValues::Resolution, nullptr},
-    {"appDataPath", Kind::Text, &AppConfigValues::AppDataPath, nullptr},
-    {"micVoiceModel", Kind::Text, &AppConfigValues::MicVoiceModel, nullptr},
-    {"mouseDpiLevel", Kind::Text, &AppConfigValues::MouseDpiLevel, nullptr},
-    {"huaCiTransSwitch", Kind::Text, &AppConfigValues::HuaCiTransSwitch, nullptr},
-    {"voiceSearchIndex", Kind::Text, &AppConfigValues::VoiceSearchIndex, nullptr},
-    {"voicePunctuationSwitch", Kind::Text, &AppConfigValues::VoicePunctuationSwitch, nullptr},
-    {"iatHost", Kind::Text, &AppConfigValues::IatHost, nullptr},
-    {"iatNicheHost", Kind::Text, &AppConfigValues::IatNicheHost, nullptr},
-    {"iatPort", Kind::Number, nullptr, &AppConfigValues::IatPort},
-    {"iatFinalTimeoutMs", Kind::Number, nullptr, &AppConfigValues::IatFinalTimeoutMs},
-    {"languageList", Kind::LanguageList, nullptr, nullptr},
-    {"goldCoin", Kind::Number, nullptr, &AppConfigValues::GoldCoin},
-    {"silverCoin", Kind::Number, nullptr, &AppConfigValues::SilverCoin},
-    {"voiceLangIndex", Kind::Number, nullptr, &AppConfigValues::VoiceLangIndex},
-    {"voiceTransToIndex", Kind::Number, nullptr, &AppConfigValues::VoiceTransToIndex},
-    {"huaCiTransCodeFromIndex", Kind::Number, nullptr, &AppConfigValues::HuaCiTransCodeFromIndex},
-    {"huaCiTransCodeToIndex", Kind::Number, nullptr, &AppConfigValues::HuaCiTransCodeToIndex},
-    {"ocrTransCodeFromIndex", Kind::Number, nullptr, &AppConfigValues::OcrTransCodeFromIndex},
-    {"ocrTransCodeToIndex", Kind::Number, nullptr, &AppConfigValues::OcrTransCodeToIndex},
-    {"backendBaseUrl", Kind::Text, &AppConfigValues::BackendBaseUrl, nullptr, true},
-    {"backendSign", Kind::Text, &AppConfigValues::BackendSign, nullptr, true},
-    {"replyKey", Kind::Text, &AppConfigValues::ReplyKey, nullptr, true},
-    {"partnerKey", Kind::Text, &AppConfigValues::PartnerKey, nullptr, true},
-    {"machineId", Kind::Text, &AppConfigValues::MachineId, nullptr, true},
-    {"probeHost", Kind::Text, &AppConfigValues::ProbeHost, nullptr, true},
-    {"caBundle", Kind::Text, &AppConfigValues::CaBundle, nullptr, true},
-    {"netConnectTimeoutMs", Kind::Number, nullptr, &AppConfigValues::NetConnectTimeoutMs},
-    {"netTimeoutMs", Kind::Number, nullptr, &AppConfigValues::NetTimeoutMs},
+    { "locale", Kind::Text, &AppConfigValues::Locale, nullptr },
+    { "voiceMode", Kind::Text, &AppConfigValues::VoiceSrcMode, nullptr }, // and VoiceMode
+    { "resolution", Kind::Text, &AppConfigValues::Resolution, nullptr },
+    { "appDataPath", Kind::Text, &AppConfigValues::AppDataPath, nullptr },
+    { "micVoiceModel", Kind::Text, &AppConfigValues::MicVoiceModel, nullptr },
+    { "mouseDpiLevel", Kind::Text, &AppConfigValues::MouseDpiLevel, nullptr },
+    { "huaCiTransSwitch", Kind::Text, &AppConfigValues::HuaCiTransSwitch, nullptr },
+    { "voiceSearchIndex", Kind::Text, &AppConfigValues::VoiceSearchIndex, nullptr },
+    { "voicePunctuationSwitch", Kind::Text, &AppConfigValues::VoicePunctuationSwitch, nullptr },
+    { "iatHost", Kind::Text, &AppConfigValues::IatHost, nullptr },
+    { "iatNicheHost", Kind::Text, &AppConfigValues::IatNicheHost, nullptr },
+    { "iatPort", Kind::Number, nullptr, &AppConfigValues::IatPort },
+    { "iatFinalTimeoutMs", Kind::Number, nullptr, &AppConfigValues::IatFinalTimeoutMs },
+    { "languageList", Kind::LanguageList, nullptr, nullptr },
+    { "goldCoin", Kind::Number, nullptr, &AppConfigValues::GoldCoin },
+    { "silverCoin", Kind::Number, nullptr, &AppConfigValues::SilverCoin },
+    { "voiceLangIndex", Kind::Number, nullptr, &AppConfigValues::VoiceLangIndex },
+    { "voiceTransToIndex", Kind::Number, nullptr, &AppConfigValues::VoiceTransToIndex },
+    { "huaCiTransCodeFromIndex", Kind::Number, nullptr, &AppConfigValues::HuaCiTransCodeFromIndex },
+    { "huaCiTransCodeToIndex", Kind::Number, nullptr, &AppConfigValues::HuaCiTransCodeToIndex },
+    { "ocrTransCodeFromIndex", Kind::Number, nullptr, &AppConfigValues::OcrTransCodeFromIndex },
+    { "ocrTransCodeToIndex", Kind::Number, nullptr, &AppConfigValues::OcrTransCodeToIndex },
+    { "backendBaseUrl", Kind::Text, &AppConfigValues::BackendBaseUrl, nullptr, true },
+    { "backendSign", Kind::Text, &AppConfigValues::BackendSign, nullptr, true },
+    { "replyKey", Kind::Text, &AppConfigValues::ReplyKey, nullptr, true },
+    { "partnerKey", Kind::Text, &AppConfigValues::PartnerKey, nullptr, true },
+    { "machineId", Kind::Text, &AppConfigValues::MachineId, nullptr, true },
+    { "probeHost", Kind::Text, &AppConfigValues::ProbeHost, nullptr, true },
+    { "caBundle", Kind::Text, &AppConfigValues::CaBundle, nullptr, true },
+    { "netConnectTimeoutMs", Kind::Number, nullptr, &AppConfigValues::NetConnectTimeoutMs },
+    { "netTimeoutMs", Kind::Number, nullptr, &AppConfigValues::NetTimeoutMs },
 };
 
 const KeyEntry *findKey(std::string_view key)
@@ -102,7 +102,7 @@ std::optional<std::vector<Language>> AppConfig::parseLanguageList(std::string_vi
     if (doc.is_discarded())
         return std::nullopt;
     if (doc.is_null())
-        return std::vector<Language>{};
+        return std::vector<Language> {};
     if (!doc.is_array())
         return std::nullopt;
     std::vector<Language> list;
@@ -111,8 +111,8 @@ std::optional<std::vector<Language>> AppConfig::parseLanguageList(std::string_vi
         if (!item.is_object())
             return std::nullopt;
         Language lang;
-        const std::pair<const char *, std::string *> fields[] = {
-            {"attach", &lang.attach}, {"code", &lang.code}, {"name", &lang.name}, {"transCode", &lang.transCode}};
+        const std::pair<const char *, std::string *> fields[] = { { "attach", &lang.attach },
+            { "code", &lang.code }, { "name", &lang.name }, { "transCode", &lang.transCode } };
         for (const auto &[name, target] : fields) {
             const auto it = item.find(name);
             if (it == item.end() || it->is_null())
@@ -163,8 +163,8 @@ void AppConfig::set(std::string_view key, std::string_view text, int number)
     if (entry == nullptr)
         trace::line("warring :" + std::string(key) + " 没有配置 ");
     const std::string shown = entry != nullptr && entry->secret
-                                  ? "<" + std::to_string(text.size()) + " bytes>"
-                                  : std::string(text);
+        ? "<" + std::to_string(text.size()) + " bytes>"
+        : std::string(text);
     trace::line("--Set Config--> " + std::string(key) + " " + shown + " " + std::to_string(number));
 }
 
@@ -226,9 +226,8 @@ BackendSettings AppConfig::backend() const
 {
     // A time-out of 0 would mean "none" to the transfer library: fall back to
     // the build's value instead.
-    auto positive = [](int64_t ms, long fallback) {
-        return std::chrono::milliseconds(ms > 0 ? ms : fallback);
-    };
+    auto positive
+        = [](int64_t ms, long fallback) { return std::chrono::milliseconds(ms > 0 ? ms : fallback); };
     std::lock_guard lock(mutex_);
     BackendSettings s;
     s.baseUrl = values_.BackendBaseUrl;

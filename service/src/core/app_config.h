@@ -14,9 +14,9 @@ namespace pellaro {
 
 // One entry of the recognition and translation language list.
 struct Language {
-    std::string attach;    // "attach": accent or dialect for dictation
-    std::string code;      // "code": dictation language code
-    std::string name;      // "name": display name
+    std::string attach; // "attach": accent or dialect for dictation
+    std::string code; // "code": dictation language code
+    std::string name; // "name": display name
     std::string transCode; // "transCode": translation language code
 
     bool operator==(const Language &) const = default;
@@ -55,13 +55,13 @@ struct AppConfigValues {
     std::string PartnerKey;
     std::string MachineId;
     std::string ProbeHost;
-    std::string CaBundle;       // PEM file of trusted CAs; empty: the system's store
+    std::string CaBundle; // PEM file of trusted CAs; empty: the system's store
     int64_t NetConnectTimeoutMs = 0; // 0 or less: the build's default
-    int64_t NetTimeoutMs = 0;        // whole exchange; 0 or less: the build's default
+    int64_t NetTimeoutMs = 0; // whole exchange; 0 or less: the build's default
 
     // Dictation peers: build-time defaults, changed through "iatHost",
     // "iatNicheHost" and "iatPort" (tests point them at 127.0.0.1).
-    std::string IatHost;      // standard dictation endpoint
+    std::string IatHost; // standard dictation endpoint
     std::string IatNicheHost; // minority-language dictation endpoint
     int64_t IatPort = 443;
     // How long a dictation waits for its final result once the stream is
@@ -103,7 +103,7 @@ private:
 
     mutable std::mutex mutex_;
     AppConfigValues values_;
-    std::atomic<bool> plainHttpWarned_{false};
+    std::atomic<bool> plainHttpWarned_ { false };
 };
 
 } // namespace pellaro

@@ -4,12 +4,12 @@
 // is traced and has no effect.
 #include <pellaro/biz.h>
 
-#include "device/inbound_report.h"
 #include "backend/usage_message.h"
 #include "cloud/routes.h"
 #include "core/request_dispatch.h"
 #include "core/service.h"
 #include "core/trace.h"
+#include "device/inbound_report.h"
 
 #include <chrono>
 #include <exception>
@@ -21,7 +21,7 @@ using pellaro::Service;
 namespace {
 
 // How long BizFree waits for the library's workers.
-constexpr std::chrono::milliseconds kStopBound{3000};
+constexpr std::chrono::milliseconds kStopBound { 3000 };
 
 std::string copyText(const char *text)
 {

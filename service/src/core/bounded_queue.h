@@ -16,10 +16,13 @@ namespace pellaro {
 // Closing wakes everybody: a producer's item is then refused (push returns
 // false, nothing is queued), consumers drain what is left and then get nullopt,
 // which is how a worker learns that it should end.
-template <typename T>
-class BoundedQueue {
+template <typename T> class BoundedQueue {
 public:
-    explicit BoundedQueue(std::size_t capacity) : capacity_(capacity) { assert(capacity > 0); }
+    explicit BoundedQueue(std::size_t capacity)
+        : capacity_(capacity)
+    {
+        assert(capacity > 0);
+    }
     BoundedQueue(const BoundedQueue &) = delete;
     BoundedQueue &operator=(const BoundedQueue &) = delete;
 

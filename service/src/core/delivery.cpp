@@ -5,8 +5,7 @@
 
 namespace pellaro {
 
-void invokeCallback(CallbackFunc_T callback, int32_t event, int64_t msg1, int64_t msg2,
-                    std::string_view data)
+void invokeCallback(CallbackFunc_T callback, int32_t event, int64_t msg1, int64_t msg2, std::string_view data)
 {
     if (callback == nullptr)
         return;
@@ -51,7 +50,11 @@ bool DeliveryGate::isOpen() const
 
 namespace {
 struct GateScope {
-    explicit GateScope(DeliveryGate &g) : gate(g), entered(g.enter()) {}
+    explicit GateScope(DeliveryGate &g)
+        : gate(g)
+        , entered(g.enter())
+    {
+    }
     ~GateScope()
     {
         if (entered)

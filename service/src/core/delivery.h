@@ -17,8 +17,8 @@ using EventFn = std::function<void(int32_t event, int64_t msg1, int64_t msg2, st
 
 // Calls `callback` with a fresh NUL-terminated copy of `data` on the C heap and
 // frees it when the call returns.  A null callback drops the event.
-void invokeCallback(CallbackFunc_T callback, int32_t event, int64_t msg1, int64_t msg2,
-                    std::string_view data);
+void invokeCallback(
+    CallbackFunc_T callback, int32_t event, int64_t msg1, int64_t msg2, std::string_view data);
 
 // Lets deliveries into the application through until the library stops; the
 // stop then waits (boundedly) for deliveries under way, so that nothing calls
@@ -54,7 +54,7 @@ public:
     DeliveryGate &gate() { return gate_; }
 
 private:
-    std::atomic<CallbackFunc_T> callback_{nullptr};
+    std::atomic<CallbackFunc_T> callback_ { nullptr };
     DeliveryGate gate_;
 };
 

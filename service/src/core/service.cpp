@@ -1,7 +1,7 @@
 #include "core/service.h"
 
-#include "core/trace.h"
 #include "cloud/xunfei_iat_helper.h"
+#include "core/trace.h"
 
 #include <mutex>
 #include <vector>
@@ -17,7 +17,10 @@ std::vector<std::shared_ptr<Service>> g_outlived;
 
 } // namespace
 
-Service::Service(bool debug) : config_(debug), devBiz_(*this), aiUseCount_(workers_)
+Service::Service(bool debug)
+    : config_(debug)
+    , devBiz_(*this)
+    , aiUseCount_(workers_)
 {
     registerRequestRoutes(router_);
     // The telemetry link publishes both, so it starts only once the mouse told them.

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "backend/ai_use_count.h"
+#include "backend/identity_store.h"
+#include "cloud/telemetry_startup.h"
 #include "core/app_config.h"
 #include "core/delivery.h"
-#include "device/dev_biz.h"
-#include "backend/identity_store.h"
 #include "core/request_dispatch.h"
 #include "core/stop_signal.h"
-#include "cloud/telemetry_startup.h"
 #include "core/worker_group.h"
+#include "device/dev_biz.h"
 
 #include <pellaro/biz.h>
 
@@ -70,7 +70,7 @@ private:
     DevBiz devBiz_;
     AiUseCount aiUseCount_;
     RequestRouter router_;
-    std::atomic<bool> stopped_{false};
+    std::atomic<bool> stopped_ { false };
 };
 
 } // namespace pellaro

@@ -21,7 +21,7 @@ public:
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::atomic<bool> raised_{false};
+    std::atomic<bool> raised_ { false };
 };
 
 } // namespace pellaro

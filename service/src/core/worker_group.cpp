@@ -4,7 +4,10 @@
 
 namespace pellaro {
 
-WorkerGroup::WorkerGroup() : state_(std::make_shared<State>()) {}
+WorkerGroup::WorkerGroup()
+    : state_(std::make_shared<State>())
+{
+}
 
 WorkerGroup::~WorkerGroup()
 {
@@ -42,9 +45,8 @@ bool WorkerGroup::joinFor(std::chrono::milliseconds bound)
     std::unique_lock lock(state_->mutex);
     const auto self = std::this_thread::get_id();
     auto allDone = [&] {
-        return std::all_of(state_->entries.begin(), state_->entries.end(), [&](const auto &e) {
-            return e->done || e->thread.get_id() == self;
-        });
+        return std::all_of(state_->entries.begin(), state_->entries.end(),
+            [&](const auto &e) { return e->done || e->thread.get_id() == self; });
     };
     state_->ended.wait_for(lock, bound, allDone);
     bool complete = true;
@@ -65,8 +67,8 @@ bool WorkerGroup::joinFor(std::chrono::milliseconds bound)
 std::size_t WorkerGroup::running() const
 {
     std::lock_guard lock(state_->mutex);
-    return static_cast<std::size_t>(std::count_if(state_->entries.begin(), state_->entries.end(),
-                                                  [](const auto &e) { return !e->done; }));
+    return static_cast<std::size_t>(std::count_if(
+        state_->entries.begin(), state_->entries.end(), [](const auto &e) { return !e->done; }));
 }
 
 void WorkerGroup::reapLocked(State &state)

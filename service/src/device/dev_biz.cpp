@@ -1,8 +1,8 @@
 #include "device/dev_biz.h"
 
-#include "core/app_config.h"
 #include "backend/device_info.h"
 #include "backend/identity_store.h"
+#include "core/app_config.h"
 #include "core/service.h"
 #include "core/steady_clock.h"
 #include "core/trace.h"

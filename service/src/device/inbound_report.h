@@ -11,7 +11,7 @@ namespace pellaro {
 struct InboundReport {
     static constexpr int kSize = 64;
 
-    std::array<uint8_t, kSize> bytes{};
+    std::array<uint8_t, kSize> bytes {};
     int length = 0;
 
     // Copies the first 64 bytes, or `length` bytes followed by zeros; nothing

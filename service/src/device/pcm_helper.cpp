@@ -1,8 +1,8 @@
 #include "device/pcm_helper.h"
 
-#include "device/msbc_frame_decoder.h"
 #include "core/trace.h"
 #include "core/worker_group.h"
+#include "device/msbc_frame_decoder.h"
 
 #include <pellaro/biz.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "hub_log.h"
 #include "hub/hub_platform.h"
+#include "hub_log.h"
 #include "platform/shortcut_grabber.h"
 
 #include <QPointer>

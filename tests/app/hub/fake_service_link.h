@@ -1,7 +1,7 @@
 #pragma once
 
-#include "hub_log.h"
 #include "hub/service_link.h"
+#include "hub_log.h"
 
 #include <QByteArray>
 

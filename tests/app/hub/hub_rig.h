@@ -1,10 +1,10 @@
 #pragma once
 
-#include "hub/biz_delegate.h"
 #include "fake_hid_event_source.h"
 #include "fake_hub_platform.h"
 #include "fake_service_link.h"
 #include "fake_transport.h"
+#include "hub/biz_delegate.h"
 #include "hub_log.h"
 
 #include <chrono>

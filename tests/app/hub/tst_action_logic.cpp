@@ -1,8 +1,8 @@
 #include "hub/actions/ai_key_action.h"
-#include "platform/application_launcher.h"
 #include "hub/actions/screenshot_payload.h"
 #include "hub/actions/voice_search.h"
 #include "hub/actions/web_url.h"
+#include "platform/application_launcher.h"
 
 #include <QDesktopServices>
 #include <QPainter>

@@ -2,12 +2,12 @@
 // settings file: what the AI key and the voice search open is caught by URL
 // handlers of the test, so nothing reaches a browser or the network.
 #include "core/settings_helper.h"
-#include "hub/desktop_hub_platform.h"
 #include "fake_key_injector.h"
 #include "fake_permission_probe.h"
+#include "hub/desktop_hub_platform.h"
 #include "hub_rig.h"
-#include "platform/x11/desktop_backends.h"
 #include "platform/mac_key_codes.h"
+#include "platform/x11/desktop_backends.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

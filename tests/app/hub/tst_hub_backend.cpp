@@ -1,12 +1,12 @@
 // The hub on the real service library: its requests to a local backend, and
 // mouse reports fed to the library reaching the hub's properties.
-#include "hub/biz_delegate.h"
-#include "hub/biz_service_link.h"
 #include "fake_backend.h"
 #include "fake_hub_platform.h"
 #include "fake_transport.h"
-#include "hub_log.h"
+#include "hub/biz_delegate.h"
+#include "hub/biz_service_link.h"
 #include "hub/network_cb.h"
+#include "hub_log.h"
 
 #include <pellaro/biz.h>
 

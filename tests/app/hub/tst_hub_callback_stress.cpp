@@ -2,8 +2,8 @@
 // soon as its call returns: every event arrives on the GUI thread, intact and
 // in its thread's order; and the hub closing while they fire is never touched
 // afterwards.  Run under AddressSanitizer and ThreadSanitizer as well.
-#include "hub_rig.h"
 #include "hub/network_cb.h"
+#include "hub_rig.h"
 
 #include <pellaro/biz.h>
 

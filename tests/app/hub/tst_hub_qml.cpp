@@ -1,8 +1,8 @@
 // A page's view of the hub: QML makes a request with its own NetworkCB and
 // hears the reply that a request worker sends; a request without one answers
 // through the hub's properties.
-#include "hub_rig.h"
 #include "hub/network_cb.h"
+#include "hub_rig.h"
 
 #include <pellaro/biz.h>
 

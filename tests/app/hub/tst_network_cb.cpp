@@ -1,8 +1,8 @@
 // Requests and their callback objects: ids, the request sent to the library,
 // replies from request workers routed to the object that asked (or to the
 // dispatcher), and objects destroyed before their reply.
-#include "hub_rig.h"
 #include "hub/network_cb.h"
+#include "hub_rig.h"
 
 #include <pellaro/biz.h>
 

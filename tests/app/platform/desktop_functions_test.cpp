@@ -1,9 +1,9 @@
 #include "fake_key_injector.h"
 #include "fake_permission_probe.h"
 
-#include "platform/x11/desktop_backends.h"
 #include "platform/desktop_functions.h"
 #include "platform/mac_key_codes.h"
+#include "platform/x11/desktop_backends.h"
 
 #include <QWindow>
 #include <QtTest>

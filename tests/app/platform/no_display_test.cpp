@@ -1,7 +1,7 @@
 #include "platform/desktop_functions.h"
 #include "platform/global_shortcut.h"
-#include "platform/x11/huaci.h"
 #include "platform/ocr_shortcut_switch.h"
+#include "platform/x11/huaci.h"
 #include "platform/x11/xtest_key_injector.h"
 
 #include <QtTest>

@@ -2,9 +2,9 @@
 // openbox), with a separate process as "another application".
 #include "platform/desktop_functions.h"
 #include "platform/global_shortcut.h"
+#include "platform/shortcut_keys.h"
 #include "platform/x11/huaci.h"
 #include "platform/x11/linux_permission_probe.h"
-#include "platform/shortcut_keys.h"
 #include "platform/x11/x11_shortcut_grabber.h"
 #include "text_field_process.h"
 

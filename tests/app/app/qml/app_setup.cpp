@@ -1,7 +1,7 @@
 #include "app_setup.h"
 
-#include "ui/desktop_image_provider.h"
 #include "fakes/fake_network_cb.h"
+#include "ui/desktop_image_provider.h"
 #include "ui/kit.h"
 #include "ui/tobrin_plugin.h"
 

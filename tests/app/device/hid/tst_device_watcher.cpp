@@ -2,11 +2,11 @@
 // on, its bookkeeping over scripted device events, the udev source on this
 // machine, and the shipped udev rule.
 #include "device/hid/device_key.h"
-#include "fake_hid_event_source.h"
 #include "device/hid/hid_report_descriptor.h"
 #include "device/hid/qdevicewatcher.h"
 #include "device/hid/qdevicewatcher_p.h"
 #include "device/hid/udev_hid_event_source.h"
+#include "fake_hid_event_source.h"
 
 #include <QFile>
 #include <QRegularExpression>
