@@ -97,11 +97,12 @@ class TestBleApiManager : public QObject {
         return codes;
     }
 
-    // Opens and waits until the link reports itself connected.
+    // Opens and waits until a new link reports itself connected.
     bool openAndLink()
     {
+        const auto linked = eventCodes().count(CB_EV_BLE_DEV_CONN);
         manager->openDev();
-        return QTest::qWaitFor([this] { return eventCodes().contains(CB_EV_BLE_DEV_CONN); }, 5000);
+        return QTest::qWaitFor([&] { return eventCodes().count(CB_EV_BLE_DEV_CONN) > linked; }, 5000);
     }
 
 private slots:
