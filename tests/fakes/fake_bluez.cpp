@@ -24,6 +24,8 @@ FakeBluez::~FakeBluez()
         control_.reset();
         QDBusConnection::disconnectFromBus(controlName_);
     }
+    for (const QString &name : std::as_const(connectionNames_))
+        QDBusConnection::disconnectFromBus(name);
     for (QProcess *process : { &bluez_, &daemon_ }) {
         if (process->state() != QProcess::NotRunning) {
             process->terminate();
@@ -83,9 +85,12 @@ bool FakeBluez::start(bool withBluez)
     return true;
 }
 
-QDBusConnection FakeBluez::connect(const QString &name) const
+QDBusConnection FakeBluez::connect(const QString &name)
 {
-    return QDBusConnection::connectToBus(address_, name);
+    // A connection's name outlives it in QtDBus: each bus gets names of its own.
+    const QString unique = name + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    connectionNames_.append(unique);
+    return QDBusConnection::connectToBus(address_, unique);
 }
 
 QVariantList FakeBluez::control(const QString &method, const QVariantList &arguments) const

@@ -29,8 +29,9 @@ public:
     const QString &address() const { return address_; }
     // True once the fake bluetoothd has taken its name.
     bool hasBluez() const { return hasBluez_; }
-    // A new connection to the private bus, as the code under test would make.
-    QDBusConnection connect(const QString &name) const;
+    // A new connection to the private bus, as the code under test would make;
+    // it is closed with the fake.
+    QDBusConnection connect(const QString &name);
 
     QString addAdapter(const QString &name = QStringLiteral("hci0"), bool powered = true);
     QString addDevice(const QString &adapter, const QString &address, const QString &name,
@@ -72,5 +73,6 @@ private:
     QString error_;
     std::unique_ptr<QDBusConnection> control_;
     QString controlName_;
+    QStringList connectionNames_;
     bool hasBluez_ = false;
 };

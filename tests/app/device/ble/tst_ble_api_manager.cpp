@@ -61,7 +61,6 @@ class TestBleApiManager : public QObject {
     std::function<void()> held;
     // When set, watchdogs are never run (other than a held one).
     bool dropWatchdogs = false;
-    int connectionCount = 0;
 
     void makeManager(QDBusConnection bus)
     {
@@ -86,7 +85,7 @@ class TestBleApiManager : public QObject {
     {
         bluez = std::make_unique<FakeBluez>();
         QVERIFY2(bluez->start(withBluez), qPrintable(bluez->error()));
-        makeManager(bluez->connect(QStringLiteral("transport-%1").arg(++connectionCount)));
+        makeManager(bluez->connect(QStringLiteral("transport")));
     }
 
     QList<int> eventCodes() const
