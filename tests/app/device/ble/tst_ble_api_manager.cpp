@@ -217,6 +217,35 @@ private slots:
         QCOMPARE(results[1][2], results[0][2]);
     }
 
+    void choiceSkipsPeripheralsWithoutAddress_data()
+    {
+        QTest::addColumn<QStringList>("peripherals"); // "name|address"
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("identifier");
+        QTest::newRow("pellaro without an address")
+            << QStringList { "MX Mouse|AA:01", "pellaro|" } << "MX Mouse"
+            << "AA:01";
+        QTest::newRow("the last one has no address")
+            << QStringList { "Keyboard|AA:01", "MX Mouse|" } << "Keyboard"
+            << "AA:01";
+        QTest::newRow("none has an address") << QStringList { "pellaro|" } << ""
+                                             << "";
+    }
+
+    // A peripheral without an identifier is passed over, like one not listed.
+    void choiceSkipsPeripheralsWithoutAddress()
+    {
+        QFETCH(QStringList, peripherals);
+        std::vector<ConnectedPeripheral> listed;
+        for (const QString &peripheral : peripherals) {
+            const QStringList field = peripheral.split(QLatin1Char('|'));
+            listed.push_back({ field[0], field[1] });
+        }
+        const ConnectedPeripheral chosen = chooseConnectedPeripheral(listed);
+        QTEST(chosen.name, "name");
+        QTEST(chosen.identifier, "identifier");
+    }
+
     // The link's steps: notifications enabled on the characteristic with the
     // configuration descriptor, then the three queries with their pauses,
     // then 10011.
