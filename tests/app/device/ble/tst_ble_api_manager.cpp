@@ -394,6 +394,43 @@ private slots:
         QCOMPARE(pieces, written);
     }
 
+    void linkWithoutData_data()
+    {
+        QTest::addColumn<QString>("serviceUuid");
+        QTest::addColumn<int>("warnings"); // of the missing configuration descriptor
+        QTest::newRow("no data service") << "180f" << 0;
+        QTest::newRow("two characteristics without descriptor") << "fff0" << 1;
+    }
+
+    // The link stays up without data: nothing enabled, nothing written, no
+    // event, no watchdog; a missing descriptor is warned about once.
+    void linkWithoutData()
+    {
+        QFETCH(QString, serviceUuid);
+        startBluez();
+        const QString device = bluez->addDevice(
+            bluez->addAdapter(), QStringLiteral("C0:FF:EE:00:00:01"), QStringLiteral("pellaro"));
+        const QString service = bluez->addService(device, serviceUuid);
+        bluez->addCharacteristic(
+            service, QStringLiteral("fff1"), { QStringLiteral("notify") }, serviceUuid != "fff0");
+        bluez->addCharacteristic(service, QStringLiteral("fff2"), { QStringLiteral("write") }, false);
+        static int warnings = 0;
+        warnings = 0;
+        const QtMessageHandler previous
+            = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+                  if (type == QtWarningMsg && text.contains(QStringLiteral("未找到CCCD描述符!")))
+                      ++warnings;
+              });
+        manager->openDev();
+        QTest::qWait(BLEManager::kPowerOnLookupDelay.count() / kTimeScale + 100 + 300);
+        QTest::qWait(int(BLEApiManager::kWatchdog.count()) / kTimeScale + 100);
+        qInstallMessageHandler(previous);
+        QTEST(warnings, "warnings");
+        QCOMPARE(bluez->log(), QStringList());
+        QCOMPARE(eventCodes(), QList<int>({ CB_EV_BLE_DEV_NOT_FIND }));
+        QVERIFY(!manager->isConnected());
+    }
+
     // Every notification reaches the library unchanged, whatever its length.
     void notificationsReachLibrary()
     {
