@@ -4,6 +4,7 @@
 #include "core/bounded_queue.h"
 #include "device_harness.h"
 #include "fake_cloud_http.h"
+#include "stdout_capture.h"
 #include "test_ca.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ using namespace pellaro;
 using namespace pellaro::test;
 using fakes::FakeCloudHttp;
 using fakes::TestCa;
+using pellaro::test::StdoutCapture;
 
 namespace {
 
@@ -403,3 +405,66 @@ TEST_F(CloudClients, TracesCarryNeitherSecretsNorUserText)
 }
 
 } // namespace
+
+// The same requests with the library's own trace writer: what it prints lands
+// on the real standard output, which is read back here.
+TEST(CloudClientsEndToEnd, NothingSecretOrPrivateReachesTheRealStandardOutput)
+{
+    TestCa ca;
+    const std::string caFile = (std::filesystem::temp_directory_path()
+        / ("pellaro-cloud-out-ca-" + std::to_string(::getpid()) + ".pem"))
+                                   .string();
+    ca.writeCaFile(caFile);
+    FakeCloudHttp ots(
+        FakeCloudHttp::Kind::Translation, ca.serverCertPem(), ca.serverKeyPem(), "ots-key", "ots-secret");
+    FakeCloudHttp ocr(
+        FakeCloudHttp::Kind::Ocr, ca.serverCertPem(), ca.serverKeyPem(), "ocr-key", "ocr-secret");
+    ocr.setRecognisedText("secret screen words");
+    ots.script({ 200, FakeCloudHttp::translationReply("private translation") });
+    ots.script({ 200, FakeCloudHttp::translationReply("private translation") });
+    trace::setSink({});
+    recorder().takeEvents();
+
+    StdoutCapture capture;
+    ASSERT_TRUE(capture.active());
+    // Nothing below may fail before finish(): a failure message would land in
+    // the capture.
+    BizInit(0);
+    BizRegCallback(onEvent);
+    Service::current()->identity().setCredentials(cloudCredentials());
+    BizSetConfig("goldCoin", "", 1);
+    BizSetConfig("caBundle", caFile.c_str(), 0);
+    BizSetConfig("otsHost", ots.host().c_str(), 0);
+    BizSetConfig("ocrHost", ocr.host().c_str(), 0);
+    BizSetConfig("languageList", kLanguages, 0);
+    BizSetConfig("huaCiTransCodeToIndex", "", 1);
+    BizSetConfig("ocrTransCodeToIndex", "", 1);
+    BizOcr(kImage.c_str());
+    const bool recognised = waitUntil([] { return recorder().count(kOcr) == 1; }, 10s);
+    BizNet(CB_EV_XUNFEI_HUACI_OTS_FINISH, "private selection", "", kTag, onEvent);
+    const bool translated
+        = waitUntil([] { return recorder().count(CB_EV_XUNFEI_HUACI_OTS_FINISH) == 1; }, 10s);
+    BizFree();
+    const std::string out = capture.finish();
+    std::filesystem::remove(caFile);
+
+    // Both requests went through, signed ...
+    ASSERT_TRUE(recognised);
+    ASSERT_TRUE(translated);
+    EXPECT_EQ(recorder().eventsOf(kOcr), (std::vector<Event> { { kOcr, 1, 0, "secret screen words" } }));
+    EXPECT_EQ(recorder().eventsOf(CB_EV_XUNFEI_HUACI_OTS_FINISH),
+        (std::vector<Event> { { CB_EV_XUNFEI_HUACI_OTS_FINISH, 0, kTag, "private translation" } }));
+    for (const auto &request : ots.requests())
+        EXPECT_TRUE(request.signatureOk) << request.signatureProblem;
+    for (const auto &request : ocr.requests())
+        EXPECT_TRUE(request.signatureOk) << request.signatureProblem;
+    // ... their traces went to standard output ...
+    EXPECT_NE(out.find("otsTrans--> <17 bytes> en cn"), std::string::npos) << out;
+    EXPECT_NE(out.find("完整文本: <19 bytes>"), std::string::npos) << out;
+    // ... and none of them carries a secret, a signature or user text.
+    const std::vector<std::string> secrets
+        = { "ots-secret", "ocr-secret", "ots-key", "ocr-key", "ots-app", "authorization", "signature", "hmac",
+              "secret screen words", "private selection", "private translation", kImage.substr(0, 16) };
+    for (const auto &secret : secrets)
+        EXPECT_EQ(out.find(secret), std::string::npos) << secret << " in:\n" << out;
+}
