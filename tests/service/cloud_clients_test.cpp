@@ -1,5 +1,6 @@
 // The translation and OCR clients through the public C interface, against
 // local HTTPS stand-ins of both services that check every signature.
+#include "backend/net_helper.h"
 #include "cloud/ots_client.h"
 #include "core/bounded_queue.h"
 #include "device_harness.h"
@@ -247,6 +248,29 @@ TEST_F(CloudClients, TranslationRequestAsTheServiceSeesIt)
     const auto accept = rec.headers.find("Accept");
     ASSERT_NE(accept, rec.headers.end());
     EXPECT_EQ(accept->second, "application/json,version=1.0");
+}
+
+// The stand-in checks what the service checks: a body that its digest does
+// not cover, or a date out of the allowed window, is refused.
+TEST_F(CloudClients, TheStandInRefusesWhatTheServiceRefuses)
+{
+    const std::string body = ots::requestBody("ots-app", "hello", "en", "cn");
+    NetOptions options;
+    options.caBundle = caFile_;
+    options.anyStatus = true;
+    const std::string url = "https://" + ots_->host() + "/v2/ots";
+    const auto now = std::chrono::system_clock::now();
+
+    auto headers = ots::requestHeaders(ots_->host(), body, "ots-key", "ots-secret", now);
+    EXPECT_EQ(netPostWithHeader(url, body, &headers, options).status, 200);
+    EXPECT_EQ(netPostWithHeader(url, body + " ", &headers, options).status, 401);
+    headers = ots::requestHeaders(ots_->host(), body, "ots-key", "ots-secret", now - std::chrono::minutes(6));
+    EXPECT_EQ(netPostWithHeader(url, body, &headers, options).status, 401);
+    const auto requests = ots_->requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_TRUE(requests[0].signatureOk) << requests[0].signatureProblem;
+    EXPECT_EQ(requests[1].signatureProblem, "digest does not match the body");
+    EXPECT_EQ(requests[2].signatureProblem.rfind("date ", 0), 0u);
 }
 
 // --- OCR: BizOcr(image) ---------------------------------------------------
