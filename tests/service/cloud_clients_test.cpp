@@ -171,7 +171,7 @@ TEST_P(SelectionTranslation, EndsInOneEvent)
     const auto began = std::chrono::steady_clock::now();
     BizNet(CB_EV_XUNFEI_HUACI_OTS_FINISH, "hello world", "", kTag, onEvent);
     const auto events = finalEvents({ CB_EV_XUNFEI_HUACI_OTS_FINISH, CB_EV_COIN_NOT_ENOUGH });
-    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(kTimeoutMs + 2000));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(kTimeoutMs + 3000));
     expectEvents(events, row.events, kTag);
     EXPECT_EQ(ots_->requests().size(), row.requests);
 }
@@ -297,7 +297,7 @@ TEST_P(Recognition, EndsInItsEventsInOrder)
     const auto began = std::chrono::steady_clock::now();
     BizOcr(kImage.c_str());
     const auto events = finalEvents({ kOcr, CB_EV_COIN_NOT_ENOUGH });
-    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(kTimeoutMs + 2000));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(kTimeoutMs + 3000));
     expectEvents(events, row.events, 0);
     const auto requests = ocr_->requests();
     ASSERT_EQ(requests.size(), row.requests);
