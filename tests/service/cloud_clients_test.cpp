@@ -1,18 +1,19 @@
 // The translation and OCR clients through the public C interface, against
 // local HTTPS stand-ins of both services that check every signature.
 #include "backend/net_helper.h"
+#include "ca_file.h"
 #include "cloud/ots_client.h"
 #include "core/bounded_queue.h"
 #include "device_harness.h"
 #include "fake_cloud_http.h"
 #include "stdout_capture.h"
 #include "test_ca.h"
+#include "trace_capture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cctype>
-#include <filesystem>
 #include <functional>
 #include <unistd.h>
 
@@ -79,23 +80,18 @@ class CloudClients : public ::testing::Test {
 public:
     void SetUp() override
     {
-        recorder().takeEvents();
-        recorder().takeTraces();
-        trace::setSink([](std::string_view line) { recorder().addTrace(line); });
-        caFile_ = (std::filesystem::temp_directory_path()
-            / ("pellaro-cloud-ca-" + std::to_string(::getpid()) + ".pem"))
-                      .string();
-        ca_.writeCaFile(caFile_);
-        ots_ = std::make_unique<FakeCloudHttp>(FakeCloudHttp::Kind::Translation, ca_.serverCertPem(),
-            ca_.serverKeyPem(), "ots-key", "ots-secret");
-        ocr_ = std::make_unique<FakeCloudHttp>(
-            FakeCloudHttp::Kind::Ocr, ca_.serverCertPem(), ca_.serverKeyPem(), "ocr-key", "ocr-secret");
+        recorder().take();
+        traces_ = std::make_unique<TraceCapture>();
+        ots_ = std::make_unique<FakeCloudHttp>(FakeCloudHttp::Kind::Translation, ca_.ca().serverCertPem(),
+            ca_.ca().serverKeyPem(), "ots-key", "ots-secret");
+        ocr_ = std::make_unique<FakeCloudHttp>(FakeCloudHttp::Kind::Ocr, ca_.ca().serverCertPem(),
+            ca_.ca().serverKeyPem(), "ocr-key", "ocr-secret");
 
         BizInit(0);
         BizRegCallback(onEvent);
         Service::current()->identity().setCredentials(cloudCredentials());
         BizSetConfig("goldCoin", "", 1);
-        BizSetConfig("caBundle", caFile_.c_str(), 0);
+        BizSetConfig("caBundle", ca_.path().c_str(), 0);
         BizSetConfig("otsHost", ots_->host().c_str(), 0);
         BizSetConfig("ocrHost", ocr_->host().c_str(), 0);
         BizSetConfig("netTimeoutMs", "", kTimeoutMs);
@@ -108,10 +104,9 @@ public:
     void TearDown() override
     {
         BizFree();
-        trace::setSink({});
+        traces_.reset();
         ots_.reset();
         ocr_.reset();
-        std::filesystem::remove(caFile_);
     }
 
     void setCredentials(const std::function<void(CloudCredentials &)> &change)
@@ -142,12 +137,12 @@ public:
             },
             std::chrono::milliseconds(kTimeoutMs + 4000)));
         std::this_thread::sleep_for(50ms); // nothing may follow the final event
-        return recorder().takeEvents();
+        return recorder().take();
     }
 
-    TestCa ca_;
+    CaFile ca_ { "cloud" };
     TestCa stranger_ { "Stranger CA" };
-    std::string caFile_;
+    std::unique_ptr<TraceCapture> traces_;
     std::unique_ptr<FakeCloudHttp> ots_;
     std::unique_ptr<FakeCloudHttp> ocr_;
 };
@@ -256,7 +251,7 @@ TEST_F(CloudClients, TheStandInRefusesWhatTheServiceRefuses)
 {
     const std::string body = ots::requestBody("ots-app", "hello", "en", "cn");
     NetOptions options;
-    options.caBundle = caFile_;
+    options.caBundle = ca_.path();
     options.anyStatus = true;
     const std::string url = "https://" + ots_->host() + "/v2/ots";
     const auto now = std::chrono::system_clock::now();
@@ -415,7 +410,7 @@ TEST_F(CloudClients, TracesCarryNeitherSecretsNorUserText)
     BizNet(CB_EV_XUNFEI_HUACI_OTS_FINISH, "private selection", "", kTag, onEvent);
     finalEvents({ CB_EV_XUNFEI_HUACI_OTS_FINISH });
 
-    const auto traces = recorder().takeTraces();
+    const auto traces = traces_->take();
     ASSERT_FALSE(traces.empty());
     const std::vector<std::string> secrets = { "ots-secret", "ocr-secret", "ots-key", "ocr-key",
         "authorization", "signature", "secret screen words", "private selection", kImage.substr(0, 16) };
@@ -434,20 +429,15 @@ TEST_F(CloudClients, TracesCarryNeitherSecretsNorUserText)
 // on the real standard output, which is read back here.
 TEST(CloudClientsEndToEnd, NothingSecretOrPrivateReachesTheRealStandardOutput)
 {
-    TestCa ca;
-    const std::string caFile = (std::filesystem::temp_directory_path()
-        / ("pellaro-cloud-out-ca-" + std::to_string(::getpid()) + ".pem"))
-                                   .string();
-    ca.writeCaFile(caFile);
-    FakeCloudHttp ots(
-        FakeCloudHttp::Kind::Translation, ca.serverCertPem(), ca.serverKeyPem(), "ots-key", "ots-secret");
+    const CaFile ca("cloud-out");
+    FakeCloudHttp ots(FakeCloudHttp::Kind::Translation, ca.ca().serverCertPem(), ca.ca().serverKeyPem(),
+        "ots-key", "ots-secret");
     FakeCloudHttp ocr(
-        FakeCloudHttp::Kind::Ocr, ca.serverCertPem(), ca.serverKeyPem(), "ocr-key", "ocr-secret");
+        FakeCloudHttp::Kind::Ocr, ca.ca().serverCertPem(), ca.ca().serverKeyPem(), "ocr-key", "ocr-secret");
     ocr.setRecognisedText("secret screen words");
     ots.script({ 200, FakeCloudHttp::translationReply("private translation") });
     ots.script({ 200, FakeCloudHttp::translationReply("private translation") });
-    trace::setSink({});
-    recorder().takeEvents();
+    recorder().take();
 
     StdoutCapture capture;
     ASSERT_TRUE(capture.active());
@@ -457,7 +447,7 @@ TEST(CloudClientsEndToEnd, NothingSecretOrPrivateReachesTheRealStandardOutput)
     BizRegCallback(onEvent);
     Service::current()->identity().setCredentials(cloudCredentials());
     BizSetConfig("goldCoin", "", 1);
-    BizSetConfig("caBundle", caFile.c_str(), 0);
+    BizSetConfig("caBundle", ca.path().c_str(), 0);
     BizSetConfig("otsHost", ots.host().c_str(), 0);
     BizSetConfig("ocrHost", ocr.host().c_str(), 0);
     BizSetConfig("languageList", kLanguages, 0);
@@ -470,7 +460,6 @@ TEST(CloudClientsEndToEnd, NothingSecretOrPrivateReachesTheRealStandardOutput)
         = waitUntil([] { return recorder().count(CB_EV_XUNFEI_HUACI_OTS_FINISH) == 1; }, 10s);
     BizFree();
     const std::string out = capture.finish();
-    std::filesystem::remove(caFile);
 
     // Both requests went through, signed ...
     ASSERT_TRUE(recognised);

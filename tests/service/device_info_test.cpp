@@ -5,9 +5,12 @@
 #include "core/trace.h"
 #include "fake_backend.h"
 #include "reply_sealer.h"
-#include "stdout_capture.h"
 
 #include <pellaro/biz.h>
+
+#include "event_record.h"
+#include "stdout_capture.h"
+#include "trace_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +25,10 @@
 
 using namespace pellaro;
 using namespace std::chrono_literals;
+using namespace pellaro::test;
 using pellaro::test::FakeBackend;
 using pellaro::test::sealBytes;
 using pellaro::test::sealField;
-using pellaro::test::StdoutCapture;
 
 namespace {
 
@@ -47,40 +50,6 @@ const std::string kAiotJson
     = R"({"product_key":"cGs=","product_id":"P9","mqtt_adress":"broker.local","mqtt_port":1883.9})";
 // What kAiotJson and kRegistrationAiot give for kSerial.
 const OneNetSettings kAiotSettings { kSerial, "cGs=", "P9", "1883", "broker.local", "8986", "3569", "PM-1" };
-
-struct Event {
-    int event;
-    int64_t msg1;
-    int64_t msg2;
-    std::string data;
-    bool operator==(const Event &) const = default;
-};
-std::ostream &operator<<(std::ostream &os, const Event &e)
-{
-    return os << "(" << e.event << ", " << e.msg1 << ", " << e.msg2 << ", " << e.data << ")";
-}
-
-struct Events {
-    std::mutex mutex;
-    std::vector<Event> list;
-    EventFn fn()
-    {
-        return [this](int32_t e, int64_t m1, int64_t m2, std::string_view d) {
-            std::lock_guard lock(mutex);
-            list.push_back({ e, m1, m2, std::string(d) });
-        };
-    }
-    std::vector<Event> take()
-    {
-        std::lock_guard lock(mutex);
-        return std::exchange(list, {});
-    }
-    std::size_t size()
-    {
-        std::lock_guard lock(mutex);
-        return list.size();
-    }
-};
 
 std::string reply(std::initializer_list<std::pair<const char *, std::string>> members)
 {
@@ -117,7 +86,7 @@ protected:
 
     FakeBackend backend;
     Service service { false };
-    Events events;
+    EventRecorder events;
 };
 
 Event envelope(int code, const char *label, int64_t status)
@@ -286,7 +255,7 @@ TEST_F(DeviceInfo, FailureTable)
         if (listening)
             backend.script(row.reply);
         const std::size_t before = backend.requests().size();
-        Events seen;
+        EventRecorder seen;
         AuthRequest(fresh, kSerial, seen.fn());
         EXPECT_EQ(seen.take(), row.expected);
         EXPECT_EQ(backend.requests().size() - before, listening ? 1u : 0u);
@@ -474,7 +443,7 @@ TEST_F(DeviceInfo, ConcurrentRequestsNeverShowHalfASet)
     for (int i = 0; i < 8; ++i)
         startDeviceInfoRequest(service, kSerial, events.fn());
     ASSERT_TRUE(backend.waitForRequests(8, 10000ms));
-    for (int i = 0; i < 500 && events.size() < 8; ++i)
+    for (int i = 0; i < 500 && events.events().size() < 8; ++i)
         std::this_thread::sleep_for(10ms);
     done = true;
     reader.join();
@@ -486,34 +455,10 @@ TEST_F(DeviceInfo, ConcurrentRequestsNeverShowHalfASet)
 // the credential gate of the long press; in debug mode nothing secret reaches
 // the trace.
 namespace {
-Events g_registered;
-Events g_replies;
-void onEvent(int e, int64_t m1, int64_t m2, char *d)
-{
-    std::lock_guard lock(g_registered.mutex);
-    g_registered.list.push_back({ e, m1, m2, d });
-}
-void onReply(int e, int64_t m1, int64_t m2, char *d)
-{
-    std::lock_guard lock(g_replies.mutex);
-    g_replies.list.push_back({ e, m1, m2, d });
-}
-
-// Waits until `events` holds an event with the code; returns all taken so far.
-std::vector<Event> takeUntil(Events &events, int code, std::chrono::milliseconds bound = 5000ms)
-{
-    std::vector<Event> all;
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (auto &e : events.take())
-            all.push_back(std::move(e));
-        for (const auto &e : all)
-            if (e.event == code)
-                return all;
-        std::this_thread::sleep_for(5ms);
-    }
-    return all;
-}
+EventRecorder &g_registered = callbackRecorder<1>();
+EventRecorder &g_replies = callbackRecorder<2>();
+constexpr CallbackFunc_T onEvent = recordEvent<1>;
+constexpr CallbackFunc_T onReply = recordEvent<2>;
 
 bool contains(const std::vector<Event> &events, int code)
 {
@@ -523,12 +468,7 @@ bool contains(const std::vector<Event> &events, int code)
 
 TEST(DeviceInfoEndToEnd, NewSerialBringsTheCredentialsAndNoSecretIsTraced)
 {
-    std::mutex traceMutex;
-    std::vector<std::string> traced;
-    trace::setSink([&](std::string_view l) {
-        std::lock_guard lock(traceMutex);
-        traced.emplace_back(l);
-    });
+    TraceCapture traces;
     FakeBackend backend;
     backend.setDefault({ 200,
         reply({ { "errorcode", "0" }, { "aiEngine", sealed(kCredentialsJson) },
@@ -547,7 +487,7 @@ TEST(DeviceInfoEndToEnd, NewSerialBringsTheCredentialsAndNoSecretIsTraced)
     const unsigned char hold[64] = { 0x0A, 0x00, 0x99, 0x00, 0x00, 0x21 };
     const unsigned char release[64] = { 0x0A, 0x00, 0x99, 0x00, 0x00, 0x22 };
     BizHidCmdData(hold, 64);
-    const auto refused = takeUntil(g_registered, CB_EV_ERRROR);
+    const auto refused = g_registered.takeUntil(CB_EV_ERRROR);
     ASSERT_FALSE(refused.empty());
     EXPECT_EQ(refused.back(), (Event { CB_EV_ERRROR, 0, 0, R"({"errorcode":-1005,"target":"hid_cmd"})" }));
     BizHidCmdData(release, 64);
@@ -555,7 +495,7 @@ TEST(DeviceInfoEndToEnd, NewSerialBringsTheCredentialsAndNoSecretIsTraced)
     // The serial number 01 AB 0C, seen for the first time.
     const unsigned char serial[64] = { 0x0A, 0x05, 0xFC, 0x01, 0xAB, 0x0C };
     BizHidCmdData(serial, 64);
-    const auto answered = takeUntil(g_registered, CB_EV_REG_INFO_POST);
+    const auto answered = g_registered.takeUntil(CB_EV_REG_INFO_POST);
     ASSERT_TRUE(contains(answered, CB_EV_REG_INFO_POST));
     EXPECT_EQ(answered.back(), (Event { CB_EV_REG_INFO_POST, 0, 0, kRegistration }));
     const auto requests = backend.requests();
@@ -566,7 +506,7 @@ TEST(DeviceInfoEndToEnd, NewSerialBringsTheCredentialsAndNoSecretIsTraced)
 
     // After: the same long press passes the credential gate.
     BizHidCmdData(hold, 64);
-    const auto passed = takeUntil(g_registered, CB_EV_KEY_AI_LONG_DOWN);
+    const auto passed = g_registered.takeUntil(CB_EV_KEY_AI_LONG_DOWN);
     EXPECT_TRUE(contains(passed, CB_EV_KEY_AI_LONG_DOWN));
     EXPECT_FALSE(contains(passed, CB_EV_ERRROR));
     BizHidCmdData(release, 64);
@@ -574,12 +514,13 @@ TEST(DeviceInfoEndToEnd, NewSerialBringsTheCredentialsAndNoSecretIsTraced)
     // The application's network check asks again for the known serial and is
     // answered through its own callback with its tag.
     BizNet(CB_EV_NET_CHECK, "", "", 7, onReply);
-    const auto checked = takeUntil(g_replies, CB_EV_REG_INFO_POST);
+    const auto checked = g_replies.takeUntil(CB_EV_REG_INFO_POST);
     EXPECT_EQ(checked, (std::vector<Event> { { CB_EV_REG_INFO_POST, 0, 7, kRegistration } }));
     EXPECT_EQ(backend.requests().size(), 2u);
 
     BizFree();
-    trace::setSink({});
+    traces.release();
+    const auto traced = traces.lines();
     g_registered.take();
 
     const std::vector<std::string> secrets
@@ -615,7 +556,7 @@ TEST(DeviceInfoEndToEnd, NothingSecretReachesTheRealStandardOutput)
     BizRegCallback(onEvent);
     const unsigned char serial[64] = { 0x0A, 0x05, 0xFC, 0x01, 0xAB, 0x0C };
     BizHidCmdData(serial, 64);
-    const auto answered = takeUntil(g_registered, CB_EV_REG_INFO_POST);
+    const auto answered = g_registered.takeUntil(CB_EV_REG_INFO_POST);
     BizFree();
     const std::string out = capture.finish();
     g_registered.take();
