@@ -6,8 +6,11 @@
 #include <openssl/hmac.h>
 #include <openssl/pem.h>
 
+#include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <stdexcept>
+#include <strings.h>
 
 namespace pellaro::fakes {
 namespace {

@@ -14,6 +14,8 @@
 #include <openssl/evp.h>
 
 #include <array>
+#include <span>
+#include <stdexcept>
 
 namespace pellaro::ots {
 namespace {
