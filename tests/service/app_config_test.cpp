@@ -100,7 +100,9 @@ INSTANTIATE_TEST_SUITE_P(Table, AppConfigKeys,
         KeyCase { "caBundle", "/tmp/ca.pem", 0, &AppConfigValues::CaBundle, nullptr, "/tmp/ca.pem", 0 },
         KeyCase { "netConnectTimeoutMs", "5", 700, nullptr, &AppConfigValues::NetConnectTimeoutMs, "", 700 },
         KeyCase { "netTimeoutMs", "", 900, nullptr, &AppConfigValues::NetTimeoutMs, "", 900 },
-        KeyCase { "iatFinalTimeoutMs", "", 800, nullptr, &AppConfigValues::IatFinalTimeoutMs, "", 800 }),
+        KeyCase { "iatFinalTimeoutMs", "", 800, nullptr, &AppConfigValues::IatFinalTimeoutMs, "", 800 },
+        KeyCase { "ocrHost", "127.0.0.1:8443", 0, &AppConfigValues::OcrHost, nullptr, "127.0.0.1:8443", 0 },
+        KeyCase { "otsHost", "localhost", 0, &AppConfigValues::OtsHost, nullptr, "localhost", 0 }),
     [](const ::testing::TestParamInfo<KeyCase> &row) { return std::string(row.param.key); });
 
 TEST(AppConfig, VoiceModeSetsBothModeFields)
