@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -132,6 +133,10 @@ struct Transfer {
     EVP_MD_CTX *digest = nullptr;
     ProgressWriter progress;
     const std::atomic<bool> *cancel = nullptr;
+    std::chrono::milliseconds stallTimeout { 0 };
+    curl_off_t lastBytes = 0;
+    std::chrono::steady_clock::time_point lastByteAt = std::chrono::steady_clock::now();
+    bool stalled = false;
     bool started = false;
     bool badStatus = false;
     bool writeFailed = false;
@@ -174,10 +179,21 @@ size_t writeBlock(char *data, size_t size, size_t count, void *user)
     return bytes;
 }
 
-int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+// Called often while bytes flow and about once a second while none do.
+int onProgress(void *user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t)
 {
-    const auto &t = *static_cast<const Transfer *>(user);
-    return t.cancel != nullptr && t.cancel->load(std::memory_order_acquire) ? 1 : 0;
+    auto &t = *static_cast<Transfer *>(user);
+    if (t.cancel != nullptr && t.cancel->load(std::memory_order_acquire))
+        return 1;
+    const auto now = std::chrono::steady_clock::now();
+    if (received != t.lastBytes) {
+        t.lastBytes = received;
+        t.lastByteAt = now;
+    } else if (now - t.lastByteAt >= t.stallTimeout) {
+        t.stalled = true;
+        return 1;
+    }
+    return 0;
 }
 
 DownloadResult failed(std::string error)
@@ -228,11 +244,9 @@ DownloadResult netGetDownload(std::string_view url, std::string_view md5Hex, con
     t.digest = digest.get();
     t.progress.cb = cb;
     t.cancel = options.cancel;
+    t.stallTimeout = options.stallTimeout;
 
     const std::string target(url);
-    // The stall bound counts whole seconds; anything shorter waits one second.
-    const long stallSeconds
-        = std::max<long>(1, static_cast<long>((options.stallTimeout.count() + 999) / 1000));
     CURL *h = curl.get();
     curl_easy_setopt(h, CURLOPT_URL, target.c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -243,8 +257,6 @@ DownloadResult netGetDownload(std::string_view url, std::string_view md5Hex, con
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, stallSeconds);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!options.caBundle.empty())
@@ -260,6 +272,8 @@ DownloadResult netGetDownload(std::string_view url, std::string_view md5Hex, con
         return failed("StatusCode!=200");
     if (t.writeFailed)
         return failed(std::string("cannot write the file: ") + std::strerror(file.error()));
+    if (t.stalled)
+        return failed("no byte for " + std::to_string(options.stallTimeout.count()) + " ms");
     if (t.digestFailed)
         return failed("计算哈希值失败: digest update");
     if (rc != CURLE_OK)
