@@ -1,6 +1,9 @@
 // The list, favourite and task requests through BizNet against the local
 // backend: what each one sends, what it answers, and each of its failures.
+#include "backend/list_requests.h"
 #include "backend_request_harness.h"
+#include "core/service.h"
+#include "core/trace.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +172,7 @@ enum class Fault {
     ConnectionRefused,
     ReplyNotJson,
     ReplyArray,
+    ReplyDeep,
     FieldMissing,
     FieldEmptyText,
     FieldTampered,
@@ -201,6 +205,7 @@ bool applies(const Listed &r, Fault f)
         return true;
     case Fault::ReplyNotJson:
     case Fault::ReplyArray:
+    case Fault::ReplyDeep:
         return r.handling != Handling::Unchanged;
     case Fault::FieldMissing:
         return r.handling == Handling::PlainField;
@@ -226,6 +231,7 @@ std::vector<FailureRow> failureRows()
         { Fault::ConnectionRefused, "ConnectionRefused" },
         { Fault::ReplyNotJson, "ReplyNotJson" },
         { Fault::ReplyArray, "ReplyArray" },
+        { Fault::ReplyDeep, "ReplyDeep" },
         { Fault::FieldMissing, "FieldMissing" },
         { Fault::FieldEmptyText, "FieldEmptyText" },
         { Fault::FieldTampered, "FieldTampered" },
@@ -286,7 +292,11 @@ TEST_P(ListRequestFailure, ReportsOneEnvelope)
         break;
     case Fault::ReplyNotJson:
     case Fault::ReplyArray:
-        reply.body = fault == Fault::ReplyNotJson ? "<html>" : "[]";
+    case Fault::ReplyDeep:
+        reply.body = fault == Fault::ReplyNotJson ? "<html>"
+            : fault == Fault::ReplyArray
+            ? "[]"
+            : "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
         expected.msg1 = -2;
         expected.data = envelope(-1001, r.replyLabel);
         break;
@@ -342,4 +352,46 @@ TEST_F(BackendRequests, ParallelListRequestsAnswerTheirOwnTags)
         EXPECT_EQ(NetEvents::instance().waitFinal(tag, 10s),
             (std::vector<NetEvent> { { CB_EV_JOIN_TASKINFO_POST, 0, tag, R"({"errorcode":0})" } }));
     EXPECT_EQ(sent().size(), static_cast<std::size_t>(kRequests));
+}
+
+// In debug mode the requests trace what they do, by sizes only: no token, no
+// sign value, no caller text and no reply content reaches the trace.
+TEST(ListRequestTrace, DebugTracesCarryNoContent)
+{
+    FakeBackend backend;
+    pellaro::Service service { true };
+    service.config().set("backendBaseUrl", backend.baseUrl(), 0);
+    service.config().set("backendSign", kSign, 0);
+    service.config().set("replyKey", kReplyKey, 0);
+    service.identity().setAuthorised(kSerial, "tok-secret-42");
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    pellaro::trace::setSink([&](std::string_view line) {
+        std::lock_guard lock(mutex);
+        lines.emplace_back(line);
+    });
+
+    for (const auto &request : pellaro::listRequests()) {
+        if (request.event != CB_EV_GET_TASKINFO_POST && request.event != CB_EV_GET_USERBLOCKS_POST)
+            continue;
+        const std::string field = request.event == CB_EV_GET_TASKINFO_POST ? "taskInfo" : "userBlocks";
+        backend.script({ 200, "{\"" + field + "\":" + sealed(R"({"private":"reply-secret"})") + "}" });
+        std::vector<NetEvent> events;
+        pellaro::runListRequest(service, request, R"({"memo":"caller-secret"})",
+            [&](int32_t e, int64_t m1, int64_t m2, std::string_view d) {
+                events.push_back({ e, m1, m2, std::string(d) });
+            });
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].event, request.event);
+    }
+    pellaro::trace::setSink({});
+    service.stop(3s);
+
+    // GetTaskinfo: request, reply and plaintext; GetUserBlocksRequest: reply and plaintext.
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_TRUE(lines[0].starts_with("GetTaskinfo /api/get_taskInfo <")) << lines[0];
+    EXPECT_TRUE(lines[2].starts_with("de_data <")) << lines[2];
+    for (const auto &line : lines)
+        for (const char *secret : { "tok-secret-42", "caller-secret", "reply-secret", "qwer", "01AB0C" })
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
 }

@@ -386,3 +386,53 @@ TEST_F(UpdateDownload, EmptyDataFolderFailsWithoutFetching)
         got, (std::vector<NetEvent> { { CB_EV_ERRROR, 0, lastTag(), envelope(-1004, "DownloadUpdate") } }));
     EXPECT_TRUE(sent().empty());
 }
+
+// Over TLS the server is verified: without the test CA the download fails and
+// leaves nothing, with it the package arrives.
+TEST_F(UpdateDownload, HttpsServerIsVerified)
+{
+    const fs::path tlsDir = folder_.string() + "-tls";
+    fs::create_directories(tlsDir);
+    const auto tls = makeLoopbackCertificate(tlsDir.string());
+    FakeBackend secure(&tls);
+    const std::string bytes = package(5000);
+    FakeBackend::Download d;
+    d.body = bytes;
+    secure.serveDownload("/pkg", d);
+    const std::string link = secure.baseUrl() + "/pkg";
+
+    const auto untrusted = net(CB_EV_DOWNLOAD_UPDATE_GET, link, md5Hex(bytes));
+    EXPECT_EQ(untrusted,
+        (std::vector<NetEvent> { { CB_EV_ERRROR, 0, lastTag(), envelope(-1004, "DownloadUpdate") } }));
+    EXPECT_TRUE(files().empty());
+
+    BizSetConfig("caBundle", tls.certPem.c_str(), 0);
+    const auto events = net(CB_EV_DOWNLOAD_UPDATE_GET, link, md5Hex(bytes));
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), (NetEvent { CB_EV_DOWNLOAD_UPDATE_GET, 0, lastTag(), target().string() }));
+    EXPECT_EQ(readFile(target()), bytes);
+    secure.release();
+    fs::remove_all(tlsDir);
+}
+
+// Two downloads at once never mix their bytes: each writes its own temporary
+// file, and the name always holds one whole verified package.
+TEST_F(UpdateDownload, ConcurrentDownloadsEachCommitAWholePackage)
+{
+    const std::string bytes = package(300000);
+    FakeBackend::Download d;
+    d.body = bytes;
+    d.block = 1000;
+    backend.serveDownload("/pkg", d);
+    const std::string link = url("/pkg");
+    const std::string md5 = md5Hex(bytes);
+    BizNet(CB_EV_DOWNLOAD_UPDATE_GET, link.c_str(), md5.c_str(), 7001, NetEvents::onEvent);
+    BizNet(CB_EV_DOWNLOAD_UPDATE_GET, link.c_str(), md5.c_str(), 7002, NetEvents::onEvent);
+    for (const int tag : { 7001, 7002 }) {
+        const auto events = NetEvents::instance().waitFinal(tag, 20s);
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back(), (NetEvent { CB_EV_DOWNLOAD_UPDATE_GET, 0, tag, target().string() }));
+    }
+    EXPECT_EQ(readFile(target()), bytes);
+    EXPECT_EQ(files(), std::vector<std::string> { "update.dmg" });
+}
