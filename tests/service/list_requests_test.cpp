@@ -3,7 +3,7 @@
 #include "backend/list_requests.h"
 #include "backend_request_harness.h"
 #include "core/service.h"
-#include "core/trace.h"
+#include "trace_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +146,7 @@ TEST_P(ListRequestSuccess, SendsItsBodyAndAnswersOnce)
     const Success &row = GetParam();
     backend.script({ 200, row.reply });
     const auto events = net(row.code, row.param);
-    EXPECT_EQ(events, (std::vector<NetEvent> { { row.code, 0, lastTag(), row.answer } }));
+    EXPECT_EQ(events, (std::vector<Event> { { row.code, 0, lastTag(), row.answer } }));
 
     const auto requests = sent();
     ASSERT_EQ(requests.size(), 1u);
@@ -263,7 +263,7 @@ TEST_P(ListRequestFailure, ReportsOneEnvelope)
         = [&](const std::string &value) { return R"({"errorcode":0,")" + field + "\":" + value + "}"; };
     const std::string wrongKind = r.handling == Handling::ArrayInPlace ? R"({"a":1})" : "[{}]";
 
-    NetEvent expected { CB_EV_ERRROR, 0, lastTag() + 1, "" };
+    Event expected { CB_EV_ERRROR, 0, lastTag() + 1, "" };
     bool sends = true;
     switch (fault) {
     case Fault::ParamEmpty:
@@ -329,7 +329,7 @@ TEST_P(ListRequestFailure, ReportsOneEnvelope)
 
     backend.script(reply);
     const auto events = net(r.code, param);
-    EXPECT_EQ(events, std::vector<NetEvent> { expected });
+    EXPECT_EQ(events, std::vector<Event> { expected });
     EXPECT_EQ(sent().size(), sends ? 1u : 0u);
 }
 
@@ -346,11 +346,11 @@ TEST_F(BackendRequests, ParallelListRequestsAnswerTheirOwnTags)
         const int tag = 5000 + i;
         tags.push_back(tag);
         BizNet(CB_EV_JOIN_TASKINFO_POST, ("{\"taskID\":" + std::to_string(i) + "}").c_str(), "", tag,
-            NetEvents::onEvent);
+            onNetEvent);
     }
     for (const int tag : tags)
-        EXPECT_EQ(NetEvents::instance().waitFinal(tag, 10s),
-            (std::vector<NetEvent> { { CB_EV_JOIN_TASKINFO_POST, 0, tag, R"({"errorcode":0})" } }));
+        EXPECT_EQ(waitFinal(tag, 10s),
+            (std::vector<Event> { { CB_EV_JOIN_TASKINFO_POST, 0, tag, R"({"errorcode":0})" } }));
     EXPECT_EQ(sent().size(), static_cast<std::size_t>(kRequests));
 }
 
@@ -364,19 +364,14 @@ TEST(ListRequestTrace, DebugTracesCarryNoContent)
     service.config().set("backendSign", kSign, 0);
     service.config().set("replyKey", kReplyKey, 0);
     service.identity().setAuthorised(kSerial, "tok-secret-42");
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    pellaro::trace::setSink([&](std::string_view line) {
-        std::lock_guard lock(mutex);
-        lines.emplace_back(line);
-    });
+    TraceCapture trace;
 
     for (const auto &request : pellaro::listRequests()) {
         if (request.event != CB_EV_GET_TASKINFO_POST && request.event != CB_EV_GET_USERBLOCKS_POST)
             continue;
         const std::string field = request.event == CB_EV_GET_TASKINFO_POST ? "taskInfo" : "userBlocks";
         backend.script({ 200, "{\"" + field + "\":" + sealed(R"({"private":"reply-secret"})") + "}" });
-        std::vector<NetEvent> events;
+        std::vector<Event> events;
         pellaro::runListRequest(service, request, R"({"memo":"caller-secret"})",
             [&](int32_t e, int64_t m1, int64_t m2, std::string_view d) {
                 events.push_back({ e, m1, m2, std::string(d) });
@@ -384,8 +379,9 @@ TEST(ListRequestTrace, DebugTracesCarryNoContent)
         ASSERT_EQ(events.size(), 1u);
         EXPECT_EQ(events[0].event, request.event);
     }
-    pellaro::trace::setSink({});
+    trace.release();
     service.stop(3s);
+    const auto lines = trace.lines();
 
     // GetTaskinfo: request, reply and plaintext; GetUserBlocksRequest: reply and plaintext.
     ASSERT_EQ(lines.size(), 5u);

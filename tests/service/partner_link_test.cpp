@@ -4,7 +4,7 @@
 #include "backend/net_helper.h"
 #include "backend/partner_link.h"
 #include "backend_request_harness.h"
-#include "core/trace.h"
+#include "trace_capture.h"
 
 #include <openssl/evp.h>
 
@@ -153,18 +153,14 @@ INSTANTIATE_TEST_SUITE_P(Table, PartnerLink, ::testing::ValuesIn(signCases()),
 
 TEST(PartnerLinkTrace, UnusableInputIsTracedWithoutItsKey)
 {
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    trace::setSink([&](std::string_view line) {
-        std::lock_guard lock(mutex);
-        lines.emplace_back(line);
-    });
+    TraceCapture trace;
     const auto clock = [] { return kStamp; };
     signPartnerLink(R"({"agentID":"9","partnerkey":"pk-secret-77","sn":"SN01"})", "https://l", clock, true);
     signPartnerLink(R"({"agentID":9,"partnerkey":"pk-secret-77","sn":"SN01"})", "https://l", clock, true);
     signPartnerLink("not json", "https://l", clock, true);
     signPartnerLink(R"({"agentID":"9","partnerkey":"pk-secret-77","sn":"SN01"})", "https://l", clock, false);
-    trace::setSink({});
+    trace.release();
+    const auto lines = trace.lines();
 
     ASSERT_EQ(lines.size(), 1u) << "only the unusable object in debug mode is traced";
     EXPECT_TRUE(lines[0].starts_with("urlParamsMd5Sign false true true ")) << lines[0];
@@ -194,7 +190,7 @@ TEST_F(BackendRequests, PartnerLinkThroughBizNet)
 
     for (const char *unusable : { "", "{}", "null", R"({"agentID":31,"partnerkey":"","sn":"s"})" }) {
         const auto got = net(CB_EV_URL_PARAMS_MD5_SIGN, unusable, link);
-        EXPECT_EQ(got, (std::vector<NetEvent> { { CB_EV_URL_PARAMS_MD5_SIGN, 0, lastTag(), link } }))
+        EXPECT_EQ(got, (std::vector<Event> { { CB_EV_URL_PARAMS_MD5_SIGN, 0, lastTag(), link } }))
             << unusable;
     }
     EXPECT_TRUE(sent().empty()) << "a partner link is signed locally";

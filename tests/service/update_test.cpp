@@ -31,7 +31,7 @@ struct VersionCase {
     const char *name;
     std::string mode;
     std::string reply;
-    NetEvent expected; // msg2 is filled in with the tag
+    Event expected; // msg2 is filled in with the tag
 };
 
 std::ostream &operator<<(std::ostream &os, const VersionCase &c)
@@ -50,9 +50,9 @@ const std::string kEmptyRecordOut = R"({"appMd5":"","appSize":0,"dowloadUrl":"",
 
 std::vector<VersionCase> versionCases()
 {
-    auto answer = [](const std::string &text) { return NetEvent { CB_EV_CHECK_VERSION_POST, 0, 0, text }; };
+    auto answer = [](const std::string &text) { return Event { CB_EV_CHECK_VERSION_POST, 0, 0, text }; };
     auto error = [](int64_t status, const std::string &text) {
-        return NetEvent { CB_EV_ERRROR, status, 0, text };
+        return Event { CB_EV_ERRROR, status, 0, text };
     };
     return {
         { "NewerVersionQuiet", "quiet", R"({"errorcode":0,"msg":"ok","version":)" + sealed(kRecord) + "}",
@@ -93,9 +93,9 @@ TEST_P(VersionCheck, Answer)
 {
     const VersionCase &c = GetParam();
     backend.script({ 200, c.reply });
-    NetEvent expected = c.expected;
+    Event expected = c.expected;
     expected.msg2 = lastTag() + 1;
-    EXPECT_EQ(net(CB_EV_CHECK_VERSION_POST, c.mode, "1.7.4"), std::vector<NetEvent> { expected });
+    EXPECT_EQ(net(CB_EV_CHECK_VERSION_POST, c.mode, "1.7.4"), std::vector<Event> { expected });
     const auto requests = sent();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].path, "/api/check_version");
@@ -109,14 +109,14 @@ TEST_F(BackendRequests, VersionCheckExchangeFailures)
 {
     backend.script({ 404, "{}" });
     const auto refused = net(CB_EV_CHECK_VERSION_POST, "", "1.7.4");
-    EXPECT_EQ(refused,
-        (std::vector<NetEvent> { { CB_EV_ERRROR, -1, lastTag(), envelope(-1000, "CheckVersioin") } }));
+    EXPECT_EQ(
+        refused, (std::vector<Event> { { CB_EV_ERRROR, -1, lastTag(), envelope(-1000, "CheckVersioin") } }));
     // A server that never answers is given up after the exchange time-out.
     BizSetConfig("netTimeoutMs", "", 300);
     backend.script({ 200, "{}", "application/json", true });
     const auto timedOut = net(CB_EV_CHECK_VERSION_POST, "", "1.7.4", 5s);
-    EXPECT_EQ(timedOut,
-        (std::vector<NetEvent> { { CB_EV_ERRROR, -1, lastTag(), envelope(-1000, "CheckVersioin") } }));
+    EXPECT_EQ(
+        timedOut, (std::vector<Event> { { CB_EV_ERRROR, -1, lastTag(), envelope(-1000, "CheckVersioin") } }));
 }
 
 namespace {
@@ -182,7 +182,7 @@ protected:
     fs::path folder_;
 };
 
-std::vector<int64_t> progressOf(const std::vector<NetEvent> &events)
+std::vector<int64_t> progressOf(const std::vector<Event> &events)
 {
     std::vector<int64_t> percents;
     for (const auto &e : events)
@@ -205,7 +205,7 @@ TEST_F(UpdateDownload, SmallBlocksRiseToHundredThenTheVerifiedFile)
 
     const auto events = net(CB_EV_DOWNLOAD_UPDATE_GET, url("/pkg/update.dmg"), md5Hex(bytes));
     ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back(), (NetEvent { CB_EV_DOWNLOAD_UPDATE_GET, 0, lastTag(), target().string() }));
+    EXPECT_EQ(events.back(), (Event { CB_EV_DOWNLOAD_UPDATE_GET, 0, lastTag(), target().string() }));
     const auto percents = progressOf(events);
     ASSERT_FALSE(percents.empty());
     EXPECT_GE(percents.front(), 1);
@@ -244,15 +244,14 @@ TEST_F(UpdateDownload, DigestInAnyLetterCaseUnannouncedLengthAndRedirect)
     backend.serveDownload("/moved", moved);
 
     auto events = net(CB_EV_DOWNLOAD_UPDATE_GET, url("/chunked"), upper);
-    EXPECT_EQ(
-        events, (std::vector<NetEvent> { { CB_EV_DOWNLOAD_UPDATE_GET, 0, lastTag(), target().string() } }))
+    EXPECT_EQ(events, (std::vector<Event> { { CB_EV_DOWNLOAD_UPDATE_GET, 0, lastTag(), target().string() } }))
         << "no length, no progress";
     EXPECT_EQ(readFile(target()), bytes);
 
     fs::remove(target());
     events = net(CB_EV_DOWNLOAD_UPDATE_GET, url("/moved"), md5Hex(bytes));
     EXPECT_EQ(
-        events, (std::vector<NetEvent> { { CB_EV_DOWNLOAD_UPDATE_GET, 0, lastTag(), target().string() } }));
+        events, (std::vector<Event> { { CB_EV_DOWNLOAD_UPDATE_GET, 0, lastTag(), target().string() } }));
     EXPECT_EQ(readFile(target()), bytes);
     EXPECT_EQ(files(), std::vector<std::string> { "update.dmg" });
 }
@@ -347,7 +346,7 @@ TEST_P(UpdateDownloadFailure, LeavesTheEarlierPackageAndNoTemporaryFile)
     backend.serveDownload("/pkg", d);
     writeOldPackage();
 
-    std::vector<NetEvent> events;
+    std::vector<Event> events;
     if (f.fault == DownloadFault::DiskFull) {
         FileSizeLimit limit(50000);
         events = net(CB_EV_DOWNLOAD_UPDATE_GET, link, digest, 20s);
@@ -355,7 +354,7 @@ TEST_P(UpdateDownloadFailure, LeavesTheEarlierPackageAndNoTemporaryFile)
         events = net(CB_EV_DOWNLOAD_UPDATE_GET, link, digest, 20s);
     }
     ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back(), (NetEvent { CB_EV_ERRROR, 0, lastTag(), envelope(-1004, "DownloadUpdate") }));
+    EXPECT_EQ(events.back(), (Event { CB_EV_ERRROR, 0, lastTag(), envelope(-1004, "DownloadUpdate") }));
     for (const auto percent : progressOf(events))
         EXPECT_LE(percent, 100);
     EXPECT_EQ(readFile(target()), "old package");
@@ -383,7 +382,7 @@ TEST_F(UpdateDownload, EmptyDataFolderFailsWithoutFetching)
     BizSetConfig("appDataPath", "", 0);
     const auto got = net(CB_EV_DOWNLOAD_UPDATE_GET, url("/pkg"), md5Hex(bytes));
     EXPECT_EQ(
-        got, (std::vector<NetEvent> { { CB_EV_ERRROR, 0, lastTag(), envelope(-1004, "DownloadUpdate") } }));
+        got, (std::vector<Event> { { CB_EV_ERRROR, 0, lastTag(), envelope(-1004, "DownloadUpdate") } }));
     EXPECT_TRUE(sent().empty());
 }
 
@@ -403,13 +402,13 @@ TEST_F(UpdateDownload, HttpsServerIsVerified)
 
     const auto untrusted = net(CB_EV_DOWNLOAD_UPDATE_GET, link, md5Hex(bytes));
     EXPECT_EQ(untrusted,
-        (std::vector<NetEvent> { { CB_EV_ERRROR, 0, lastTag(), envelope(-1004, "DownloadUpdate") } }));
+        (std::vector<Event> { { CB_EV_ERRROR, 0, lastTag(), envelope(-1004, "DownloadUpdate") } }));
     EXPECT_TRUE(files().empty());
 
     BizSetConfig("caBundle", tls.certPem.c_str(), 0);
     const auto events = net(CB_EV_DOWNLOAD_UPDATE_GET, link, md5Hex(bytes));
     ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back(), (NetEvent { CB_EV_DOWNLOAD_UPDATE_GET, 0, lastTag(), target().string() }));
+    EXPECT_EQ(events.back(), (Event { CB_EV_DOWNLOAD_UPDATE_GET, 0, lastTag(), target().string() }));
     EXPECT_EQ(readFile(target()), bytes);
     secure.release();
     fs::remove_all(tlsDir);
@@ -426,12 +425,12 @@ TEST_F(UpdateDownload, ConcurrentDownloadsEachCommitAWholePackage)
     backend.serveDownload("/pkg", d);
     const std::string link = url("/pkg");
     const std::string md5 = md5Hex(bytes);
-    BizNet(CB_EV_DOWNLOAD_UPDATE_GET, link.c_str(), md5.c_str(), 7001, NetEvents::onEvent);
-    BizNet(CB_EV_DOWNLOAD_UPDATE_GET, link.c_str(), md5.c_str(), 7002, NetEvents::onEvent);
+    BizNet(CB_EV_DOWNLOAD_UPDATE_GET, link.c_str(), md5.c_str(), 7001, onNetEvent);
+    BizNet(CB_EV_DOWNLOAD_UPDATE_GET, link.c_str(), md5.c_str(), 7002, onNetEvent);
     for (const int tag : { 7001, 7002 }) {
-        const auto events = NetEvents::instance().waitFinal(tag, 20s);
+        const auto events = waitFinal(tag, 20s);
         ASSERT_FALSE(events.empty());
-        EXPECT_EQ(events.back(), (NetEvent { CB_EV_DOWNLOAD_UPDATE_GET, 0, tag, target().string() }));
+        EXPECT_EQ(events.back(), (Event { CB_EV_DOWNLOAD_UPDATE_GET, 0, tag, target().string() }));
     }
     EXPECT_EQ(readFile(target()), bytes);
     EXPECT_EQ(files(), std::vector<std::string> { "update.dmg" });
