@@ -1,5 +1,6 @@
 // The list, favourite and task requests through BizNet against the local
 // backend: what each one sends, what it answers, and each of its failures.
+#include "backend/json_limits.h"
 #include "backend/list_requests.h"
 #include "backend_request_harness.h"
 #include "core/service.h"
@@ -391,3 +392,46 @@ TEST(ListRequestTrace, DebugTracesCarryNoContent)
         for (const char *secret : { "tok-secret-42", "caller-secret", "reply-secret", "qwer", "01AB0C" })
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
 }
+
+namespace {
+
+struct NestingRow {
+    const char *name;
+    std::string text;
+    bool within;
+};
+
+std::ostream &operator<<(std::ostream &os, const NestingRow &r)
+{
+    return os << r.name;
+}
+
+std::vector<NestingRow> nestingRows()
+{
+    return {
+        { "Levels64", std::string(64, '[') + std::string(64, ']'), true },
+        { "Levels65", std::string(65, '[') + std::string(65, ']'), false },
+        { "BracketsInAString", R"({"memo":")" + std::string(500, '[') + R"("})", true },
+        { "BracketsAfterAnEscapedQuote", R"({"memo":"\")" + std::string(500, '{') + R"("})", true },
+        { "ClosedLevelsDoNotAddUp", std::string(64, '{') + std::string(64, '}') + std::string(64, '['),
+            true },
+        { "NotJson", "]]]}}}", true },
+    };
+}
+
+class JsonNesting : public ::testing::TestWithParam<NestingRow> { };
+
+} // namespace
+
+// The nesting bound counts only brackets that structure the text: those inside
+// strings, escaped quotes included, do not count.
+TEST_P(JsonNesting, CountsStructureOnly)
+{
+    EXPECT_EQ(pellaro::jsonNestingWithin(GetParam().text), GetParam().within);
+    if (!GetParam().within) {
+        EXPECT_TRUE(pellaro::parseBoundedJson(GetParam().text).is_discarded());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, JsonNesting, ::testing::ValuesIn(nestingRows()),
+    [](const auto &row) { return std::string(row.param.name); });
