@@ -1,5 +1,6 @@
 #include "backend/routes.h"
 
+#include "backend/account_requests.h"
 #include "backend/generic_post.h"
 #include "core/request_dispatch.h"
 
@@ -8,6 +9,7 @@ namespace pellaro {
 void registerBackendRoutes(RequestRouter &router)
 {
     registerGenericPostRoutes(router);
+    registerAccountRoutes(router);
 }
 
 } // namespace pellaro
