@@ -327,6 +327,10 @@ INSTANTIATE_TEST_SUITE_P(Account, AccountFailure,
             envelope(-1001, "LoginByPhone"), false },
         FailureRow { "LoginCallerObjectTooDeep", CB_EV_LOGIN_BY_NAME_POST, "",
             R"({"a":[)" + kDeepObject + "]}", { 200, "{}" }, -2, envelope(-1001, "LoginByName"), false },
+        // A deeply nested reply is read, not copied: no stack is exhausted.
+        FailureRow { "LoginReplyDeeplyNested", CB_EV_LOGIN_BY_NAME_POST, "", kLogin,
+            { 200, R"({"errorcode":0,"userInfo":"AAAA","deep":)" + kDeep + "}" }, -3,
+            envelope(-1003, "LoginByName") },
         // Prize draw.
         FailureRow { "PrizeStatus404", CB_EV_USER_PRIZE_GET, "", "", { 404, "" }, -1,
             envelope(-1000, "GetUserPrize") },
