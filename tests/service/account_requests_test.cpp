@@ -374,17 +374,15 @@ TEST_F(AccountLibrary, RequestsCarryTheTokenOfTheLastLogin)
     EXPECT_EQ(requests[1].body, R"({"deviceID":"01AB0C","userToken":"tok-new"})");
 }
 
-// The always-on traces of the captcha and SMS requests, and everything the
-// library traces around the other requests, never hold the token, the
-// password, the captcha text or more than the last four digits of the phone.
+// What the library writes to the real standard output around the account
+// requests (the always-on traces of the captcha and SMS requests among it)
+// never holds the token, the password, the captcha text or more than the last
+// four digits of the phone.
 TEST_F(AccountLibrary, NoTraceHoldsASecret)
 {
-    std::mutex traceMutex;
-    std::vector<std::string> traced;
-    pellaro::trace::setSink([&](std::string_view line) {
-        std::lock_guard lock(traceMutex);
-        traced.emplace_back(line);
-    });
+    // The library's own trace writer, onto the real standard output, read back.
+    pellaro::trace::setSink({});
+    ::testing::internal::CaptureStdout();
     const std::string phone = "13812345678";
     const std::string captcha = "xq7k";
     const std::string password = "s3cret-pw";
@@ -422,7 +420,14 @@ TEST_F(AccountLibrary, NoTraceHoldsASecret)
     }
     backend.script({ 500, "" });
     request(CB_EV_SEND_SMS_POST, phone, captcha);
-    pellaro::trace::setSink({});
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    std::vector<std::string> traced;
+    for (std::size_t start = 0, end; start < out.size(); start = end + 1) {
+        end = out.find('\n', start);
+        if (end == std::string::npos)
+            end = out.size();
+        traced.push_back(out.substr(start, end - start));
+    }
 
     bool sawCaptcha = false, sawSms = false, sawSmsError = false;
     const std::vector<std::string> secrets = { kToken, "tok-new", "tok-reg", "tok-guest", password, captcha,
