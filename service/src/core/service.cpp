@@ -50,6 +50,9 @@ void Service::wireUsageCounter()
     hooks.credentialsPresent = [this] { return identity_.credentialsPresent(); };
     hooks.deviceSerial = [this] { return devBiz_.deviceSerial(); };
     hooks.networkUp = [this] {
+        // A stopping library does not start a lookup that may outlast the stop's bound.
+        if (stopSignal_.raised())
+            return false;
         const BackendSettings settings = config_.backend();
         return CheckNetwork(settings.probeHost, settings.connectTimeout);
     };
