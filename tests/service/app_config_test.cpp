@@ -1,6 +1,8 @@
 #include "core/app_config.h"
 #include "core/trace.h"
 
+#include "trace_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,17 +12,9 @@
 using pellaro::AppConfig;
 using pellaro::AppConfigValues;
 using pellaro::Language;
+using pellaro::test::TraceCapture;
 
 namespace {
-
-struct TraceCapture {
-    TraceCapture()
-    {
-        pellaro::trace::setSink([this](std::string_view l) { lines.emplace_back(l); });
-    }
-    ~TraceCapture() { pellaro::trace::setSink({}); }
-    std::vector<std::string> lines;
-};
 
 const char *kTwoLanguages = R"([{"attach":"mandarin","code":"zh_cn","name":"中文","transCode":"cn"},)"
                             R"({"attach":"","code":"en_us","name":"English","transCode":"en"}])";
@@ -183,7 +177,7 @@ TEST(AppConfig, TracesOnlyInDebugMode)
         AppConfig quiet(false);
         quiet.set("locale", "zh_CN", 0);
         quiet.set("unknownKey", "x", 1);
-        EXPECT_TRUE(capture.lines.empty());
+        EXPECT_TRUE(capture.lines().empty());
     }
     TraceCapture capture;
     AppConfig loud(true);
@@ -194,7 +188,7 @@ TEST(AppConfig, TracesOnlyInDebugMode)
         "warring :darkMode 没有配置 ",
         "--Set Config--> darkMode true 1",
     };
-    EXPECT_EQ(capture.lines, expected);
+    EXPECT_EQ(capture.lines(), expected);
 }
 
 TEST(AppConfig, BackendValuesNeverReachTheTrace)
@@ -209,7 +203,7 @@ TEST(AppConfig, BackendValuesNeverReachTheTrace)
         "--Set Config--> backendBaseUrl <28 bytes> 0",
         "--Set Config--> backendSign <4 bytes> 0",
     };
-    EXPECT_EQ(capture.lines, expected);
+    EXPECT_EQ(capture.lines(), expected);
 }
 
 TEST(AppConfig, PlainHttpToARemoteHostIsWarnedAboutOnceWithoutTheUrl)
@@ -218,11 +212,11 @@ TEST(AppConfig, PlainHttpToARemoteHostIsWarnedAboutOnceWithoutTheUrl)
     AppConfig config(false);
     config.set("backendBaseUrl", "http://127.0.0.1:8080", 0);
     config.set("backendBaseUrl", "https://backend.example", 0);
-    EXPECT_TRUE(capture.lines.empty());
+    EXPECT_TRUE(capture.lines().empty());
     config.set("backendBaseUrl", "http://backend.example:80", 0);
     config.set("backendBaseUrl", "http://other.example:80", 0);
-    ASSERT_EQ(capture.lines.size(), 1u);
-    EXPECT_EQ(capture.lines[0].find("example"), std::string::npos);
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_EQ(capture.lines()[0].find("example"), std::string::npos);
     EXPECT_EQ(config.backend().baseUrl, "http://other.example:80");
 }
 

@@ -1,17 +1,16 @@
 // One dictation through the public C interface: a hold report, microphone
 // reports carrying mSBC frames of a spoken sentence, a release; the local
 // dictation service receives the audio and its results come back as events.
+#include "ca_file.h"
 #include "device/msbc_frame_decoder.h"
 #include "device_harness.h"
 #include "fake_iat_server.h"
 #include "libsbc_codec.h"
-#include "test_ca.h"
 
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 
-#include <filesystem>
 #include <fstream>
 
 using namespace pellaro;
@@ -61,15 +60,10 @@ class DictationEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        recorder().takeEvents();
-        recorder().takeTraces();
-        trace::setSink([](std::string_view line) { recorder().addTrace(line); });
-        caFile_ = (std::filesystem::temp_directory_path()
-            / ("pellaro-e2e-ca-" + std::to_string(::getpid()) + ".pem"))
-                      .string();
-        ca_.writeCaFile(caFile_);
+        recorder().take();
+        traces_ = std::make_unique<TraceCapture>();
         server_ = std::make_unique<FakeIatServer>(
-            ca_.serverCertPem(), ca_.serverKeyPem(), "key-std", "secret-std");
+            ca_.ca().serverCertPem(), ca_.ca().serverKeyPem(), "key-std", "secret-std");
 
         BizInit(0);
         BizRegCallback(onEvent);
@@ -81,7 +75,7 @@ protected:
         BizSetConfig("goldCoin", "", 1);
         BizSetConfig("iatHost", "127.0.0.1", 0);
         BizSetConfig("iatPort", "", server_->port());
-        BizSetConfig("caBundle", caFile_.c_str(), 0);
+        BizSetConfig("caBundle", ca_.path().c_str(), 0);
         BizSetConfig("languageList", kLanguages, 0);
         BizSetConfig("voiceLangIndex", "", 0);
         BizSetConfig("voicePunctuationSwitch", "on", 0);
@@ -90,28 +84,21 @@ protected:
     void TearDown() override
     {
         BizFree();
-        trace::setSink({});
+        traces_.reset();
         server_.reset();
-        std::filesystem::remove(caFile_);
     }
 
     static std::vector<Event> dictationEvents()
     {
-        std::lock_guard lock(recorder().mutex);
         std::vector<Event> out;
-        for (const auto &e : recorder().events)
+        for (const auto &e : recorder().events())
             if (e.event == CB_EV_XUNFEI_IAT_CONN_OK || e.event == CB_EV_XUNFEI_IAT_DATA_CONTINUE
                 || e.event == CB_EV_XUNFEI_IAT_DATA_FINISH || e.event == CB_EV_VOICE_SEARCH
                 || e.event == CB_EV_ERRROR)
                 out.push_back(e);
         return out;
     }
-    static bool traced(std::string_view prefix)
-    {
-        std::lock_guard lock(recorder().mutex);
-        return std::any_of(recorder().traces.begin(), recorder().traces.end(),
-            [&](const std::string &t) { return t.rfind(prefix, 0) == 0; });
-    }
+    bool traced(std::string_view prefix) const { return traces_->startsWith(prefix); }
     void scriptResults()
     {
         FakeIatServer::Script script;
@@ -132,8 +119,8 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return recorder().count(finalEvent) == 1; }));
     }
 
-    TestCa ca_;
-    std::string caFile_;
+    CaFile ca_ { "e2e" };
+    std::unique_ptr<TraceCapture> traces_;
     std::unique_ptr<FakeIatServer> server_;
 };
 
@@ -227,8 +214,8 @@ TEST_F(DictationEndToEnd, FailedConnectionsEndAtTheRelease)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        recorder().takeEvents();
-        recorder().takeTraces();
+        recorder().take();
+        traces_->take();
         row.arrange();
         const auto began = std::chrono::steady_clock::now();
         feed(Path::Ble, keyReport(0x21));
