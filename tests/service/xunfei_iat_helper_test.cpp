@@ -288,7 +288,7 @@ TEST_F(Dictation, FullUsageQueueDropsTheRecordAfterABoundedWait)
     for (std::size_t i = 0; i < usage_.capacity(); ++i)
         ASSERT_TRUE(usage_.tryPush(ChanMsg {}));
     shortDictation();
-    EXPECT_EQ(events_.items().back(), (Event { CB_EV_XUNFEI_IAT_DATA_FINISH, "x" }));
+    EXPECT_EQ(events_.events().back(), (Event { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "x" }));
     EXPECT_TRUE(traced("usage: the queue stayed full"));
     EXPECT_EQ(usage().size(), usage_.capacity());
 }
