@@ -2,18 +2,19 @@
 // sends, what reaches its callback, and what it does to the user token.
 #include "core/service.h"
 #include "core/trace.h"
+#include "event_record.h"
 #include "fake_backend.h"
 #include "reply_sealer.h"
+#include "stdout_capture.h"
 
 #include <pellaro/biz.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -35,34 +36,17 @@ const std::string kPasswordJson = R"("p\"w\\d")";
 const std::string kRecord = R"({"userName":"amy","goldCoin":3,"silverCoin":4,"userToken":"tok-new"})";
 const std::string kRecordNoToken = R"({"userName":"amy","goldCoin":3})";
 
-struct Reply {
-    int event;
-    int64_t msg1;
-    int64_t msg2;
-    std::string data;
-    bool operator==(const Reply &) const = default;
-};
-std::ostream &operator<<(std::ostream &os, const Reply &r)
-{
-    return os << "(" << r.event << ", " << r.msg1 << ", " << r.msg2 << ", " << r.data << ")";
-}
+using Reply = pellaro::test::Event;
 
-std::mutex g_mutex;
-std::condition_variable g_changed;
-std::vector<Reply> g_replies;
+// The requests' callback: slot 1 of the kit's recorders.
+pellaro::test::EventRecorder &replies()
+{
+    return pellaro::test::callbackRecorder<1>();
+}
 
 void onReply(int event, int64_t msg1, int64_t msg2, char *data)
 {
-    std::lock_guard lock(g_mutex);
-    g_replies.push_back({ event, msg1, msg2, data });
-    g_changed.notify_all();
-}
-
-std::vector<Reply> waitForReplies(std::size_t count, std::chrono::milliseconds bound)
-{
-    std::unique_lock lock(g_mutex);
-    g_changed.wait_for(lock, bound, [&] { return g_replies.size() >= count; });
-    return g_replies;
+    pellaro::test::recordEvent<1>(event, msg1, msg2, data);
 }
 
 std::string sealed(std::string_view plain)
@@ -81,10 +65,7 @@ class AccountLibrary : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        {
-            std::lock_guard lock(g_mutex);
-            g_replies.clear();
-        }
+        replies().take();
         BizInit(0);
         BizSetConfig("backendBaseUrl", backend.baseUrl().c_str(), 0);
         BizSetConfig("backendSign", kSign.c_str(), 0);
@@ -100,13 +81,13 @@ protected:
     Reply request(int64_t code, const std::string &param1, const std::string &param2, int tag = 7)
     {
         BizNet(code, param1.c_str(), param2.c_str(), tag, onReply);
-        const auto replies = waitForReplies(1, 5s);
-        if (replies.empty())
+        if (!replies().waitFor([](const auto &all) { return !all.empty(); }))
             return { 0, 0, 0, "no reply" };
         // Exactly one reply: anything after it would be a second final event.
         std::this_thread::sleep_for(20ms);
-        EXPECT_EQ(waitForReplies(2, 0ms).size(), 1u);
-        return replies.front();
+        const auto all = replies().take();
+        EXPECT_EQ(all.size(), 1u);
+        return all.front();
     }
 
     FakeBackend backend;
@@ -363,10 +344,6 @@ TEST_F(AccountLibrary, RequestsCarryTheTokenOfTheLastLogin)
 {
     backend.script({ 200, R"({"errorcode":0,"userInfo":)" + sealed(kRecord) + "}" });
     request(CB_EV_LOGIN_BY_NAME_POST, "", kLogin);
-    {
-        std::lock_guard lock(g_mutex);
-        g_replies.clear();
-    }
     backend.script({ 200, R"({"errorcode":0})" });
     request(CB_EV_USER_PRIZE_GET, "", "");
     const auto requests = backend.requests();
@@ -382,7 +359,8 @@ TEST_F(AccountLibrary, NoTraceHoldsASecret)
 {
     // The library's own trace writer, onto the real standard output, read back.
     pellaro::trace::setSink({});
-    ::testing::internal::CaptureStdout();
+    pellaro::test::StdoutCapture capture;
+    ASSERT_TRUE(capture.active());
     const std::string phone = "13812345678";
     const std::string captcha = "xq7k";
     const std::string password = "s3cret-pw";
@@ -406,21 +384,13 @@ TEST_F(AccountLibrary, NoTraceHoldsASecret)
         { CB_EV_LOGOUT_USER_INFO_POST, "", "", R"({"userToken":"tok-guest"})" },
     };
     for (const auto &call : calls) {
-        {
-            std::lock_guard lock(g_mutex);
-            g_replies.clear();
-        }
         backend.script({ 200, call.reply });
         request(call.code, call.param1, call.param2);
     }
     // A failed exchange traces its error too.
-    {
-        std::lock_guard lock(g_mutex);
-        g_replies.clear();
-    }
     backend.script({ 500, "" });
     request(CB_EV_SEND_SMS_POST, phone, captcha);
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string out = capture.finish();
     std::vector<std::string> traced;
     for (std::size_t start = 0, end; start < out.size(); start = end + 1) {
         end = out.find('\n', start);

@@ -3,7 +3,10 @@
 #include "backend/ai_use_count.h"
 #include "core/service.h"
 #include "core/trace.h"
+#include "event_record.h"
 #include "fake_backend.h"
+#include "trace_capture.h"
+#include "wait.h"
 
 #include <pellaro/biz.h>
 
@@ -12,9 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <limits>
-#include <mutex>
 #include <regex>
 #include <string>
 #include <thread>
@@ -30,78 +31,32 @@ const std::string kDevice = "01AB0C";
 const std::string kToken = "tok-0";
 constexpr auto kPeriod = 50ms;
 
-struct Event {
-    int event;
-    int64_t msg1;
-    int64_t msg2;
-    std::string data;
-    bool operator==(const Event &) const = default;
-};
-std::ostream &operator<<(std::ostream &os, const Event &e)
-{
-    return os << "(" << e.event << ", " << e.msg1 << ", " << e.msg2 << ", " << e.data << ")";
-}
+using pellaro::test::Event;
+using pellaro::test::EventRecorder;
+using pellaro::test::waitUntil;
 
-// Events as the application sees them, with a wait.
-class Events {
-public:
-    void add(Event e)
-    {
-        std::lock_guard lock(mutex_);
-        list_.push_back(std::move(e));
-        changed_.notify_all();
-    }
-    EventFn fn()
-    {
-        return [this](int32_t e, int64_t m1, int64_t m2, std::string_view d) {
-            add({ e, m1, m2, std::string(d) });
-        };
-    }
-    std::vector<Event> waitFor(std::size_t count, std::chrono::milliseconds bound)
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, bound, [&] { return list_.size() >= count; });
-        return list_;
-    }
-    std::vector<Event> take()
-    {
-        std::lock_guard lock(mutex_);
-        return std::exchange(list_, {});
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<Event> list_;
-};
-
-// Trace lines, captured for the test's lifetime.
+// Trace lines from construction on, counted by how they start.
 class Traces {
 public:
-    Traces()
+    std::size_t count(std::string_view prefix) const
     {
-        trace::setSink([this](std::string_view line) {
-            std::lock_guard lock(mutex_);
-            lines_.emplace_back(line);
-        });
+        const auto lines = capture_.lines();
+        return static_cast<std::size_t>(std::count_if(
+            lines.begin(), lines.end(), [&](const std::string &l) { return l.rfind(prefix, 0) == 0; }));
     }
-    ~Traces() { trace::setSink({}); }
-    std::size_t count(std::string_view prefix)
-    {
-        std::lock_guard lock(mutex_);
-        return std::count_if(
-            lines_.begin(), lines_.end(), [&](const std::string &l) { return l.rfind(prefix, 0) == 0; });
-    }
-    std::vector<std::string> lines()
-    {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
+    std::vector<std::string> lines() const { return capture_.lines(); }
 
 private:
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
+    pellaro::test::TraceCapture capture_;
 };
+
+// The events so far, once `count` of them arrived (or `bound` passed).
+std::vector<Event> waitForCount(
+    const EventRecorder &events, std::size_t count, std::chrono::milliseconds bound)
+{
+    events.waitFor([&](const std::vector<Event> &all) { return all.size() >= count; }, bound);
+    return events.events();
+}
 
 ChanMsg use(int kind, int64_t duration = 0, std::string key = {})
 {
@@ -110,17 +65,6 @@ ChanMsg use(int kind, int64_t duration = 0, std::string key = {})
     msg.AUData.Duration = duration;
     msg.AUData.Key = std::move(key);
     return msg;
-}
-
-bool eventually(const std::function<bool()> &condition, std::chrono::milliseconds bound = 5000ms)
-{
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
 }
 
 } // namespace
@@ -198,7 +142,7 @@ protected:
     }
     FakeBackend backend;
     Service service { false };
-    Events events;
+    EventRecorder events;
 };
 
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
@@ -260,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Usage, Submission,
 
 namespace {
 
-Events g_events;
+EventRecorder &g_events = pellaro::test::callbackRecorder<1>();
 
 int clampToInt(int64_t value)
 {
@@ -275,7 +219,7 @@ void onEvent(int event, int64_t msg1, int64_t msg2, char *data)
         BizSetConfig("goldCoin", "", clampToInt(msg1));
         BizSetConfig("silverCoin", "", clampToInt(msg2));
     }
-    g_events.add({ event, msg1, msg2, data });
+    g_events.add(event, msg1, msg2, data);
 }
 
 class UsageWorker : public ::testing::Test {
@@ -303,7 +247,7 @@ protected:
     // it before its next tick).
     static void drained()
     {
-        ASSERT_TRUE(eventually([] { return library().aiUseCount().ch_ai_use_msg.size() == 0; }));
+        ASSERT_TRUE(waitUntil([] { return library().aiUseCount().ch_ai_use_msg.size() == 0; }));
     }
 
     FakeBackend backend;
@@ -345,13 +289,13 @@ TEST_F(UsageWorker, EveryProducerLandsInTheNextSubmissionAndTheCoinsComeBack)
     ASSERT_TRUE(backend.waitForRequests(1, 5s));
     EXPECT_EQ(backend.requests()[0].body, kEveryProducer);
 
-    const auto events = g_events.waitFor(1, 5s);
+    const auto events = waitForCount(g_events, 1, 5s);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0],
         (Event { CB_EV_SUBMIT_USER_CONSUMED_AI_POST, 12, 0,
             R"({"errorcode":0,"goldCoin":12.9,"silverCoin":-0.5,"notifications":[{"msg":"hi"}]})" }));
     // The gates read the balance the application pushed back.
-    EXPECT_TRUE(eventually([] { return library().config().coinsAvailable(); }));
+    EXPECT_TRUE(waitUntil([] { return library().config().coinsAvailable(); }));
     EXPECT_EQ(library().config().snapshot().GoldCoin, 12);
 
     // Accepted: the lists start again, and an idle period sends nothing.
@@ -381,7 +325,7 @@ TEST_F(UsageWorker, ReplyWithoutSilverResendsTheItemsWithNewOnes)
     auto holdsNew = [](const FakeBackend::Recorded &r) {
         return r.body.find(R"("voiceSearchList":[{"duration":6,"key":""}])") != std::string::npos;
     };
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(waitUntil([&] {
         const auto requests = backend.requests();
         return std::any_of(requests.begin(), requests.end(), holdsNew);
     }));
@@ -529,7 +473,7 @@ TEST(RetryTickAgainstTheBackend, OneRequestEvenWhenItFails)
     Service service(false);
     service.config().set("backendBaseUrl", backend.baseUrl(), 0);
     service.config().set("netTimeoutMs", "", 3000);
-    Events events;
+    EventRecorder events;
     AiUseCount &counter = service.aiUseCount();
     counter.setPeriods({ kPeriod, 1h });
     counter.hooks().deviceSerial = [] { return kDevice; };
@@ -537,7 +481,7 @@ TEST(RetryTickAgainstTheBackend, OneRequestEvenWhenItFails)
     counter.cb.set(events.fn());
     service.start();
 
-    const auto got = events.waitFor(1, 5s);
+    const auto got = waitForCount(events, 1, 5s);
     std::this_thread::sleep_for(8 * kPeriod);
     service.stop(3s);
     EXPECT_EQ(got,
