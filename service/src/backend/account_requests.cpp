@@ -2,6 +2,7 @@
 
 #include "backend/backend_body.h"
 #include "backend/backend_url.h"
+#include "backend/json_limits.h"
 #include "backend/net_helper.h"
 #include "backend/reply_crypto.h"
 #include "backend/secret_mask.h"
@@ -80,7 +81,7 @@ private:
 // deeper than a caller's text may.
 std::optional<std::string> splicedBody(const Call &call, std::string_view callerJson, int64_t status)
 {
-    if (jsonNestingWithin(callerJson, kMaxCallerJsonDepth)) {
+    if (jsonNestingWithin(callerJson)) {
         const BackendIdentity identity = call.service().identity().backendIdentity();
         if (auto body = prefixedBody(callerJson, identity.deviceId, identity.userToken))
             return body;
