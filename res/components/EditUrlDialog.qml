@@ -180,7 +180,7 @@ DialogWindow {
                     anchors.leftMargin: 16
                     anchors.rightMargin: 16
                     Text { text: qsTr("名称"); font.pixelSize: 10; color: "#323E54" }
-                    T.TextField {
+                    TextField {
                         id: nameField
                         objectName: "nameField"
                         Layout.fillWidth: true
@@ -188,6 +188,10 @@ DialogWindow {
                         color: Theme.primaryColor
                         focus: true
                         selectByMouse: true
+                        Layout.fillHeight: true
+                        padding: 0
+                        leftPadding: 4
+                        rightPadding: 0
                         verticalAlignment: Text.AlignVCenter
                         placeholderText: qsTr("请输入名称")
                         placeholderTextColor: Theme.disabledTextColor
@@ -211,13 +215,17 @@ DialogWindow {
                         font.pixelSize: 10
                         color: "#323E54"
                     }
-                    T.TextField {
+                    TextField {
                         id: urlField
                         objectName: "urlField"
                         Layout.fillWidth: true
                         font.pixelSize: 10
                         color: Theme.primaryColor
                         selectByMouse: true
+                        Layout.fillHeight: true
+                        padding: 0
+                        leftPadding: 4
+                        rightPadding: 0
                         verticalAlignment: Text.AlignVCenter
                         placeholderText: dialog.openType === 0 ? qsTr("请输入网址") : qsTr("请输入应用地址")
                         placeholderTextColor: Theme.disabledTextColor
@@ -284,7 +292,17 @@ DialogWindow {
                 Layout.alignment: Qt.AlignHCenter
                 text: dialog.openType === 0 ? qsTr("我的收藏") : qsTr("已安装的桌面快捷方式")
                 font.pixelSize: 10
-                palette.windowText: Theme.primaryColor
+                Component.onCompleted: {
+                    indicator.implicitWidth = 14
+                    indicator.implicitHeight = 14
+                }
+                contentItem: Text {
+                    leftPadding: listCheck.indicator.width + listCheck.spacing
+                    text: listCheck.text
+                    font: listCheck.font
+                    color: Theme.primaryColor
+                    verticalAlignment: Text.AlignVCenter
+                }
                 onToggled: dialog.listChecked(checked)
             }
 

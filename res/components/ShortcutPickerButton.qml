@@ -45,6 +45,7 @@ Button {
             x: parent ? Math.round((parent.width - width) / 2) : 0
             y: parent ? Math.round((parent.height - height) / 2) : 0
             width: 320
+            implicitHeight: implicitContentHeight + topPadding + bottomPadding
             modal: true
             // Escape is a key the user may be trying to record: it must
             // neither close the dialog nor change the combination.
