@@ -31,6 +31,18 @@ Item {
         }
     }
 
+    // The main screen's page router, with the page's route as it will hold
+    // it: the full address as text (the router takes any object, a url
+    // value included, for a Component).
+    Component {
+        id: routerComponent
+        PageRouter {
+            width: 740
+            height: 740
+            routes: ({ "/ai": String(Resolver.toUrl("res/Page_ai.qml")) })
+        }
+    }
+
     TestCase {
         id: testCase
         name: "PageAi"
@@ -346,6 +358,16 @@ Item {
             BizDelegate.screenshot_activate_window = true
             tryCompare(loader.item, "imageCount", 4)
             loader.item.visible = false
+        }
+
+        function test_routeLoadsThePageOnce() {
+            var router = createTemporaryObject(routerComponent, root)
+            verify(router)
+            var first = router.navigate("/ai")
+            verify(first)
+            compare(first.objectName, "page_ai")
+            verify(first.visible)
+            compare(router.navigate("/ai"), first)
         }
 
         function test_z_screenshot() {
