@@ -167,6 +167,61 @@
     </message>
 </context>
 <context>
+    <name>EditUrlDialog</name>
+    <message>
+        <source>弹出网页</source>
+        <translation>Popup Web</translation>
+    </message>
+    <message>
+        <source>弹出应用</source>
+        <translation>Popup App</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>请输入名称</source>
+        <translation>Please name</translation>
+    </message>
+    <message>
+        <source>网址</source>
+        <translation>Url</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>App</translation>
+    </message>
+    <message>
+        <source>请输入网址</source>
+        <translation>Please web url</translation>
+    </message>
+    <message>
+        <source>请输入应用地址</source>
+        <translation>Please app path</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>我的收藏</source>
+        <translation>My Favorite</translation>
+    </message>
+    <message>
+        <source>已安装的桌面快捷方式</source>
+        <translation>Installed desktop shortcuts</translation>
+    </message>
+    <message>
+        <source>此功能需要登录</source>
+        <translation>Login to Use</translation>
+    </message>
+</context>
+<context>
     <name>MainScreen</name>
     <message>
         <source>欢迎使用 Pellaro AI 语音鼠标</source>
@@ -197,10 +252,132 @@
     </message>
 </context>
 <context>
+    <name>Page_ai</name>
+    <message>
+        <source>(None)</source>
+        <translation>(None)</translation>
+    </message>
+    <message>
+        <source>提示：</source>
+        <translation>Prompt:</translation>
+    </message>
+    <message>
+        <source>快捷键已被注册</source>
+        <translation>The shortcut key has been registered</translation>
+    </message>
+    <message>
+        <source>Ai功能</source>
+        <translation>Ai function</translation>
+    </message>
+    <message>
+        <source>【单击Ai键】</source>
+        <translation> [Click the Ai key]</translation>
+    </message>
+    <message>
+        <source>一键网页</source>
+        <translation>To web</translation>
+    </message>
+    <message>
+        <source>一键应用</source>
+        <translation>To app</translation>
+    </message>
+    <message>
+        <source>弹出网页：</source>
+        <translation>Pop up the home page:</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>弹出应用：</source>
+        <translation>Pop up the home app:</translation>
+    </message>
+    <message>
+        <source>语音功能</source>
+        <translation>Voice function</translation>
+    </message>
+    <message>
+        <source>【长按Ai键】</source>
+        <translation> [Long press the Ai key]</translation>
+    </message>
+    <message>
+        <source>语音打字</source>
+        <translation>Typing</translation>
+    </message>
+    <message>
+        <source>语音翻译</source>
+        <translation>Translation</translation>
+    </message>
+    <message>
+        <source>语音搜索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>识别语种：</source>
+        <translation>Recognition language:</translation>
+    </message>
+    <message>
+        <source>标点符号</source>
+        <translation>Punctuation marks</translation>
+    </message>
+    <message>
+        <source>翻译语种：</source>
+        <translation>Translation language:</translation>
+    </message>
+    <message>
+        <source>搜索引擎：</source>
+        <translation>Search engine:</translation>
+    </message>
+    <message>
+        <source>Baidu</source>
+        <translation>Baidu</translation>
+    </message>
+    <message>
+        <source>Bing</source>
+        <translation>Bing</translation>
+    </message>
+    <message>
+        <source>Google</source>
+        <translation>Google</translation>
+    </message>
+    <message>
+        <source>划词翻译</source>
+        <translation>Word selection translation</translation>
+    </message>
+    <message>
+        <source>截图翻译</source>
+        <translation>Screenshot translation</translation>
+    </message>
+    <message>
+        <source>快捷键：</source>
+        <translation>Shortcut key:</translation>
+    </message>
+</context>
+<context>
     <name>QHotkey</name>
     <message>
         <source>Failed to register %1. Error: %2</source>
         <translation>Failed to register %1. Error: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutPickerButton</name>
+    <message>
+        <source>激活快捷键</source>
+        <translation>Activate the Shortcut</translation>
+    </message>
+    <message>
+        <source>按下组合键以更改此快捷键</source>
+        <translation>Press the key combination to change the shortcut</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
     </message>
 </context>
 </TS>

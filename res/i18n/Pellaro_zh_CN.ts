@@ -167,6 +167,61 @@
     </message>
 </context>
 <context>
+    <name>EditUrlDialog</name>
+    <message>
+        <source>弹出网页</source>
+        <translation>弹出网页</translation>
+    </message>
+    <message>
+        <source>弹出应用</source>
+        <translation>弹出应用</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>请输入名称</source>
+        <translation>请输入名称</translation>
+    </message>
+    <message>
+        <source>网址</source>
+        <translation>网址</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>请输入网址</source>
+        <translation>请输入网址</translation>
+    </message>
+    <message>
+        <source>请输入应用地址</source>
+        <translation>请输入应用地址</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>我的收藏</source>
+        <translation>我的收藏</translation>
+    </message>
+    <message>
+        <source>已安装的桌面快捷方式</source>
+        <translation>已安装的桌面快捷方式</translation>
+    </message>
+    <message>
+        <source>此功能需要登录</source>
+        <translation>此功能需要登录</translation>
+    </message>
+</context>
+<context>
     <name>MainScreen</name>
     <message>
         <source>欢迎使用 Pellaro AI 语音鼠标</source>
@@ -197,10 +252,132 @@
     </message>
 </context>
 <context>
+    <name>Page_ai</name>
+    <message>
+        <source>(None)</source>
+        <translation>(None)</translation>
+    </message>
+    <message>
+        <source>提示：</source>
+        <translation>提示：</translation>
+    </message>
+    <message>
+        <source>快捷键已被注册</source>
+        <translation>快捷键已被注册</translation>
+    </message>
+    <message>
+        <source>Ai功能</source>
+        <translation>Ai功能</translation>
+    </message>
+    <message>
+        <source>【单击Ai键】</source>
+        <translation>【单击Ai键】</translation>
+    </message>
+    <message>
+        <source>一键网页</source>
+        <translation>一键网页</translation>
+    </message>
+    <message>
+        <source>一键应用</source>
+        <translation>一键应用</translation>
+    </message>
+    <message>
+        <source>弹出网页：</source>
+        <translation>弹出网页：</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>弹出应用：</source>
+        <translation>弹出应用：</translation>
+    </message>
+    <message>
+        <source>语音功能</source>
+        <translation>语音功能</translation>
+    </message>
+    <message>
+        <source>【长按Ai键】</source>
+        <translation>【长按Ai键】</translation>
+    </message>
+    <message>
+        <source>语音打字</source>
+        <translation>语音打字</translation>
+    </message>
+    <message>
+        <source>语音翻译</source>
+        <translation>语音翻译</translation>
+    </message>
+    <message>
+        <source>语音搜索</source>
+        <translation>语音搜索</translation>
+    </message>
+    <message>
+        <source>识别语种：</source>
+        <translation>识别语种：</translation>
+    </message>
+    <message>
+        <source>标点符号</source>
+        <translation>标点符号</translation>
+    </message>
+    <message>
+        <source>翻译语种：</source>
+        <translation>翻译语种：</translation>
+    </message>
+    <message>
+        <source>搜索引擎：</source>
+        <translation>搜索引擎：</translation>
+    </message>
+    <message>
+        <source>Baidu</source>
+        <translation>Baidu</translation>
+    </message>
+    <message>
+        <source>Bing</source>
+        <translation>Bing</translation>
+    </message>
+    <message>
+        <source>Google</source>
+        <translation>Google</translation>
+    </message>
+    <message>
+        <source>划词翻译</source>
+        <translation>划词翻译</translation>
+    </message>
+    <message>
+        <source>截图翻译</source>
+        <translation>截图翻译</translation>
+    </message>
+    <message>
+        <source>快捷键：</source>
+        <translation>快捷键：</translation>
+    </message>
+</context>
+<context>
     <name>QHotkey</name>
     <message>
         <source>Failed to register %1. Error: %2</source>
         <translation>Failed to register %1. Error: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutPickerButton</name>
+    <message>
+        <source>激活快捷键</source>
+        <translation>激活快捷键</translation>
+    </message>
+    <message>
+        <source>按下组合键以更改此快捷键</source>
+        <translation>按下组合键以更改此快捷键</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>重置</translation>
     </message>
 </context>
 </TS>

@@ -16,6 +16,14 @@ class FakeBizDelegate : public QObject {
     Q_PROPERTY(QVariantMap notification MEMBER notification NOTIFY notificationChanged)
     Q_PROPERTY(QVariantList requests MEMBER requests NOTIFY requestsChanged)
     Q_PROPERTY(int activations MEMBER activations NOTIFY requestsChanged)
+    // What the AI settings page reads and switches.
+    Q_PROPERTY(int coin MEMBER coin NOTIFY coinChanged)
+    Q_PROPERTY(int user_type MEMBER user_type NOTIFY user_typeChanged)
+    Q_PROPERTY(QString sn MEMBER sn NOTIFY snChanged)
+    Q_PROPERTY(bool screenshot_activate_window MEMBER screenshot_activate_window NOTIFY
+            screenshot_activate_windowChanged)
+    Q_PROPERTY(bool ocrSwitchResult MEMBER ocrSwitchResult NOTIFY requestsChanged)
+    Q_PROPERTY(QVariantList switchCalls MEMBER switchCalls NOTIFY requestsChanged)
 public:
     using QObject::QObject;
 
@@ -34,14 +42,37 @@ public:
         emit requestsChanged();
     }
     Q_INVOKABLE void macosTrayExit(int) { }
+    // Recorded as ["word", on] and ["ocr", on]; switching the shortcut on
+    // answers ocrSwitchResult, as a taken combination would answer false.
+    Q_INVOKABLE void switchWordSelectionTrans(bool on)
+    {
+        switchCalls.append(QVariant(QVariantList { QStringLiteral("word"), on }));
+        emit requestsChanged();
+    }
+    Q_INVOKABLE bool switchOcrTrans(bool on)
+    {
+        switchCalls.append(QVariant(QVariantList { QStringLiteral("ocr"), on }));
+        emit requestsChanged();
+        return on ? ocrSwitchResult : true;
+    }
 
     bool main_activate_window = false;
     QVariantMap notification;
     QVariantList requests;
     int activations = 0;
+    int coin = 0;
+    int user_type = 0;
+    QString sn;
+    bool screenshot_activate_window = false;
+    bool ocrSwitchResult = true;
+    QVariantList switchCalls;
 
 signals:
     void main_activate_windowChanged();
     void notificationChanged();
     void requestsChanged();
+    void coinChanged();
+    void user_typeChanged();
+    void snChanged();
+    void screenshot_activate_windowChanged();
 };
