@@ -167,14 +167,116 @@
     </message>
 </context>
 <context>
-    <name>MainScreen</name>
+    <name>IatScreen</name>
     <message>
-        <source>欢迎使用 Pellaro AI 语音鼠标</source>
-        <translation>Welcome to the Pellaro AI voice mouse</translation>
+        <source>已放入剪贴板</source>
+        <translation>Copied to clipboard</translation>
+    </message>
+</context>
+<context>
+    <name>IatWindow</name>
+    <message>
+        <source>正在连接...</source>
+        <translation>Connecting...</translation>
     </message>
     <message>
-        <source>版本 %1</source>
-        <translation>Version %1</translation>
+        <source>请说话...</source>
+        <translation>Please speak...</translation>
+    </message>
+</context>
+<context>
+    <name>MainScreen</name>
+    <message>
+        <source>未知错误</source>
+        <translation>Unknown Error</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Prompt</translation>
+    </message>
+    <message>
+        <source>该功能只对注册用户开放，请去注册账号，初始注册用户送 500个银豆哦!</source>
+        <translation>This feature is only available to registered users. Please register an account—new users will receive 500 silver beans as a welcome gift!</translation>
+    </message>
+    <message>
+        <source>任务信息</source>
+        <translation>Task info</translation>
+    </message>
+    <message>
+        <source>恭喜你获得了</source>
+        <translation>Congratulations on winning </translation>
+    </message>
+    <message>
+        <source>个银豆</source>
+        <translation> silver beans.</translation>
+    </message>
+    <message>
+        <source>不需要奖励</source>
+        <translation>No need for rewards.</translation>
+    </message>
+    <message>
+        <source>已经获得了奖励</source>
+        <translation>The reward has been received.</translation>
+    </message>
+    <message>
+        <source>AI智能语音鼠标</source>
+        <translation>AI Smart Voice Mouse</translation>
+    </message>
+    <message>
+        <source>取消置顶</source>
+        <translation>Sticky on Top cancelled</translation>
+    </message>
+    <message>
+        <source>置顶</source>
+        <translation>Sticky on Top</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>鼠标设置</source>
+        <translation>Mouse</translation>
+    </message>
+    <message>
+        <source>智能设置</source>
+        <translation>Ai Setting</translation>
+    </message>
+    <message>
+        <source>软件设置</source>
+        <translation>Soft Setting</translation>
+    </message>
+    <message>
+        <source>我的菜园</source>
+        <translation>My Garden</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>Not connected</translation>
+    </message>
+    <message>
+        <source>系统未授权完整权限，部分功能可能无法使用！</source>
+        <translation>The system has not been authorized for full permissions, so some functions may not be available!</translation>
+    </message>
+    <message>
+        <source>立即授权</source>
+        <translation>Authorize immediately.</translation>
+    </message>
+    <message>
+        <source>还没账号？去注册</source>
+        <translation>Sign up</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
     </message>
 </context>
 <context>
@@ -194,6 +296,32 @@
     <message>
         <source>退出</source>
         <translation>Quit</translation>
+    </message>
+</context>
+<context>
+    <name>Page_dev</name>
+    <message>
+        <source>设备信息</source>
+        <translation>Device information</translation>
+    </message>
+    <message>
+        <source>机器编号：</source>
+        <translation>Machine number:</translation>
+    </message>
+    <message>
+        <source>固件版本：</source>
+        <translation>Firmware version:</translation>
+    </message>
+    <message>
+        <source>灵敏度</source>
+        <translation>Sensitivity</translation>
+    </message>
+</context>
+<context>
+    <name>PromptDialog</name>
+    <message>
+        <source>提示</source>
+        <translation>Prompt</translation>
     </message>
 </context>
 <context>

@@ -167,14 +167,116 @@
     </message>
 </context>
 <context>
-    <name>MainScreen</name>
+    <name>IatScreen</name>
     <message>
-        <source>欢迎使用 Pellaro AI 语音鼠标</source>
-        <translation>欢迎使用 Pellaro AI 语音鼠标</translation>
+        <source>已放入剪贴板</source>
+        <translation>已放入剪贴板</translation>
+    </message>
+</context>
+<context>
+    <name>IatWindow</name>
+    <message>
+        <source>正在连接...</source>
+        <translation>正在连接...</translation>
     </message>
     <message>
-        <source>版本 %1</source>
-        <translation>版本 %1</translation>
+        <source>请说话...</source>
+        <translation>请说话...</translation>
+    </message>
+</context>
+<context>
+    <name>MainScreen</name>
+    <message>
+        <source>未知错误</source>
+        <translation>未知错误</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>该功能只对注册用户开放，请去注册账号，初始注册用户送 500个银豆哦!</source>
+        <translation>该功能只对注册用户开放，请去注册账号，初始注册用户送 500个银豆哦!</translation>
+    </message>
+    <message>
+        <source>任务信息</source>
+        <translation>任务信息</translation>
+    </message>
+    <message>
+        <source>恭喜你获得了</source>
+        <translation>恭喜你获得了</translation>
+    </message>
+    <message>
+        <source>个银豆</source>
+        <translation>个银豆</translation>
+    </message>
+    <message>
+        <source>不需要奖励</source>
+        <translation>不需要奖励</translation>
+    </message>
+    <message>
+        <source>已经获得了奖励</source>
+        <translation>已经获得了奖励</translation>
+    </message>
+    <message>
+        <source>AI智能语音鼠标</source>
+        <translation>AI智能语音鼠标</translation>
+    </message>
+    <message>
+        <source>取消置顶</source>
+        <translation>取消置顶</translation>
+    </message>
+    <message>
+        <source>置顶</source>
+        <translation>置顶</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>鼠标设置</source>
+        <translation>鼠标设置</translation>
+    </message>
+    <message>
+        <source>智能设置</source>
+        <translation>智能设置</translation>
+    </message>
+    <message>
+        <source>软件设置</source>
+        <translation>软件设置</translation>
+    </message>
+    <message>
+        <source>我的菜园</source>
+        <translation>我的菜园</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>已连接</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>未连接</translation>
+    </message>
+    <message>
+        <source>系统未授权完整权限，部分功能可能无法使用！</source>
+        <translation>系统未授权完整权限，部分功能可能无法使用！</translation>
+    </message>
+    <message>
+        <source>立即授权</source>
+        <translation>立即授权</translation>
+    </message>
+    <message>
+        <source>还没账号？去注册</source>
+        <translation>还没账号？去注册</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
     </message>
 </context>
 <context>
@@ -194,6 +296,32 @@
     <message>
         <source>退出</source>
         <translation>退出</translation>
+    </message>
+</context>
+<context>
+    <name>Page_dev</name>
+    <message>
+        <source>设备信息</source>
+        <translation>设备信息</translation>
+    </message>
+    <message>
+        <source>机器编号：</source>
+        <translation>机器编号：</translation>
+    </message>
+    <message>
+        <source>固件版本：</source>
+        <translation>固件版本：</translation>
+    </message>
+    <message>
+        <source>灵敏度</source>
+        <translation>灵敏度</translation>
+    </message>
+</context>
+<context>
+    <name>PromptDialog</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
     </message>
 </context>
 <context>

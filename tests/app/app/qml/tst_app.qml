@@ -68,7 +68,6 @@ Item {
             var component = Qt.createComponent("qrc:/qt/qml/Tobrin/res/App.qml")
             compare(component.status, Component.Ready, component.errorString())
             // The routes of windows other issues bring are absent here.
-            ignoreWarning(/WindowRouter: \/iat/)
             ignoreWarning(/WindowRouter: \/ocr/)
             ignoreWarning(/no word-selection popup/)
             app = component.createObject(null)
@@ -153,7 +152,7 @@ Item {
             w.hide()
             compare(WindowRouter.navigate("/"), w)
             verify(w.visible)
-            compare(WindowRouter.liveWindows().length, 1)
+            compare(WindowRouter.liveWindows().filter(function (x) { return x.route === "/" }).length, 1)
         }
 
         function test_activateWindowPulse() {
@@ -173,7 +172,7 @@ Item {
 
         function test_starterActivationShowsHiddenWindow() {
             var w = mainWindow()
-            app.startNotification(true)
+            BizDelegate.notification = { "event": BizEV.CB_EV_AUTO_BOOT, "isAutoStart": true, "t": Date.now() }
             verify(!w.visible, "hidden at a start at login")
             app.activated()
             verify(w.visible)
