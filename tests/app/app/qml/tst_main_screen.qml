@@ -46,6 +46,9 @@ Item {
             window.show()
             screen = findChild(window.contentItem, "mainScreen")
             verify(screen)
+            // Complete: the device connections are asked for once, so a
+            // receiver plugged in before the start is opened too.
+            compare(BizDelegate.callsOf("openDev").length, 1)
             screen.marquee.startDelay = 10
             BizDelegate.uiEvent.connect(function (event, data) { uiEvents.push([event, data]) })
         }
