@@ -32,6 +32,16 @@ Item {
     implicitWidth: 400
     implicitHeight: 40
 
+    // A new list waits for start() like a freshly loaded notice.
+    onModelChanged: {
+        scroll.stop()
+        durationTimer.stop()
+        if (loader.item) {
+            loader.item.visible = false
+            loader.item.x = passFrom()
+        }
+    }
+
     function start() {
         var timer = Qt.createQmlObject("import QtQuick 2.15; Timer { repeat: false }", marquee, "CoolMarquee.startTimer")
         timer.interval = marquee.startDelay
