@@ -110,12 +110,15 @@ FramelessWindow {
 
     Platform.SystemTrayIcon {
         id: trayIcon
-        // Shown once complete, when its icon is set: a tray icon shown
-        // without one only warns.
+        // The icon is given once the tray is complete, and the tray is shown
+        // after it: the tray shows itself before it loads an icon given in
+        // its declaration, and an icon-less tray only warns.
         visible: false
-        icon.source: "qrc:/qt/qml/Tobrin/logo_win.png"
+        Component.onCompleted: {
+            icon.source = "qrc:/qt/qml/Tobrin/logo_win.png"
+            visible = true
+        }
         tooltip: "Pellaro"
-        Component.onCompleted: Qt.callLater(function () { trayIcon.visible = true })
 
         onActivated: function (reason) {
             if (reason === Platform.SystemTrayIcon.Trigger)

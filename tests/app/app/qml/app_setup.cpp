@@ -35,6 +35,7 @@ void AppSetup::applicationAvailable()
         artefacts = QDir::temp().filePath(QStringLiteral("pellaro-artefacts"));
     QDir().mkpath(artefacts);
     m_harness = std::make_unique<AppHarness>(m_locale, artefacts);
+    m_harness->recordMessages();
     m_appInfo = std::make_unique<FakeAppInfo>(m_locale);
     // The settings file holds the locale the run is in.
     m_settings.locale = m_locale;

@@ -187,6 +187,8 @@ Item {
             compare(String(tray.icon.source), "qrc:/qt/qml/Tobrin/logo_win.png")
             verify(harness.trayHostPresent(), "trayer hosts the tray")
             verify(tray.available)
+            // The icon was set before the tray was shown.
+            compare(harness.messagesContaining("No Icon set"), [])
 
             var items = w.trayMenu.items
             compare(items.length, 5)

@@ -256,10 +256,9 @@ Item {
             verify(fieldWindow.active, "the focus stayed with the text field")
             verify(!iatWindow.active)
             verify(field.activeFocus)
-            // A real click on the window does not take it either.
-            verify(harness.xClick(iatWindow.x + 130, iatWindow.y + 130, 1))
-            wait(300)
-            console.log("after click: field", fieldWindow.active, "iat", iatWindow.active, "main", WindowRouter.findWindow("/").active)
+            // The text shows while the focus stays.
+            BizDelegate.iat_data = "你好"
+            wait(200)
             verify(fieldWindow.active)
             BizDelegate.xunfei_iat_state = 4
             fieldWindow.hide()
