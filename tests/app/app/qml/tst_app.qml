@@ -170,6 +170,29 @@ Item {
             verify(w.visible)
         }
 
+        // After the window's own minimise button, each way back restores it.
+        function test_restoreFromMinimised_data() {
+            return [
+                { tag: "tray click", restore: function (w) { w.tray.activated(Platform.SystemTrayIcon.Trigger) } },
+                { tag: "tray open item", restore: function (w) { w.trayMenu.items[0].triggered() } },
+                { tag: "AI key pulse", restore: function (w) {
+                    BizDelegate.main_activate_window = !BizDelegate.main_activate_window } }
+            ]
+        }
+        function test_restoreFromMinimised(data) {
+            var w = mainWindow()
+            w.show()
+            tryVerify(function () { return w.active }, 5000)
+            var minimise = findChild(w.contentItem, "minimizeButton")
+            verify(minimise, "the main screen's minimise button")
+            minimise.clicked()
+            tryVerify(function () { return w.visibility === Window.Minimized }, 5000, "minimised")
+            tryVerify(function () { return !w.active }, 5000)
+            data.restore(w)
+            tryVerify(function () { return w.visibility !== Window.Minimized && w.visible }, 5000, "restored")
+            tryVerify(function () { return w.active }, 5000, "and given the focus")
+        }
+
         function test_starterActivationShowsHiddenWindow() {
             var w = mainWindow()
             BizDelegate.notification = { "event": BizEV.CB_EV_AUTO_BOOT, "isAutoStart": true, "t": Date.now() }
