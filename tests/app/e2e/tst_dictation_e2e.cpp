@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -108,6 +109,26 @@ std::string deviceInfoReply()
         = R"({"userToken":"tok-1","goldCoin":5,"silverCoin":0,"userType":0,"model":"PM-100-UA","title":""})";
     return R"({"errorcode":0,"aiEngine":")" + sealField(credentials, kReplyKey) + R"(","registerInfo":")"
         + sealField(registration, kReplyKey) + R"("})";
+}
+
+// The window of a route of the window router, or null.
+QQuickWindow *routeWindow(const QString &route)
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows())
+        if (window->property("route").toString() == route)
+            return qobject_cast<QQuickWindow *>(window);
+    return nullptr;
+}
+
+// An artefact step: the window as the user sees it, when the run keeps artefacts.
+void saveArtefact(const QString &route, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("PELLARO_ARTEFACT_DIR");
+    QQuickWindow *window = routeWindow(route);
+    if (dir.isEmpty() || window == nullptr)
+        return;
+    QDir().mkpath(dir);
+    window->grabWindow().save(dir + QLatin1Char('/') + name);
 }
 
 } // namespace
@@ -225,6 +246,8 @@ void TestDictationEndToEnd::serialNumberThenDictationTypesTheText()
     QTRY_COMPARE_WITH_TIMEOUT(hub_->coin(), 5, 10000);
     QCOMPARE(hub_->user_type(), 0);
     QVERIFY(!hub_->usbmic_lock());
+    QTest::qWait(300);
+    saveArtefact(QStringLiteral("/"), QStringLiteral("e2e_main_window.png"));
 
     // Another application has the keyboard focus.
     TextField field;
@@ -237,6 +260,8 @@ void TestDictationEndToEnd::serialNumberThenDictationTypesTheText()
     for (const auto &frame : speechFrames())
         feed(micReport(frame));
     QTRY_VERIFY_WITH_TIMEOUT(!hub_->iat_data().isEmpty(), 10000);
+    QTest::qWait(200);
+    saveArtefact(QStringLiteral("/iat"), QStringLiteral("e2e_dictation_window.png"));
 
     QElapsedTimer sinceRelease;
     sinceRelease.start();
