@@ -266,7 +266,8 @@ void TestDictationEndToEnd::serialNumberThenDictationTypesTheText()
     QElapsedTimer sinceRelease;
     sinceRelease.start();
     feed(keyReport(0x22));
-    QTRY_VERIFY_WITH_TIMEOUT(!field.texts().isEmpty(), 15000);
+    // Polled in steps of about 10 ms, so the figure is that fine.
+    QVERIFY(QTest::qWaitFor([&field] { return !field.texts().isEmpty(); }, 15000));
     const qint64 releaseToTyped = sinceRelease.elapsed();
     QCOMPARE(hub_->iat_data(), kFinalText);
     QTest::qWait(800);
