@@ -5,22 +5,24 @@
 // service on 127.0.0.1, and another application with a focused text field.
 // A serial number brings the cloud credentials and the coins; a hold, speech
 // and a release end with the final text typed once into that text field.
+#include "ca_file.h"
 #include "core/app_info.h"
 #include "core/settings_helper.h"
 #include "device/hid/biz_hid_report_sink.h"
 #include "device/hid/hid_api_manager.h"
+#include "device_harness.h"
 #include "fake_backend.h"
 #include "fake_iat_server.h"
+#include "fake_transport.h"
 #include "hub/biz_delegate.h"
 #include "hub/biz_service_link.h"
 #include "hub/desktop_hub_platform.h"
 #include "hub/hid_transport.h"
 #include "hub/network_cb.h"
-#include "hub/null_ble_transport.h"
+#include "hub_log.h"
 #include "libsbc_codec.h"
 #include "reply_sealer.h"
 #include "scripted_hid_backend.h"
-#include "test_ca.h"
 #include "text_field_process.h"
 #include "transport_log.h"
 #include "ui/desktop_image_provider.h"
@@ -45,7 +47,7 @@
 #include <vector>
 
 using pellaro::fakes::FakeIatServer;
-using pellaro::fakes::TestCa;
+using pellaro::test::CaFile;
 using pellaro::test::FakeBackend;
 using pellaro::test::LibSbc;
 using pellaro::test::SbcConfig;
@@ -58,28 +60,15 @@ constexpr std::uint16_t kProduct = 0x1830;
 const std::string kReplyKey = "K7Q2M9X4B1N8C3V6Z0L5J2H7G4F1D8S3";
 const QString kFinalText = QStringLiteral("the weather is nice today");
 
-using Report = std::vector<std::uint8_t>;
+using pellaro::test::keyReport;
+using pellaro::test::micReport;
+using pellaro::test::report;
+using pellaro::test::Report;
 
-Report report(std::initializer_list<std::uint8_t> head)
-{
-    Report r(64, 0);
-    std::copy(head.begin(), head.end(), r.begin());
-    return r;
-}
 // The serial number 01AB0C, as the receiver reports it.
 Report serialReport()
 {
     return report({ 0x0A, 5, 0xFC, 0x01, 0xAB, 0x0C });
-}
-Report keyReport(std::uint8_t code)
-{
-    return report({ 0x0A, 0, 0x99, 0, 0, code });
-}
-Report micReport(const std::vector<std::uint8_t> &frame)
-{
-    Report r(64, 0);
-    std::copy_n(frame.begin(), std::min<std::size_t>(frame.size(), 57), r.begin() + 4);
-    return r;
 }
 
 // The sentence spoken by espeak-ng at build time, as mSBC frames.
@@ -141,11 +130,10 @@ private slots:
     void serialNumberThenDictationTypesTheText();
 
 private:
-    void feed(const Report &r) { ScriptedHidBackend::pushRead(*hid_, { 64, r }); }
+    void feed(const Report &r) { ScriptedHidBackend::pushRead(*hid_, { 64, { r.begin(), r.end() } }); }
 
     QTemporaryDir home_;
-    std::string caFile_;
-    TestCa ca_;
+    CaFile ca_ { "dictation-e2e" };
     std::unique_ptr<FakeBackend> backend_;
     std::unique_ptr<FakeIatServer> iat_;
     VirtualClock clock_;
@@ -161,12 +149,11 @@ void TestDictationEndToEnd::initTestCase()
     QVERIFY(home_.isValid());
     qputenv("XDG_DATA_HOME", home_.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", home_.filePath(QStringLiteral("config")).toUtf8());
-    caFile_ = home_.filePath(QStringLiteral("ca.pem")).toStdString();
-    ca_.writeCaFile(caFile_);
     backend_ = std::make_unique<FakeBackend>();
     // Every device information request gets the credentials and the coins.
     backend_->setDefault({ 200, deviceInfoReply() });
-    iat_ = std::make_unique<FakeIatServer>(ca_.serverCertPem(), ca_.serverKeyPem(), "key-std", "secret-std");
+    iat_ = std::make_unique<FakeIatServer>(
+        ca_.ca().serverCertPem(), ca_.ca().serverKeyPem(), "key-std", "secret-std");
     FakeIatServer::Script script;
     script.afterFrame[2] = { FakeIatServer::result(1, { "the", " weather" }) };
     script.onClosingFrame = { FakeIatServer::result(2, { " is nice today" }, 2) };
@@ -186,7 +173,7 @@ void TestDictationEndToEnd::initTestCase()
     BizSetConfig("machineId", "007", 0);
     BizSetConfig("iatHost", "127.0.0.1", 0);
     BizSetConfig("iatPort", "", iat_->port());
-    BizSetConfig("caBundle", caFile_.c_str(), 0);
+    BizSetConfig("caBundle", ca_.path().c_str(), 0);
     BizSetConfig("voiceMode", "typing", 0);
 
     auto backend = std::make_unique<ScriptedHidBackend>(transportLog_);
@@ -199,7 +186,8 @@ void TestDictationEndToEnd::initTestCase()
     HubDependencies deps;
     deps.service = std::make_unique<BizServiceLink>();
     deps.hid = std::make_unique<HidTransport>(*manager_);
-    deps.ble = std::make_unique<NullBleTransport>();
+    // No mouse over Bluetooth LE in this test.
+    deps.ble = std::make_unique<FakeTransport>(QStringLiteral("ble"), std::make_shared<HubLog>());
     deps.platform = std::make_unique<DesktopHubPlatform>(*SettingsHelper::Instance());
     deps.exitProcess = [](int code) { qWarning("the hub asked to end the process with %d", code); };
     hub_ = std::make_unique<BizDelegate>(std::move(deps));
