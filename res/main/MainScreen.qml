@@ -787,7 +787,7 @@ Item {
             Item { Layout.preferredWidth: 10 }
             IconButton {
                 id: closeButton
-                objectName: "closeButton"
+                objectName: "screenCloseButton"
                 Layout.preferredWidth: 24
                 Layout.preferredHeight: 24
                 iconSource: FluentIcons.graph_ChromeClose

@@ -107,6 +107,25 @@ Item {
             compare(window.visible, data.visible)
         }
 
+        function test_windowButtons() {
+            var pin = findChild(screen, "pinButton")
+            var close = findChild(screen, "screenCloseButton")
+            verify(!window.stayTop)
+            compare(pin.text, tr("置顶", "Sticky on Top"))
+            pin.clicked()
+            verify(window.stayTop)
+            verify(window.flags & Qt.WindowStaysOnTopHint)
+            compare(pin.text, tr("取消置顶", "Sticky on Top cancelled"))
+            pin.clicked()
+            verify(!window.stayTop)
+            compare(close.text, tr("关闭", "Close"))
+            var exits = harness.exitCodes.length
+            close.clicked()
+            verify(!window.visible, "hidden, the program stays in the tray")
+            compare(harness.exitCodes.length, exits)
+            window.show()
+        }
+
         // ---- the notification table ------------------------------------
 
         function test_notification_data() {
