@@ -944,23 +944,27 @@ Item {
                 verticalAlignment: Text.AlignVCenter
                 color: parent.connected ? Theme.primaryColor : Qt.rgba(0, 0, 0, 0.5)
             }
-            Icon {
-                objectName: "batteryIcon"
-                height: 18
+            // The battery glyph and its level wrap together.
+            Row {
+                objectName: "batteryGroup"
                 visible: BizDelegate.battery_level !== 0
-                iconSource: FluentIcons.battery(BizDelegate.battery_level)
-                iconSize: 16
-                iconColor: Theme.primaryColor
-                rotation: 90
-            }
-            Text {
-                objectName: "batteryText"
-                height: 18
-                visible: BizDelegate.battery_level !== 0
-                text: BizDelegate.battery_level + "%"
-                font.pixelSize: 11
-                verticalAlignment: Text.AlignVCenter
-                color: Theme.primaryColor
+                spacing: 3
+                Icon {
+                    objectName: "batteryIcon"
+                    height: 18
+                    iconSource: FluentIcons.battery(BizDelegate.battery_level)
+                    iconSize: 16
+                    iconColor: Theme.primaryColor
+                    rotation: 90
+                }
+                Text {
+                    objectName: "batteryText"
+                    height: 18
+                    text: BizDelegate.battery_level + "%"
+                    font.pixelSize: 11
+                    verticalAlignment: Text.AlignVCenter
+                    color: Theme.primaryColor
+                }
             }
         }
     }
