@@ -497,13 +497,19 @@ Item {
 
         function test_navigationFollowsTheUserType() {
             var dev = findChild(screen, "nav_dev")
-            var ai = findChild(screen, "nav_ai")
             BizDelegate.user_type = -1
             verify(!dev.enabled)
             BizDelegate.user_type = 0
             verify(dev.enabled)
-            verify(!ai.enabled, "a page that is not part of the build")
             verify(dev.checked)
+            // An entry is enabled exactly when its page is part of the build.
+            verify(screen.pageAvailable("/ai"))
+            verify(!screen.pageAvailable("/nowhere"))
+            var paths = ["/dev", "/ai", "/soft", "/garden"]
+            for (var i = 0; i < paths.length; ++i) {
+                var button = findChild(screen, "nav" + paths[i].replace("/", "_"))
+                compare(button.enabled, screen.pageAvailable(paths[i]), paths[i])
+            }
         }
 
         function test_statusRow_data() {
