@@ -25,6 +25,8 @@ namespace pellaro::test {
 namespace {
 
 constexpr std::chrono::milliseconds kStartBound { 10000 };
+// Another process may take the free port before the broker binds it.
+constexpr int kPortAttempts = 5;
 constexpr std::chrono::milliseconds kPoll { 10 };
 
 int freeLoopbackPort()
@@ -88,8 +90,12 @@ MosquittoBroker::MosquittoBroker(std::vector<User> users)
                .string();
     if (::mkdtemp(dir_.data()) == nullptr)
         throw std::runtime_error("mkdtemp failed");
-    port_ = freeLoopbackPort();
-    start(std::move(users));
+    for (int attempt = 0; attempt < kPortAttempts; ++attempt) {
+        port_ = freeLoopbackPort();
+        if (launch(users))
+            return;
+    }
+    throw std::runtime_error("mosquitto did not start; see " + dir_);
 }
 
 MosquittoBroker::~MosquittoBroker()
@@ -127,16 +133,29 @@ void MosquittoBroker::writeConfig(const std::vector<User> &users)
 
 void MosquittoBroker::start(std::vector<User> users)
 {
-    if (running())
-        return;
+    if (!running() && !launch(users))
+        throw std::runtime_error("mosquitto did not start; see " + dir_);
+}
+
+bool MosquittoBroker::launch(const std::vector<User> &users)
+{
     writeConfig(users);
     const std::size_t before = countLog(" running");
     pid_ = spawn({ PELLARO_MOSQUITTO, "-c", dir_ + "/mosquitto.conf" }, dir_ + "/broker.out");
-    ++generation_;
-    if (!waitForLog(" running", before + 1, kStartBound)) {
-        stop();
-        throw std::runtime_error("mosquitto did not start; see " + dir_);
+    const auto deadline = std::chrono::steady_clock::now() + kStartBound;
+    while (countLog(" running") <= before) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1; // exited (its port was taken) and reaped
+            return false;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            stop();
+            return false;
+        }
+        std::this_thread::sleep_for(kPoll);
     }
+    return true;
 }
 
 void MosquittoBroker::stop()

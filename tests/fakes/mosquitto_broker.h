@@ -49,11 +49,12 @@ public:
 
 private:
     void writeConfig(const std::vector<User> &users);
+    // Starts the broker on port_; false when it exited or never said it runs.
+    bool launch(const std::vector<User> &users);
 
     std::string dir_;
     int port_ = 0;
     pid_t pid_ = -1;
-    int generation_ = 0;
 };
 
 } // namespace pellaro::test
