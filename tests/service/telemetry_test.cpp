@@ -255,13 +255,14 @@ protected:
         broker.reset();
     }
 
-    void scriptTelemetryReply()
+    void scriptTelemetryReply(
+        const std::string &registration = kRegistration, const std::string &key = kProductKey)
     {
-        const std::string engine = R"({"product_key":")" + kProductKey
+        const std::string engine = R"({"product_key":")" + key
             + R"(","product_id":"P9","mqtt_adress":"127.0.0.1","mqtt_port":)" + std::to_string(broker->port())
             + "}";
         backend.script({ 200,
-            R"({"errorcode":0,"registerInfo":")" + sealField(kRegistration, kReplyKey) + R"(","aiotEngine":")"
+            R"({"errorcode":0,"registerInfo":")" + sealField(registration, kReplyKey) + R"(","aiotEngine":")"
                 + sealField(engine, kReplyKey) + R"("})" });
     }
 
@@ -324,6 +325,27 @@ TEST_F(TelemetryLinkTest, ConnectsOnceTheMouseIsKnownAndPostsItsProperties)
         EXPECT_EQ(line.find(kProductKey), std::string::npos) << line;
         EXPECT_EQ(line.find("sign="), std::string::npos) << line;
     }
+}
+
+// A product key that is not Base64 gives no token and no connection; the
+// error names the fault, never the key.
+TEST_F(TelemetryLinkTest, MalformedProductKeyConnectsNothing)
+{
+    const std::string badKey = "cGVsbGFyby10ZXN0!cHJvZHVjdA==";
+    scriptTelemetryReply(kRegistration, badKey);
+    feed(Path::Usb, serialReport(kSerial));
+    feed(Path::Usb, firmwareReport("V1.2"));
+    BizSetConfig("mouseDpiLevel", "2", 0);
+    ASSERT_TRUE(waitUntil([] {
+        std::lock_guard lock(recorder().mutex);
+        return std::any_of(recorder().traces.begin(), recorder().traces.end(),
+            [](const std::string &t) { return t.starts_with("Key Base64解码失败："); });
+    }));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(service->telemetryLink().connected());
+    EXPECT_EQ(broker->connections().size(), 1u); // the platform's peer only
+    for (const auto &line : recorder().takeTraces())
+        EXPECT_EQ(line.find(badKey), std::string::npos) << line;
 }
 
 TEST_F(TelemetryLinkTest, DpiFromTheApplicationWithoutALinkIsNotStored)
@@ -441,7 +463,8 @@ TEST_F(TelemetryLinkTest, BizFreeDisconnectsWithinItsBound)
     EXPECT_TRUE(broker->waitForLog("Received DISCONNECT from " + kClientId, 1, 2s));
 }
 
-class TelemetryReplacement : public TelemetryLinkTest {
+// A broker that lets anybody in: for mice whose tokens it need not check.
+class TelemetryOpenBroker : public TelemetryLinkTest {
 protected:
     void SetUp() override { start(false); }
 };
@@ -451,7 +474,7 @@ const std::string kOtherClientId = "01AB0D?network=1&sn=01AB0D&imei=3569&iccid=8
 
 // A second accepted reply (a new mouse) replaces the client: the broker sees
 // only the new one.
-TEST_F(TelemetryReplacement, SecondConnectionReplacesTheFirst)
+TEST_F(TelemetryOpenBroker, SecondConnectionReplacesTheFirst)
 {
     connectMouse();
     expectFirstPost();
@@ -467,7 +490,7 @@ TEST_F(TelemetryReplacement, SecondConnectionReplacesTheFirst)
 
 // The first client is still trying to reconnect when the second connection
 // starts: it is stopped too, and never comes back.
-TEST_F(TelemetryReplacement, StopsAClientThatIsStillReconnecting)
+TEST_F(TelemetryOpenBroker, StopsAClientThatIsStillReconnecting)
 {
     connectMouse();
     expectFirstPost();
@@ -488,6 +511,22 @@ TEST_F(TelemetryReplacement, StopsAClientThatIsStillReconnecting)
     std::this_thread::sleep_for(3500ms); // past the first client's retries at 1 and 2 s
     EXPECT_EQ(broker->countLog("as " + kClientId + " "), 1u);
     EXPECT_FALSE(service->telemetryLink().connected());
+}
+
+// Without an IMEI the client id says network=0 and the post has no SIM fields.
+TEST_F(TelemetryOpenBroker, WithoutImeiNoSimFields)
+{
+    scriptTelemetryReply(R"({"userToken":"t","aiotEnable":1,"iccid":"8986","imei":"","model":"PM-1"})");
+    feed(Path::Usb, serialReport(kSerial));
+    feed(Path::Usb, firmwareReport("V1.2"));
+    BizSetConfig("mouseDpiLevel", "2", 0);
+    ASSERT_TRUE(waitUntil([&] { return service->telemetryLink().connected(); }, 10s));
+    EXPECT_EQ(peer->next("thing/property/post"),
+        R"({"id":"1700000000000","params":{"firmwareVersion":{"value":"V1.2"},"mouseDPI":{"value":"2"},)"
+        R"("mouseType":{"value":"PM-1"},"resolution":{"value":"1920*1080"},"sn":{"value":"01AB0C"}},"version":"1.0"})");
+    const auto connections = broker->connections();
+    ASSERT_EQ(connections.size(), 2u);
+    EXPECT_EQ(connections[1].clientId, "01AB0C?network=0&sn=01AB0C");
 }
 
 } // namespace
