@@ -25,6 +25,9 @@ constexpr std::chrono::milliseconds kWaitStep { 50 };
 // Handlers never wait, so they leave the gate at once; this only bounds a stop.
 constexpr std::chrono::milliseconds kStopBound { 2000 };
 constexpr std::chrono::milliseconds kDisconnectWait { 1000 };
+// Paho ends a connection attempt after the connect time-out; this only guards
+// against an attempt that never reports back.
+constexpr std::chrono::seconds kConnectWaitMargin { 5 };
 
 std::string errorText(int rc)
 {
@@ -177,7 +180,7 @@ public:
                                      .user_name(settings_.productId)
                                      .password(token)
                                      .finalize();
-            if (!await(client_->connect(options), kConnectTimeout + kConnectTimeout)) {
+            if (!await(client_->connect(options), kConnectTimeout + kConnectWaitMargin)) {
                 trace::line("Error connecting to MQTT broker: no answer");
                 return false;
             }
