@@ -6,6 +6,7 @@
 #include "fake_backend.h"
 #include "mosquitto_broker.h"
 #include "reply_sealer.h"
+#include "trace_capture.h"
 
 #include <gmock/gmock.h>
 #include <mqtt/async_client.h>
@@ -224,10 +225,9 @@ protected:
 
     void start(bool withAuth)
     {
-        recorder().takeEvents();
-        recorder().takeTraces();
-        recorder().clock.reset();
-        trace::setSink([](std::string_view line) { recorder().addTrace(line); });
+        recorder().take();
+        recorder().setClock(nullptr);
+        traces = std::make_unique<TraceCapture>();
         std::vector<MosquittoBroker::User> users;
         if (withAuth)
             users = { { "P9", tokenAt(kT1) }, kTester };
@@ -251,7 +251,7 @@ protected:
         peer.reset();
         BizFree();
         service.reset();
-        trace::setSink({});
+        traces.reset();
         broker.reset();
     }
 
@@ -286,6 +286,7 @@ protected:
     std::unique_ptr<MosquittoBroker> broker;
     std::shared_ptr<Service> service;
     std::unique_ptr<PlatformPeer> peer;
+    std::unique_ptr<TraceCapture> traces;
 };
 
 TEST_F(TelemetryLinkTest, ConnectsOnceTheMouseIsKnownAndPostsItsProperties)
@@ -321,7 +322,7 @@ TEST_F(TelemetryLinkTest, ConnectsOnceTheMouseIsKnownAndPostsItsProperties)
     EXPECT_EQ(service->config().mouseDpiLevel(), "4");
 
     // Neither the token nor the product key reaches a trace.
-    for (const auto &line : recorder().takeTraces()) {
+    for (const auto &line : traces->take()) {
         EXPECT_EQ(line.find(kProductKey), std::string::npos) << line;
         EXPECT_EQ(line.find("sign="), std::string::npos) << line;
     }
@@ -336,15 +337,11 @@ TEST_F(TelemetryLinkTest, MalformedProductKeyConnectsNothing)
     feed(Path::Usb, serialReport(kSerial));
     feed(Path::Usb, firmwareReport("V1.2"));
     BizSetConfig("mouseDpiLevel", "2", 0);
-    ASSERT_TRUE(waitUntil([] {
-        std::lock_guard lock(recorder().mutex);
-        return std::any_of(recorder().traces.begin(), recorder().traces.end(),
-            [](const std::string &t) { return t.starts_with("Key Base64解码失败："); });
-    }));
+    ASSERT_TRUE(traces->waitStartsWith("Key Base64解码失败：", 5s));
     std::this_thread::sleep_for(300ms);
     EXPECT_FALSE(service->telemetryLink().connected());
     EXPECT_EQ(broker->connections().size(), 1u); // the platform's peer only
-    for (const auto &line : recorder().takeTraces())
+    for (const auto &line : traces->take())
         EXPECT_EQ(line.find(badKey), std::string::npos) << line;
 }
 
@@ -416,9 +413,9 @@ TEST_F(TelemetryLinkTest, OtherTopicsOnlyReachTheConsole)
     connectMouse();
     expectFirstPost();
     peer->publish("thing/property/post/reply", R"({"id":"1","code":200,"msg":"success"})");
-    ASSERT_TRUE(waitUntil([] {
-        const auto traces = recorder().takeTraces();
-        return std::any_of(traces.begin(), traces.end(), [](const std::string &t) {
+    ASSERT_TRUE(waitUntil([&] {
+        const auto lines = traces->lines();
+        return std::any_of(lines.begin(), lines.end(), [](const std::string &t) {
             return t.starts_with("Received message: ") && t.ends_with("post/reply");
         });
     }));
@@ -502,11 +499,7 @@ TEST_F(TelemetryOpenBroker, StopsAClientThatIsStillReconnecting)
     feed(Path::Usb, serialReport(kOtherSerial));
     ASSERT_TRUE(waitUntil([&] { return recorder().count(CB_EV_REG_INFO_POST) == 2; }));
     // The second connection fails while the broker is down.
-    ASSERT_TRUE(waitUntil([] {
-        const auto traces = recorder().takeTraces();
-        return std::any_of(traces.begin(), traces.end(),
-            [](const std::string &t) { return t.starts_with("Error connecting to MQTT broker:"); });
-    }));
+    ASSERT_TRUE(traces->waitStartsWith("Error connecting to MQTT broker:", 5s));
     broker->start({});
     std::this_thread::sleep_for(3500ms); // past the first client's retries at 1 and 2 s
     EXPECT_EQ(broker->countLog("as " + kClientId + " "), 1u);

@@ -33,6 +33,8 @@ const KeyEntry kKeys[] = {
     { "voicePunctuationSwitch", Kind::Text, &AppConfigValues::VoicePunctuationSwitch, nullptr },
     { "iatHost", Kind::Text, &AppConfigValues::IatHost, nullptr },
     { "iatNicheHost", Kind::Text, &AppConfigValues::IatNicheHost, nullptr },
+    { "ocrHost", Kind::Text, &AppConfigValues::OcrHost, nullptr },
+    { "otsHost", Kind::Text, &AppConfigValues::OtsHost, nullptr },
     { "iatPort", Kind::Number, nullptr, &AppConfigValues::IatPort },
     { "iatFinalTimeoutMs", Kind::Number, nullptr, &AppConfigValues::IatFinalTimeoutMs },
     { "languageList", Kind::LanguageList, nullptr, nullptr },
@@ -84,6 +86,8 @@ AppConfig::AppConfig(bool debug)
     values_.CaBundle = defaults::kCaBundle;
     values_.IatHost = PELLARO_DEFAULT_IAT_HOST;
     values_.IatNicheHost = PELLARO_DEFAULT_IAT_NICHE_HOST;
+    values_.OcrHost = PELLARO_DEFAULT_OCR_HOST;
+    values_.OtsHost = PELLARO_DEFAULT_OTS_HOST;
     warnAboutPlainHttp(values_.BackendBaseUrl);
 }
 

@@ -63,6 +63,10 @@ struct AppConfigValues {
     // "iatNicheHost" and "iatPort" (tests point them at 127.0.0.1).
     std::string IatHost; // standard dictation endpoint
     std::string IatNicheHost; // minority-language dictation endpoint
+    // OCR and translation peers ("ocrHost", "otsHost"): a host name, with
+    // ":port" when the peer does not listen on 443.
+    std::string OcrHost;
+    std::string OtsHost;
     int64_t IatPort = 443;
     // How long a dictation waits for its final result once the stream is
     // closed ("iatFinalTimeoutMs"); 0 or less: 10 s.
