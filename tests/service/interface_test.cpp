@@ -311,13 +311,14 @@ TEST(Lifecycle, FreeWaitsForAWorkerOnlyUpToItsBound)
 {
     BizInit(0);
     auto service = pellaro::Service::current();
-    std::atomic<bool> release { false };
-    ASSERT_TRUE(service->spawn([&] {
-        while (!release)
+    // Shared with the worker, which may look at it once more after the test returned.
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(service->spawn([release] {
+        while (!*release)
             std::this_thread::sleep_for(5ms);
     }));
     ASSERT_FALSE(service->stop(200ms)) << "a stuck worker is reported, not waited for forever";
-    release = true;
+    *release = true;
     BizFree();
 }
 

@@ -49,12 +49,12 @@ const KeyEntry kKeys[] = {
     { "backendBaseUrl", Kind::Text, &AppConfigValues::BackendBaseUrl, nullptr, true },
     { "backendSign", Kind::Text, &AppConfigValues::BackendSign, nullptr, true },
     { "replyKey", Kind::Text, &AppConfigValues::ReplyKey, nullptr, true },
-    { "partnerKey", Kind::Text, &AppConfigValues::PartnerKey, nullptr, true },
     { "machineId", Kind::Text, &AppConfigValues::MachineId, nullptr, true },
     { "probeHost", Kind::Text, &AppConfigValues::ProbeHost, nullptr, true },
     { "caBundle", Kind::Text, &AppConfigValues::CaBundle, nullptr, true },
     { "netConnectTimeoutMs", Kind::Number, nullptr, &AppConfigValues::NetConnectTimeoutMs },
     { "netTimeoutMs", Kind::Number, nullptr, &AppConfigValues::NetTimeoutMs },
+    { "downloadStallTimeoutMs", Kind::Number, nullptr, &AppConfigValues::DownloadStallTimeoutMs },
 };
 
 const KeyEntry *findKey(std::string_view key)
@@ -80,7 +80,6 @@ AppConfig::AppConfig(bool debug)
     values_.BackendBaseUrl = defaults::kBackendBaseUrl;
     values_.BackendSign = defaults::kBackendSign;
     values_.ReplyKey = defaults::kReplyKey;
-    values_.PartnerKey = defaults::kPartnerKey;
     values_.MachineId = defaults::kMachineId;
     values_.ProbeHost = defaults::kProbeHost;
     values_.CaBundle = defaults::kCaBundle;
@@ -237,12 +236,12 @@ BackendSettings AppConfig::backend() const
     s.baseUrl = values_.BackendBaseUrl;
     s.sign = values_.BackendSign;
     s.replyKey = values_.ReplyKey;
-    s.partnerKey = values_.PartnerKey;
     s.machineId = values_.MachineId;
     s.probeHost = values_.ProbeHost;
     s.caBundle = values_.CaBundle;
     s.connectTimeout = positive(values_.NetConnectTimeoutMs, defaults::kNetConnectTimeoutMs);
     s.totalTimeout = positive(values_.NetTimeoutMs, defaults::kNetTimeoutMs);
+    s.downloadStallTimeout = positive(values_.DownloadStallTimeoutMs, defaults::kDownloadStallTimeoutMs);
     s.debug = values_.Debug;
     return s;
 }

@@ -52,12 +52,12 @@ struct AppConfigValues {
     std::string BackendBaseUrl;
     std::string BackendSign;
     std::string ReplyKey;
-    std::string PartnerKey;
     std::string MachineId;
     std::string ProbeHost;
     std::string CaBundle; // PEM file of trusted CAs; empty: the system's store
     int64_t NetConnectTimeoutMs = 0; // 0 or less: the build's default
     int64_t NetTimeoutMs = 0; // whole exchange; 0 or less: the build's default
+    int64_t DownloadStallTimeoutMs = 0; // no byte for this long ends a download; 0 or less: 30 s
 
     // Dictation peers: build-time defaults, changed through "iatHost",
     // "iatNicheHost" and "iatPort" (tests point them at 127.0.0.1).
