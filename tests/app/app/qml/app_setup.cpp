@@ -6,6 +6,7 @@
 #include "ui/tobrin_plugin.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -24,6 +25,8 @@ void AppSetup::applicationAvailable()
     QDir().mkpath(artefacts);
     m_harness = std::make_unique<AppHarness>(m_locale, artefacts);
     m_appInfo = std::make_unique<FakeAppInfo>(m_locale);
+    // Local files the UI reveals are captured, never opened.
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), m_harness.get(), "openUrl");
 
     // Every locale has a file, as in the program: the UI's own texts are
     // Chinese, the kit's are English.

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 // Stands in for the settings singleton with the calls the root document and
@@ -12,6 +13,11 @@ class FakeSettingsHelper : public QObject {
     Q_PROPERTY(bool autoRun MEMBER autoRun NOTIFY changed)
     Q_PROPERTY(QVariantList configs MEMBER configs NOTIFY changed)
     Q_PROPERTY(QVariantList darkModeSaves MEMBER darkModeSaves NOTIFY changed)
+    Q_PROPERTY(QString locale MEMBER locale NOTIFY changed)
+    Q_PROPERTY(QStringList localeSaves MEMBER localeSaves NOTIFY changed)
+    // When set, saveLocale records the call but the value does not stick,
+    // as with a settings file that cannot be written.
+    Q_PROPERTY(bool failLocaleSave MEMBER failLocaleSave NOTIFY changed)
 public:
     using QObject::QObject;
 
@@ -22,6 +28,15 @@ public:
         darkModeSaves.append(value);
         emit changed();
     }
+    Q_INVOKABLE void saveLocale(const QString &value)
+    {
+        localeSaves.append(value);
+        if (!failLocaleSave)
+            locale = value;
+        emit changed();
+    }
+    Q_INVOKABLE QString getLocale() const { return locale; }
+    Q_INVOKABLE QString savedLocale() const { return locale; }
     Q_INVOKABLE bool isAutoRun() const { return autoRun; }
     Q_INVOKABLE void setAutoRun(bool check)
     {
@@ -40,6 +55,9 @@ public:
     bool autoRun = false;
     QVariantList configs;
     QVariantList darkModeSaves;
+    QString locale = QStringLiteral("zh_CN");
+    QStringList localeSaves;
+    bool failLocaleSave = false;
 
 signals:
     void changed();
