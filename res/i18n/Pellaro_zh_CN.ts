@@ -167,6 +167,68 @@
     </message>
 </context>
 <context>
+    <name>MacPermissionScreen</name>
+    <message>
+        <source>辅助功能</source>
+        <translation>辅助功能</translation>
+    </message>
+    <message>
+        <source>用于语音打字和文字输入</source>
+        <translation>用于语音打字和文字输入</translation>
+    </message>
+    <message>
+        <source>语音打字通过模拟粘贴输入文字，需要带 XTest 扩展的 X11 会话。请在登录界面选择 X11（Xorg）会话。</source>
+        <translation>语音打字通过模拟粘贴输入文字，需要带 XTest 扩展的 X11 会话。请在登录界面选择 X11（Xorg）会话。</translation>
+    </message>
+    <message>
+        <source>蓝牙</source>
+        <translation>蓝牙</translation>
+    </message>
+    <message>
+        <source>用于检查鼠标的连接状态</source>
+        <translation>用于检查鼠标的连接状态</translation>
+    </message>
+    <message>
+        <source>查看鼠标的蓝牙状态需要系统总线上的 BlueZ 服务。请安装 bluez 软件包并启动 bluetooth 服务。</source>
+        <translation>查看鼠标的蓝牙状态需要系统总线上的 BlueZ 服务。请安装 bluez 软件包并启动 bluetooth 服务。</translation>
+    </message>
+    <message>
+        <source>屏幕录制</source>
+        <translation>屏幕录制</translation>
+    </message>
+    <message>
+        <source>用于截图翻译</source>
+        <translation>用于截图翻译</translation>
+    </message>
+    <message>
+        <source>截图翻译需要 X11 屏幕抓取。请在登录界面选择 X11（Xorg）会话。</source>
+        <translation>截图翻译需要 X11 屏幕抓取。请在登录界面选择 X11（Xorg）会话。</translation>
+    </message>
+    <message>
+        <source>%1：已可用。</source>
+        <translation>%1：已可用。</translation>
+    </message>
+    <message>
+        <source>请授权Pellaro所需要的权限，以使用听写翻译等功能。</source>
+        <translation>请授权Pellaro所需要的权限，以使用听写翻译等功能。</translation>
+    </message>
+    <message>
+        <source>（这是示意图）</source>
+        <translation>（这是示意图）</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>添加</translation>
+    </message>
+</context>
+<context>
+    <name>MacPermissionWindow</name>
+    <message>
+        <source>权限管理</source>
+        <translation>权限管理</translation>
+    </message>
+</context>
+<context>
     <name>MainScreen</name>
     <message>
         <source>欢迎使用 Pellaro AI 语音鼠标</source>
@@ -197,10 +259,155 @@
     </message>
 </context>
 <context>
+    <name>Page_soft</name>
+    <message>
+        <source>软件设置</source>
+        <translation>软件设置</translation>
+    </message>
+    <message>
+        <source>载入中</source>
+        <translation>载入中</translation>
+    </message>
+    <message>
+        <source>已载入</source>
+        <translation>已载入</translation>
+    </message>
+    <message>
+        <source>开始中</source>
+        <translation>开始中</translation>
+    </message>
+    <message>
+        <source>录制中</source>
+        <translation>录制中</translation>
+    </message>
+    <message>
+        <source>已暂停</source>
+        <translation>已暂停</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>没有可用的音频输入设备！</source>
+        <translation>没有可用的音频输入设备！</translation>
+    </message>
+    <message>
+        <source>没有找到pellaro麦克风！</source>
+        <translation>没有找到pellaro麦克风！</translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation>系统设置</translation>
+    </message>
+    <message>
+        <source>语言:</source>
+        <translation>语言:</translation>
+    </message>
+    <message>
+        <source>主题:</source>
+        <translation>主题:</translation>
+    </message>
+    <message>
+        <source>浅色</source>
+        <translation>浅色</translation>
+    </message>
+    <message>
+        <source>软件版本</source>
+        <translation>软件版本</translation>
+    </message>
+    <message>
+        <source>Version：</source>
+        <translation>Version：</translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>检查更新</translation>
+    </message>
+    <message>
+        <source>声卡模式</source>
+        <translation>声卡模式</translation>
+    </message>
+    <message>
+        <source> （开启声卡模式，语音打字等功能将不可用）</source>
+        <translation> （开启声卡模式，语音打字等功能将不可用）</translation>
+    </message>
+    <message>
+        <source>麦克风：</source>
+        <translation>麦克风：</translation>
+    </message>
+    <message>
+        <source>结束录制</source>
+        <translation>结束录制</translation>
+    </message>
+    <message>
+        <source>开始录制</source>
+        <translation>开始录制</translation>
+    </message>
+</context>
+<context>
+    <name>PermissionBar</name>
+    <message>
+        <source>系统未授权完整权限，部分功能可能无法使用！</source>
+        <translation>系统未授权完整权限，部分功能可能无法使用！</translation>
+    </message>
+    <message>
+        <source>立即授权</source>
+        <translation>立即授权</translation>
+    </message>
+</context>
+<context>
     <name>QHotkey</name>
     <message>
         <source>Failed to register %1. Error: %2</source>
         <translation>Failed to register %1. Error: %2</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateDialog</name>
+    <message>
+        <source>软件更新</source>
+        <translation>软件更新</translation>
+    </message>
+    <message>
+        <source>正在验证：</source>
+        <translation>正在验证：</translation>
+    </message>
+    <message>
+        <source>验证成功，安装包已保存在：%1，正在打开所在文件夹。</source>
+        <translation>验证成功，安装包已保存在：%1，正在打开所在文件夹。</translation>
+    </message>
+    <message>
+        <source>下载错误：</source>
+        <translation>下载错误：</translation>
+    </message>
+    <message>
+        <source>当前为最新版本！不需要更新！</source>
+        <translation>当前为最新版本！不需要更新！</translation>
+    </message>
+    <message>
+        <source>检测到新版本！</source>
+        <translation>检测到新版本！</translation>
+    </message>
+    <message>
+        <source>版本号：</source>
+        <translation>版本号：</translation>
+    </message>
+    <message>
+        <source>更新说明：</source>
+        <translation>更新说明：</translation>
+    </message>
+    <message>
+        <source>下载中：</source>
+        <translation>下载中：</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
     </message>
 </context>
 </TS>

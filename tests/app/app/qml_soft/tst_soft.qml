@@ -192,6 +192,7 @@ Item {
             BizDelegate.record_time = ""
             BizDelegate.recordResult = 1
             SettingsHelper.failLocaleSave = false
+            SettingsHelper.locale = AppInfo.locale
         }
 
         function makePage() {
@@ -376,6 +377,7 @@ Item {
 
             // A save that does not read back: no restart, nothing changed.
             SettingsHelper.failLocaleSave = true
+            ignoreWarning(/the language could not be saved/)
             box.currentIndex = other
             box.activated(other)
             compare(SettingsHelper.localeSaves, [otherLocale])
