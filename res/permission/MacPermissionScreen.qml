@@ -167,9 +167,13 @@ Item {
                                 Column {
                                     spacing: 10
                                     Layout.fillWidth: true
+                                    Layout.preferredWidth: 1
                                     Text {
+                                        width: parent.width
                                         text: entry.entryData.title
                                         font: Typography.subtitle
+                                        fontSizeMode: Text.HorizontalFit
+                                        minimumPixelSize: 12
                                         color: Theme.textColor
                                     }
                                     Text {
@@ -177,6 +181,8 @@ Item {
                                         text: entry.entryData.subtitle
                                         font: Typography.body
                                         color: Theme.textColor
+                                        wrapMode: Text.Wrap
+                                        maximumLineCount: 2
                                         elide: Text.ElideRight
                                     }
                                 }

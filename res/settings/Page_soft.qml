@@ -213,7 +213,8 @@ Item {
                     }
                     RadiusButton {
                         objectName: "checkUpdateButton"
-                        width: 80
+                        // 80 wide, or wider where a translation needs it.
+                        width: Math.max(80, implicitWidth)
                         height: 21
                         text: qsTr("检查更新")
                         onClicked: page.checkUpdate()

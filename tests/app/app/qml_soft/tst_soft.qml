@@ -422,6 +422,7 @@ Item {
             var page = makePage()
             switchOn(page)
             mouseClick(findChild(page, "recordButton"))
+            wait(400) // the switch's knob settles
             waitForRendering(page)
             grabImage(page).save(harness.artefactDir + "/page_soft_" + harness.locale + ".png")
             BizDelegate.recordWav("off")
