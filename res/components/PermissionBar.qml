@@ -20,8 +20,10 @@ Rectangle {
 
     visible: missing
     z: 1000
+    // As wide as its text, up to the width of what holds it; the text wraps.
     implicitWidth: row.implicitWidth + 24
-    implicitHeight: 40
+    implicitHeight: Math.max(40, row.implicitHeight + 12)
+    width: parent ? Math.min(implicitWidth, parent.width - 24) : implicitWidth
     radius: Theme.radius
     color: "#FFF4CE"
     border.color: Colors.warningColor
@@ -58,7 +60,9 @@ Rectangle {
 
     RowLayout {
         id: row
-        anchors.centerIn: parent
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
         spacing: 10
         Icon {
             iconSource: FluentIcons.graph_Warning
@@ -70,6 +74,8 @@ Rectangle {
             text: qsTr("系统未授权完整权限，部分功能可能无法使用！")
             font: Typography.body
             color: Theme.textColor
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
         }
         FilledButton {
             objectName: "authorizeButton"
