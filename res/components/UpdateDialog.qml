@@ -33,7 +33,8 @@ DialogWindow {
     readonly property int revealDelayMs: 500
 
     title: qsTr("软件更新")
-    dialogWidth: parent ? Math.ceil(parent.width / 2) : 400
+    // Half the width of the window it belongs to (the main window).
+    dialogWidth: transientParent ? Math.ceil(transientParent.width / 2) : 400
     color: "transparent"
 
     Component.onCompleted: {
