@@ -74,12 +74,15 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void checkDownloadAndReveal();
+    void recordingOnTheRealHub();
 
 private:
     QList<QUrl> opened;
     TestAppInfo appInfo;
     TestSettings settings;
     std::unique_ptr<BizDelegate> hub;
+    // One engine for all cases: the singletons are instances of one engine.
+    std::unique_ptr<QQmlEngine> engine;
 };
 
 void TestSoftUpdate::initTestCase()
@@ -109,11 +112,15 @@ void TestSoftUpdate::initTestCase()
     TobrinPlugin::provide(Slot::BizDelegate,
         [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "BizDelegate", hub.get()); });
     TobrinPlugin::registerTypes();
+    engine = std::make_unique<QQmlEngine>();
+    engine->addImportPath(QStringLiteral(":/qt/qml"));
+    engine->setBaseUrl(QUrl(QStringLiteral("qrc:/qt/qml/Tobrin/")));
 }
 
 void TestSoftUpdate::cleanupTestCase()
 {
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    engine.reset();
     hub->freeBiz();
     BizFree();
     hub.reset();
@@ -155,10 +162,7 @@ void TestSoftUpdate::checkDownloadAndReveal()
         + backend.baseUrl() + R"(/pkg/update.dmg","appMd5":")" + md5.toStdString() + "\"}";
     backend.script({ 200, R"({"errorcode":0,"msg":"ok","version":)" + sealed(record) + "}" });
 
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral(":/qt/qml"));
-    engine.setBaseUrl(QUrl(QStringLiteral("qrc:/qt/qml/Tobrin/")));
-    QQmlComponent component(&engine);
+    QQmlComponent component(engine.get());
     component.setData(R"(
         import QtQuick 2.15
         import QtQuick.Window 2.15
@@ -213,6 +217,38 @@ void TestSoftUpdate::checkDownloadAndReveal()
     const auto requests = backend.requests();
     QVERIFY(requests.size() >= 3);
     QCOMPARE(QString::fromStdString(requests.back().path), QStringLiteral("/pkg/update.dmg"));
+}
+
+// The page over the real hub's types: the recorder's state (an enum of the
+// multimedia module) reaches the label, and the AI key's recording request
+// goes to the hub's recorder and back.
+void TestSoftUpdate::recordingOnTheRealHub()
+{
+    QQmlComponent component(engine.get());
+    component.setData("import QtQuick 2.15\nimport Tobrin 1.0\nPage_soft { width: 660; height: 460 }",
+        QUrl(QStringLiteral("qrc:/qt/qml/Tobrin/page.qml")));
+    std::unique_ptr<QObject> page(component.create());
+    QVERIFY2(page, qPrintable(component.errorString()));
+    QObject *stateLabel = page->findChild<QObject *>(QStringLiteral("stateLabel"));
+    QObject *micSwitch = page->findChild<QObject *>(QStringLiteral("micSwitch"));
+    QVERIFY(stateLabel && micSwitch);
+
+    hub->set_curr_dev_mode(3);
+    QVERIFY(micSwitch->property("enabled").toBool());
+    hub->set_curr_dev_mode(2);
+    QVERIFY(!micSwitch->property("enabled").toBool());
+
+    hub->set_record_states(QMediaRecorder::RecordingStatus);
+    QCOMPARE(stateLabel->property("text").toString(), QStringLiteral("录制中"));
+    hub->set_record_states(QMediaRecorder::FinalizingStatus);
+    QCOMPARE(stateLabel->property("text").toString(), QStringLiteral("完成"));
+    hub->set_record_states(QMediaRecorder::UnavailableStatus);
+    QCOMPARE(stateLabel->property("text").toString(), QString());
+
+    hub->set_mic_recording(3);
+    QVERIFY(page->property("recording").toBool());
+    hub->set_mic_recording(-4);
+    QVERIFY(!page->property("recording").toBool());
 }
 
 QTEST_MAIN(TestSoftUpdate)
