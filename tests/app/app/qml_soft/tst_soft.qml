@@ -506,6 +506,8 @@ Item {
             mouseClick(findChild(it[0], "addButton"))
             compare(BizDelegate.actions, ["requestPremission 2", "requestPremission 1"])
             verify(hint.text.indexOf("XTest") >= 0, hint.text)
+            // For the picture: two present, Bluetooth missing.
+            BizDelegate.permission_notification = { "windowActive": false, "p1": true, "p2": false, "p3": true, "time": 4 }
             waitForRendering(window.contentItem)
             grabImage(window.contentItem).save(harness.artefactDir + "/permission_window_" + harness.locale + ".png")
             window.close()
