@@ -25,8 +25,8 @@ class FakeBizDelegate : public QObject {
     Q_PROPERTY(int record_states MEMBER record_states NOTIFY stateChanged)
     Q_PROPERTY(QString record_time MEMBER record_time NOTIFY stateChanged)
     Q_PROPERTY(int mic_recording MEMBER mic_recording NOTIFY mic_recordingChanged)
-    Q_PROPERTY(QVariant permission_notification MEMBER permission_notification NOTIFY
-            permission_notificationChanged)
+    Q_PROPERTY(
+        QVariant permission_notification MEMBER permission_notification NOTIFY permission_notificationChanged)
     // Scripted answers: recordWav("on") and checkPremission(1..3).
     Q_PROPERTY(int recordResult MEMBER recordResult NOTIFY stateChanged)
     Q_PROPERTY(QVariantList permissions MEMBER permissions NOTIFY stateChanged)
@@ -63,7 +63,10 @@ public:
             return true;
         return permissions.at(index - 1).toBool();
     }
-    Q_INVOKABLE void requestPremission(int index) { record(QStringLiteral("requestPremission %1").arg(index)); }
+    Q_INVOKABLE void requestPremission(int index)
+    {
+        record(QStringLiteral("requestPremission %1").arg(index));
+    }
     Q_INVOKABLE void clearActions()
     {
         actions.clear();
