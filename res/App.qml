@@ -103,8 +103,8 @@ SingleInstance {
         WindowRouter.navigate("/")
         WindowRouter.navigate("/iat")
         WindowRouter.navigate("/ocr")
-        if (Qt.platform.os === "osx")
-            WindowRouter.navigate("/prem")
+        // Hidden until the main screen's permission bar asks for it.
+        WindowRouter.navigate("/prem")
 
         var huaci = Qt.createComponent(Resolver.toUrl("res/HuaciToolWindow.qml"))
         if (huaci.status === Component.Ready)

@@ -516,4 +516,211 @@
             <translation>Prompt</translation>
         </message>
     </context>
+    <context>
+        <name>MacPermissionScreen</name>
+        <message>
+            <source>辅助功能</source>
+            <translation>Accessibility</translation>
+        </message>
+        <message>
+            <source>用于语音打字和文字输入</source>
+            <translation>For voice typing and text input</translation>
+        </message>
+        <message>
+            <source>语音打字通过模拟粘贴输入文字，需要带 XTest 扩展的 X11 会话。请在登录界面选择 X11（Xorg）会话。</source>
+            <translation>Voice typing enters text by a simulated paste, which needs an X11 session with the XTest extension. Choose an X11 (Xorg) session at the login screen.</translation>
+        </message>
+        <message>
+            <source>蓝牙</source>
+            <translation>Bluetooth</translation>
+        </message>
+        <message>
+            <source>用于检查鼠标的连接状态</source>
+            <translation>For checking mouse connection status</translation>
+        </message>
+        <message>
+            <source>查看鼠标的蓝牙状态需要系统总线上的 BlueZ 服务。请安装 bluez 软件包并启动 bluetooth 服务。</source>
+            <translation>The mouse's Bluetooth state needs the BlueZ service on the system bus. Install the bluez package and start the bluetooth service.</translation>
+        </message>
+        <message>
+            <source>屏幕录制</source>
+            <translation>Screen Recording</translation>
+        </message>
+        <message>
+            <source>用于截图翻译</source>
+            <translation>For screenshot translation</translation>
+        </message>
+        <message>
+            <source>截图翻译需要 X11 屏幕抓取。请在登录界面选择 X11（Xorg）会话。</source>
+            <translation>Screenshot translation needs an X11 screen grab. Choose an X11 (Xorg) session at the login screen.</translation>
+        </message>
+        <message>
+            <source>%1：已可用。</source>
+            <translation>%1: available.</translation>
+        </message>
+        <message>
+            <source>请授权Pellaro所需要的权限，以使用听写翻译等功能。</source>
+            <translation>Please authorize the required permissions for Pellaro to use functions such as dictation and translation.</translation>
+        </message>
+        <message>
+            <source>（这是示意图）</source>
+            <translation>(This is a diagram)</translation>
+        </message>
+        <message>
+            <source>添加</source>
+            <translation>Add</translation>
+        </message>
+    </context>
+    <context>
+        <name>MacPermissionWindow</name>
+        <message>
+            <source>权限管理</source>
+            <translation>Permission Management</translation>
+        </message>
+    </context>
+    <context>
+        <name>Page_soft</name>
+        <message>
+            <source>软件设置</source>
+            <translation>Soft Setting</translation>
+        </message>
+        <message>
+            <source>载入中</source>
+            <translation>Loading</translation>
+        </message>
+        <message>
+            <source>已载入</source>
+            <translation>Loaded</translation>
+        </message>
+        <message>
+            <source>开始中</source>
+            <translation>Starting</translation>
+        </message>
+        <message>
+            <source>录制中</source>
+            <translation>Recording</translation>
+        </message>
+        <message>
+            <source>已暂停</source>
+            <translation>Paused</translation>
+        </message>
+        <message>
+            <source>完成</source>
+            <translation>Finalizing</translation>
+        </message>
+        <message>
+            <source>没有可用的音频输入设备！</source>
+            <translation>No available audio input devices!</translation>
+        </message>
+        <message>
+            <source>没有找到pellaro麦克风！</source>
+            <translation>Pellaro microphone not found!</translation>
+        </message>
+        <message>
+            <source>系统设置</source>
+            <translation>System Setting</translation>
+        </message>
+        <message>
+            <source>语言:</source>
+            <translation>Language:</translation>
+        </message>
+        <message>
+            <source>主题:</source>
+            <translation>Theme:</translation>
+        </message>
+        <message>
+            <source>浅色</source>
+            <translation>Light</translation>
+        </message>
+        <message>
+            <source>软件版本</source>
+            <translation>Software Version</translation>
+        </message>
+        <message>
+            <source>Version：</source>
+            <translation>Version:</translation>
+        </message>
+        <message>
+            <source>检查更新</source>
+            <translation>Check Update</translation>
+        </message>
+        <message>
+            <source>声卡模式</source>
+            <translation>Audio card mode</translation>
+        </message>
+        <message>
+            <source> （开启声卡模式，语音打字等功能将不可用）</source>
+            <translation>Sound card mode enabled: Voice typing and other functions unavailable.</translation>
+        </message>
+        <message>
+            <source>麦克风：</source>
+            <translation>Microphone：</translation>
+        </message>
+        <message>
+            <source>结束录制</source>
+            <translation>Stop Record</translation>
+        </message>
+        <message>
+            <source>开始录制</source>
+            <translation>Start Record</translation>
+        </message>
+    </context>
+    <context>
+        <name>PermissionBar</name>
+        <message>
+            <source>系统未授权完整权限，部分功能可能无法使用！</source>
+            <translation>The system has not been authorized for full permissions, so some functions may not be available!</translation>
+        </message>
+        <message>
+            <source>立即授权</source>
+            <translation>Authorize immediately.</translation>
+        </message>
+    </context>
+    <context>
+        <name>UpdateDialog</name>
+        <message>
+            <source>软件更新</source>
+            <translation>Software Update</translation>
+        </message>
+        <message>
+            <source>正在验证：</source>
+            <translation>Verifying:</translation>
+        </message>
+        <message>
+            <source>验证成功，安装包已保存在：%1，正在打开所在文件夹。</source>
+            <translation>Verification successful. The installer has been saved to %1; opening its folder. Please install it from there.</translation>
+        </message>
+        <message>
+            <source>下载错误：</source>
+            <translation>Download Error:</translation>
+        </message>
+        <message>
+            <source>当前为最新版本！不需要更新！</source>
+            <translation>Current version is up to date! No update needed!</translation>
+        </message>
+        <message>
+            <source>检测到新版本！</source>
+            <translation>New version detected!</translation>
+        </message>
+        <message>
+            <source>版本号：</source>
+            <translation>Version:</translation>
+        </message>
+        <message>
+            <source>更新说明：</source>
+            <translation>Update Notes:</translation>
+        </message>
+        <message>
+            <source>下载中：</source>
+            <translation>Downloading:</translation>
+        </message>
+        <message>
+            <source>更新</source>
+            <translation>Update</translation>
+        </message>
+        <message>
+            <source>取消</source>
+            <translation>Cancel</translation>
+        </message>
+    </context>
 </TS>

@@ -53,6 +53,9 @@ Item {
     readonly property string manAvatar: "qrc:/qt/qml/Tobrin/res/imgs/default_man.png"
     readonly property string womanAvatar: "qrc:/qt/qml/Tobrin/res/imgs/default_woman.png"
 
+    // Paths whose page's restart request is connected.
+    property var restartHooks: ({})
+
     readonly property var pageRoutes: ({
         "/dev": Resolver.toUrl("res/Page_dev.qml"),
         "/ai": Resolver.toUrl("res/Page_ai.qml"),
@@ -532,6 +535,19 @@ Item {
             pageRouter.navigate(path)
     }
 
+    // A page that asks for a restart (the software page's language) goes
+    // through the guarded restart.
+    Connections {
+        target: pageRouter
+        function onNavigated(path) {
+            var page = pageRouter.pageAt(path)
+            if (page && page.restartRequested !== undefined && !screen.restartHooks[path]) {
+                page.restartRequested.connect(screen.scheduleRestart)
+                screen.restartHooks[path] = true
+            }
+        }
+    }
+
     // ---- hub ---------------------------------------------------------------
 
     Connections {
@@ -991,56 +1007,16 @@ Item {
         }
     }
 
-    // ---- permission poll (macOS) -------------------------------------------
+    // ---- permission poll ----------------------------------------------------
 
-    Timer {
-        id: permissionTimer
-        interval: 3000
-        repeat: true
-        running: Qt.platform.os === "osx"
-        triggeredOnStart: false
-        onTriggered: {
-            var p1 = BizDelegate.checkPremission(1)
-            var p2 = BizDelegate.checkPremission(2)
-            var p3 = BizDelegate.checkPremission(3)
-            var all = p1 && p2 && p3
-            permissionBar.visible = !all
-            if (all)
-                stop()
-            BizDelegate.permission_notification = { "windowActive": false, "hasPrem": all, "p1": p1, "p2": p2,
-                                                    "p3": p3, "time": Date.now() }
-        }
-    }
-    Rectangle {
+    // Every 3 s until the desktop has all three capabilities (simulated
+    // paste, Bluetooth, screen grab); a warning bar while one is missing.
+    PermissionBar {
         id: permissionBar
         objectName: "permissionBar"
-        visible: false
-        z: 100
         anchors.horizontalCenter: parent.horizontalCenter
-        anchors.top: parent.top
-        anchors.topMargin: 40
-        width: permissionRow.implicitWidth + 24
-        height: 36
-        radius: Theme.radius
-        color: Theme.surfaceColor
-        border.color: Colors.warningColor
-        Row {
-            id: permissionRow
-            anchors.centerIn: parent
-            spacing: 8
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: qsTr("系统未授权完整权限，部分功能可能无法使用！")
-                font: Typography.body
-                color: Theme.textColor
-            }
-            RadiusButton {
-                anchors.verticalCenter: parent.verticalCenter
-                text: qsTr("立即授权")
-                onClicked: BizDelegate.permission_notification = { "windowActive": true, "hasPrem": false,
-                                                                   "time": Date.now() }
-            }
-        }
+        y: 40
+        z: 1000
     }
 
     // ---- prompts -------------------------------------------------------------

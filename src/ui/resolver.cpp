@@ -1,5 +1,6 @@
 #include "ui/resolver.h"
 
+#include <QFileInfo>
 #include <QQmlEngine>
 
 Resolver::Resolver(QQmlEngine *engine, QObject *parent)
@@ -12,4 +13,11 @@ QUrl Resolver::toUrl(const QString &address) const
 {
     const QUrl relative(address);
     return m_engine ? m_engine->baseUrl().resolved(relative) : relative;
+}
+
+QUrl Resolver::folderUrl(const QString &filePath) const
+{
+    if (filePath.isEmpty())
+        return {};
+    return QUrl::fromLocalFile(QFileInfo(filePath).absolutePath());
 }

@@ -17,6 +17,9 @@ public:
     explicit Resolver(QQmlEngine *engine, QObject *parent = nullptr);
 
     Q_INVOKABLE QUrl toUrl(const QString &address) const;
+    // The folder holding a local file, as a file URL (QUrl::fromLocalFile,
+    // so spaces and other characters are encoded); empty for an empty path.
+    Q_INVOKABLE QUrl folderUrl(const QString &filePath) const;
 
 private:
     QPointer<QQmlEngine> m_engine;

@@ -73,3 +73,9 @@ bool AppHarness::saveScreen(const QString &path) const
                QStringLiteral("import"), { QStringLiteral("-window"), QStringLiteral("root"), path })
         == 0;
 }
+
+void AppHarness::openUrl(const QUrl &url)
+{
+    m_openedUrls.append(url.toString());
+    emit openedUrlsChanged();
+}

@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 #include <QVariantList>
 
 // Context object "harness" of the root UI tests: the locale the run is in,
@@ -12,6 +14,8 @@ class AppHarness : public QObject {
     Q_PROPERTY(QString locale MEMBER m_locale CONSTANT)
     Q_PROPERTY(QString artefactDir MEMBER m_artefactDir CONSTANT)
     Q_PROPERTY(QVariantList exitCodes MEMBER m_exitCodes NOTIFY exitCodesChanged)
+    // The URLs the UI asked the desktop to open (file URLs captured, never opened).
+    Q_PROPERTY(QStringList openedUrls MEMBER m_openedUrls NOTIFY openedUrlsChanged)
 public:
     AppHarness(QString locale, QString artefactDir, QObject *parent = nullptr);
 
@@ -33,12 +37,15 @@ public:
 
 public slots:
     void recordExit(int code);
+    void openUrl(const QUrl &url);
 
 signals:
     void exitCodesChanged();
+    void openedUrlsChanged();
 
 private:
     QString m_locale;
     QString m_artefactDir;
     QVariantList m_exitCodes;
+    QStringList m_openedUrls;
 };

@@ -6,6 +6,7 @@
 #include "ui/tobrin_plugin.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -39,6 +40,8 @@ void AppSetup::applicationAvailable()
     m_appInfo = std::make_unique<FakeAppInfo>(m_locale);
     // The settings file holds the locale the run is in.
     m_settings.locale = m_locale;
+    // Local files the UI reveals are captured, never opened.
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), m_harness.get(), "openUrl");
 
     // Every locale has a file, as in the program: the UI's own texts are
     // Chinese, the kit's are English.

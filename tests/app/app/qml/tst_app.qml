@@ -155,6 +155,14 @@ Item {
             compare(WindowRouter.liveWindows().filter(function (x) { return x.route === "/" }).length, 1)
         }
 
+        // The permission window exists from the start, hidden, on Linux too.
+        function test_permissionWindowMadeHidden() {
+            compare(String(WindowRouter.routes["/prem"]), "qrc:/qt/qml/Tobrin/res/MacPermissionWindow.qml")
+            var w = WindowRouter.findWindow("/prem")
+            verify(w)
+            verify(!w.visible)
+        }
+
         function test_activateWindowPulse() {
             var w = mainWindow()
             w.hide()

@@ -46,6 +46,16 @@ class FakeBizDelegate : public QObject {
             screenshot_activate_windowChanged)
     Q_PROPERTY(bool ocrSwitchResult MEMBER ocrSwitchResult NOTIFY requestsChanged)
     Q_PROPERTY(QVariantList switchCalls MEMBER switchCalls NOTIFY requestsChanged)
+    // The software page's and the permission window's state, set by tests.
+    Q_PROPERTY(int curr_dev_mode MEMBER curr_dev_mode NOTIFY stateChanged)
+    Q_PROPERTY(int record_states MEMBER record_states NOTIFY stateChanged)
+    Q_PROPERTY(QString record_time MEMBER record_time NOTIFY stateChanged)
+    Q_PROPERTY(int mic_recording MEMBER mic_recording NOTIFY mic_recordingChanged)
+    // Scripted answers: recordWav("on") and checkPremission(1..3).
+    Q_PROPERTY(int recordResult MEMBER recordResult NOTIFY stateChanged)
+    Q_PROPERTY(QVariantList permissions MEMBER permissions NOTIFY stateChanged)
+    // The actions called, as texts such as "setUsbMicMode 2", "recordWav on".
+    Q_PROPERTY(QStringList actions MEMBER actions NOTIFY actionsChanged)
 public:
     using QObject::QObject;
 
@@ -93,8 +103,6 @@ public:
         return url.startsWith(QLatin1String("http://")) || url.startsWith(QLatin1String("https://"));
     }
     Q_INVOKABLE void openCef2(const QString &url) { record({ QStringLiteral("openCef2"), url }); }
-    Q_INVOKABLE bool checkPremission(int) { return true; }
-    Q_INVOKABLE void requestPremission(int) { }
 
     // The calls named `name`, each as its list of arguments.
     Q_INVOKABLE QVariantList callsOf(const QString &name) const
@@ -114,6 +122,28 @@ public:
         requests.clear();
         calls.clear();
         emit requestsChanged();
+    }
+    Q_INVOKABLE void setUsbMicMode(int type) { recordAction(QStringLiteral("setUsbMicMode %1").arg(type)); }
+    Q_INVOKABLE int recordWav(const QString &on_off)
+    {
+        recordAction(QStringLiteral("recordWav ") + on_off);
+        return on_off == QLatin1String("on") ? recordResult : 1;
+    }
+    Q_INVOKABLE bool checkPremission(int index)
+    {
+        recordAction(QStringLiteral("checkPremission %1").arg(index));
+        if (index < 1 || index > permissions.size())
+            return true;
+        return permissions.at(index - 1).toBool();
+    }
+    Q_INVOKABLE void requestPremission(int index)
+    {
+        recordAction(QStringLiteral("requestPremission %1").arg(index));
+    }
+    Q_INVOKABLE void clearActions()
+    {
+        actions.clear();
+        emit actionsChanged();
     }
 
     bool main_activate_window = false;
@@ -143,6 +173,13 @@ public:
     bool screenshot_activate_window = false;
     bool ocrSwitchResult = true;
     QVariantList switchCalls;
+    int curr_dev_mode = 0;
+    int record_states = 0;
+    QString record_time;
+    int mic_recording = 0;
+    int recordResult = 1;
+    QVariantList permissions { true, true, true };
+    QStringList actions;
 
 signals:
     void main_activate_windowChanged();
@@ -169,10 +206,19 @@ signals:
     void screenshot_activate_windowChanged();
     void uiEvent(int event, QVariant data);
 
+    void stateChanged();
+    void mic_recordingChanged();
+    void actionsChanged();
+
 private:
     void record(const QVariantList &call)
     {
         calls.append(QVariant(call));
         emit requestsChanged();
+    }
+    void recordAction(const QString &action)
+    {
+        actions.append(action);
+        emit actionsChanged();
     }
 };
