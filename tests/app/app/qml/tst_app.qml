@@ -321,6 +321,12 @@ Item {
             // The same callback serves the next check.
             w.trayMenu.items[1].triggered()
             compare(BizDelegate.requests[before + 1][3], callback)
+            // The reply opened the (modal) update dialog: close it, as a
+            // user would, before the next test.
+            var screen = findChild(w.contentItem, "mainScreen")
+            verify(screen)
+            compare(screen.lastDialog.name, "UpdateDialog")
+            screen.closeDialog("UpdateDialog")
         }
 
         function test_y_screenshot() {
