@@ -69,8 +69,6 @@ Item {
             compare(component.status, Component.Ready, component.errorString())
             // The routes of windows other issues bring are absent here.
             ignoreWarning(/WindowRouter: \/iat/)
-            ignoreWarning(/WindowRouter: \/ocr/)
-            ignoreWarning(/no word-selection popup/)
             app = component.createObject(null)
             verify(app)
             tryVerify(function () { return mainWindow() && mainWindow().visible })
@@ -153,7 +151,17 @@ Item {
             w.hide()
             compare(WindowRouter.navigate("/"), w)
             verify(w.visible)
-            compare(WindowRouter.liveWindows().length, 1)
+            compare(WindowRouter.liveWindows().filter(function (x) { return x.route === "/" }).length, 1)
+        }
+
+        // The OCR window and the word-selection popup exist from the start, hidden.
+        function test_toolWindowsMadeHidden() {
+            var ocr = WindowRouter.findWindow("/ocr")
+            verify(ocr)
+            verify(!ocr.visible)
+            verify(app.huaciToolWindow)
+            verify(!app.huaciToolWindow.visible)
+            verify(app.screenshotLauncher)
         }
 
         function test_activateWindowPulse() {
