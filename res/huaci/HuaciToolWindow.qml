@@ -37,8 +37,11 @@ Window {
         window.y = at.y
         resultText.text = ""
         resultPane.visible = false
-        window.hide()
-        window.show()
+        // Shown only when hidden: hiding an open popup to show it again makes
+        // the window manager move the focus away and back, and the late loss
+        // of focus would hide the popup the user has just been given.
+        if (!window.visible)
+            window.show()
         // Placed again once shown: a window manager may place a window that
         // is mapped at the origin by its own rules.
         window.x = at.x

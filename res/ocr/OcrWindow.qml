@@ -20,6 +20,8 @@ FramelessWindow {
     appBar.showMinimize: false
     appBar.showMaximize: false
     appBar.showClose: false
+    // The screen draws its own bar: logo and close button, no title.
+    appBar.title: ""
 
     readonly property QtObject hub: typeof BizDelegate !== "undefined" ? BizDelegate : null
     // The coin gate's refusal in the hub's notification map.

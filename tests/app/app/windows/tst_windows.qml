@@ -82,6 +82,9 @@ Item {
             SettingsHelper.clearIndexSaves()
             SettingsHelper.ocrFrom = 0
             SettingsHelper.ocrTo = 1
+            // Pulses of earlier cases may have shown it; the picture is cleaner without.
+            if (ocrTest.window)
+                ocrTest.window.hide()
             count += 1
             overlay = overlayComponent.createObject(null, { "imageCount": 40 + count })
             overlay.open()
@@ -489,6 +492,10 @@ Item {
             popup.languages.sourceIndex = 4
             SettingsHelper.clearIndexSaves()
             showAt(240, 340, "second")
+            tryCompare(popup, "x", 240)
+            // It stays open at the new place (no focus churn hides it).
+            wait(300)
+            verify(popup.visible)
             verify(!popup.resultPane.visible)
             compare(popup.resultText.text, "")
             compare(popup.transText, "second")
@@ -539,7 +546,9 @@ Item {
             popup.transCb.success(english ? "敏捷的棕色狐狸" : "敏捷的棕色狐狸")
             waitForRendering(popup.contentItem)
             wait(100)
+            verify(popup.visible)
             verify(harness.saveScreen(harness.artefactDir + "/huaci_popup_" + harness.locale + ".png"))
+            verify(popup.visible)
         }
     }
 }
