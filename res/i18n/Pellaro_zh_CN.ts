@@ -197,10 +197,43 @@
     </message>
 </context>
 <context>
+    <name>OcrScreen</name>
+    <message>
+        <source>ocr 文本：</source>
+        <translation>ocr 文本：</translation>
+    </message>
+    <message>
+        <source>翻译：</source>
+        <translation>翻译：</translation>
+    </message>
+</context>
+<context>
     <name>QHotkey</name>
     <message>
         <source>Failed to register %1. Error: %2</source>
         <translation>Failed to register %1. Error: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenshotWindow</name>
+    <message>
+        <source>保存图片到剪贴板</source>
+        <translation>保存图片到剪贴板</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>&lt;font color=&apos;#1161EA&apos;&gt;按下&lt;/font&gt;鼠标，&lt;font color=&apos;#1161EA&apos;&gt;拖动后选取&lt;/font&gt;图像区域，&lt;font color=&apos;#1161EA&apos;&gt;Esc键&lt;/font&gt;退出</source>
+        <translation>&lt;font color=&apos;#1161EA&apos;&gt;按下&lt;/font&gt;鼠标，&lt;font color=&apos;#1161EA&apos;&gt;拖动后选取&lt;/font&gt;图像区域，&lt;font color=&apos;#1161EA&apos;&gt;Esc键&lt;/font&gt;退出</translation>
+    </message>
+</context>
+<context>
+    <name>TranslateButton</name>
+    <message>
+        <source>翻译</source>
+        <translation>翻译</translation>
     </message>
 </context>
 </TS>

@@ -83,8 +83,11 @@ Item {
             SettingsHelper.ocrFrom = 0
             SettingsHelper.ocrTo = 1
             // Pulses of earlier cases may have shown it; the picture is cleaner without.
-            if (ocrTest.window)
+            if (ocrTest.window && ocrTest.window.visible) {
                 ocrTest.window.hide()
+                // The windows under it repaint before the picture is taken.
+                wait(300)
+            }
             count += 1
             overlay = overlayComponent.createObject(null, { "imageCount": 40 + count })
             overlay.open()
@@ -118,6 +121,14 @@ Item {
             verify(fuzzyColour(harness.imagePixel(image, 0, 0), leftColour))
             // Another id than the picture's gives nothing.
             verify(harness.imageSize(ScreenCapture.crop("other", Qt.rect(0, 0, 5, 5), 1)).width <= 0)
+        }
+
+        function test_texts() {
+            compare(findChild(overlay.toolBar, "translateButton").text, english ? "Translation" : "翻译")
+            compare(findChild(overlay.toolBar, "copyButton").text,
+                    english ? "Save the image to the clipboard" : "保存图片到剪贴板")
+            compare(findChild(overlay.toolBar, "cancelButton").text, english ? "Cancel" : "取消")
+            verify(overlay.prompt.text.indexOf(english ? "Esc key</font> to exit." : "Esc键</font>退出") > 0)
         }
 
         function test_drag_data() {
@@ -348,6 +359,21 @@ Item {
             BizDelegate.ocr_data = "Hello, world"
             verify(!s.visible)
             compare(findChild(window.contentItem, "ocrText").text, "Hello, world")
+        }
+
+        function test_a_texts() {
+            var labels = findChildrenByText(window.contentItem)
+            verify(labels.indexOf(english ? "OCR text:" : "ocr 文本：") >= 0, labels.join("|"))
+            verify(labels.indexOf(english ? "Translation:" : "翻译：") >= 0, labels.join("|"))
+        }
+
+        function findChildrenByText(item) {
+            var found = []
+            if (item.text !== undefined && typeof item.text === "string")
+                found.push(item.text)
+            for (var i = 0; i < item.children.length; ++i)
+                found = found.concat(findChildrenByText(item.children[i]))
+            return found
         }
 
         function test_b_editingStaysOnScreen() {
