@@ -76,7 +76,8 @@ Window {
 
     NetworkCB {
         id: transCb
-        onSuccess: resultText.text = text
+        // Named here: the signal's own parameter name is not part of its contract.
+        onSuccess: function (result) { resultText.text = result }
     }
 
     Connections {
