@@ -12,6 +12,8 @@ SingleInstance {
 
     // The word-selection popup: not a route, one instance made at start.
     property var huaciToolWindow: null
+    // A new screenshot overlay for every pulse of the OCR shortcut.
+    property ScreenshotLauncher screenshotLauncher: ScreenshotLauncher {}
 
     readonly property var languageTable: [
         { "name": qsTr("中文"), "code": "zh_cn", "attach": "mandarin", "transCode": "cn" },

@@ -723,4 +723,37 @@
             <translation>Cancel</translation>
         </message>
     </context>
+    <context>
+        <name>OcrScreen</name>
+        <message>
+            <source>ocr 文本：</source>
+            <translation>OCR text:</translation>
+        </message>
+        <message>
+            <source>翻译：</source>
+            <translation>Translation:</translation>
+        </message>
+    </context>
+    <context>
+        <name>ScreenshotWindow</name>
+        <message>
+            <source>保存图片到剪贴板</source>
+            <translation>Save the image to the clipboard</translation>
+        </message>
+        <message>
+            <source>取消</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>&lt;font color='#1161EA'&gt;按下&lt;/font&gt;鼠标，&lt;font color='#1161EA'&gt;拖动后选取&lt;/font&gt;图像区域，&lt;font color='#1161EA'&gt;Esc键&lt;/font&gt;退出</source>
+            <translation>&lt;font color='#1161EA'&gt;Press&lt;/font&gt; the mouse button, then &lt;font color='#1161EA'&gt;drag to select&lt;/font&gt; the image area. Use the &lt;font color='#1161EA'&gt;Esc key&lt;/font&gt; to exit.</translation>
+        </message>
+    </context>
+    <context>
+        <name>TranslateButton</name>
+        <message>
+            <source>翻译</source>
+            <translation>Translation</translation>
+        </message>
+    </context>
 </TS>

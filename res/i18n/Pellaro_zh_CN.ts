@@ -723,4 +723,37 @@
             <translation>取消</translation>
         </message>
     </context>
+    <context>
+        <name>OcrScreen</name>
+        <message>
+            <source>ocr 文本：</source>
+            <translation>ocr 文本：</translation>
+        </message>
+        <message>
+            <source>翻译：</source>
+            <translation>翻译：</translation>
+        </message>
+    </context>
+    <context>
+        <name>ScreenshotWindow</name>
+        <message>
+            <source>保存图片到剪贴板</source>
+            <translation>保存图片到剪贴板</translation>
+        </message>
+        <message>
+            <source>取消</source>
+            <translation>取消</translation>
+        </message>
+        <message>
+            <source>&lt;font color='#1161EA'&gt;按下&lt;/font&gt;鼠标，&lt;font color='#1161EA'&gt;拖动后选取&lt;/font&gt;图像区域，&lt;font color='#1161EA'&gt;Esc键&lt;/font&gt;退出</source>
+            <translation>&lt;font color='#1161EA'&gt;按下&lt;/font&gt;鼠标，&lt;font color='#1161EA'&gt;拖动后选取&lt;/font&gt;图像区域，&lt;font color='#1161EA'&gt;Esc键&lt;/font&gt;退出</translation>
+        </message>
+    </context>
+    <context>
+        <name>TranslateButton</name>
+        <message>
+            <source>翻译</source>
+            <translation>翻译</translation>
+        </message>
+    </context>
 </TS>

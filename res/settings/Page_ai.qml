@@ -8,14 +8,17 @@ import "qrc:/qt/qml/Tobrin/res/components" as Own
 
 // Page_ai: the AI settings of the main screen (route "/ai").  Every choice is
 // stored at once through SettingsHelper; the start values are only read.  The
-// page also holds the loader of the screenshot overlay, which the OCR
-// shortcut opens through the hub's screenshot_activate_window pulse.
+// page also holds a loader for an overlay of its own on the hub's
+// screenshot_activate_window pulse; in the program the root UI's launcher
+// makes the overlay (it exists whether or not this page was ever shown), so
+// the page's loader only runs when it is given a source.
 Item {
     id: page
     objectName: "page_ai"
 
-    // The overlay the shortcut opens; a property so tests can load a stand-in.
-    property url screenshotSource: Qt.resolvedUrl("ScreenshotWindow.qml")
+    // An overlay this page opens itself on the pulse; empty: the root UI's
+    // launcher opens the program's overlay.
+    property url screenshotSource
     // Makes each overlay's screen picture address unique; the first gets 2.
     property int imageCounter: 1
     readonly property alias overlayLoader: overlayLoader
@@ -145,6 +148,8 @@ Item {
     Connections {
         target: BizDelegate
         function onScreenshot_activate_windowChanged() {
+            if (String(page.screenshotSource) === "")
+                return
             overlayLoader.source = ""
             overlayLoader.source = page.screenshotSource
         }

@@ -2,6 +2,7 @@
 
 #include "ui/qr_code_item.h"
 #include "ui/resolver.h"
+#include "ui/screen_capture.h"
 #include "ui/single_instance.h"
 #include "ui/window_helper.h"
 
@@ -37,6 +38,8 @@ void Kit::install()
         [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Resolver(engine); });
     qmlRegisterSingletonType<WindowHelper>(
         uri, 1, 0, "WindowHelper", [](QQmlEngine *, QJSEngine *) -> QObject * { return new WindowHelper; });
+    qmlRegisterSingletonType<ScreenCapture>(
+        uri, 1, 0, "ScreenCapture", [](QQmlEngine *, QJSEngine *) -> QObject * { return new ScreenCapture; });
 }
 
 const char *Kit::iconFontFamily()

@@ -79,3 +79,17 @@ void AppHarness::openUrl(const QUrl &url)
     m_openedUrls.append(url.toString());
     emit openedUrlsChanged();
 }
+
+bool AppHarness::xDrag(int fromX, int fromY, int toX, int toY) const
+{
+    constexpr int steps = 4;
+    QStringList args { QStringLiteral("mousemove"), QString::number(fromX), QString::number(fromY),
+        QStringLiteral("mousedown"), QStringLiteral("1") };
+    for (int i = 1; i <= steps; ++i) {
+        args << QStringLiteral("mousemove") << QString::number(fromX + (toX - fromX) * i / steps)
+             << QString::number(fromY + (toY - fromY) * i / steps) << QStringLiteral("sleep")
+             << QStringLiteral("0.02");
+    }
+    args << QStringLiteral("mouseup") << QStringLiteral("1");
+    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QColor>
+#include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -24,6 +27,12 @@ public:
     // A real click at a global position through the X server (XTest), so it
     // takes the road of user input: 1 left, 3 right.
     Q_INVOKABLE bool xClick(int x, int y, int button) const;
+    // A left-button drag through the X server, in steps so that the
+    // pointer's moves are seen between press and release.
+    Q_INVOKABLE bool xDrag(int fromX, int fromY, int toX, int toY) const;
+    // The size and one pixel of an image the UI handed over.
+    Q_INVOKABLE QSize imageSize(const QImage &image) const { return image.size(); }
+    Q_INVOKABLE QColor imagePixel(const QImage &image, int x, int y) const { return image.pixelColor(x, y); }
     // A key press through the X server, e.g. "Escape".
     Q_INVOKABLE bool xKey(const QString &key) const;
     // The whole screen, menus and tray included, saved as a PNG.

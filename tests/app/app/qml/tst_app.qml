@@ -67,9 +67,6 @@ Item {
             SettingsHelper.darkMode = 1
             var component = Qt.createComponent("qrc:/qt/qml/Tobrin/res/App.qml")
             compare(component.status, Component.Ready, component.errorString())
-            // The routes of windows other issues bring are absent here.
-            ignoreWarning(/WindowRouter: \/ocr/)
-            ignoreWarning(/no word-selection popup/)
             app = component.createObject(null)
             verify(app)
             tryVerify(function () { return mainWindow() && mainWindow().visible })
@@ -161,6 +158,16 @@ Item {
             var w = WindowRouter.findWindow("/prem")
             verify(w)
             verify(!w.visible)
+        }
+
+        // The OCR window and the word-selection popup exist from the start, hidden.
+        function test_toolWindowsMadeHidden() {
+            var ocr = WindowRouter.findWindow("/ocr")
+            verify(ocr)
+            verify(!ocr.visible)
+            verify(app.huaciToolWindow)
+            verify(!app.huaciToolWindow.visible)
+            verify(app.screenshotLauncher)
         }
 
         function test_activateWindowPulse() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -46,6 +48,14 @@ class FakeBizDelegate : public QObject {
             screenshot_activate_windowChanged)
     Q_PROPERTY(bool ocrSwitchResult MEMBER ocrSwitchResult NOTIFY requestsChanged)
     Q_PROPERTY(QVariantList switchCalls MEMBER switchCalls NOTIFY requestsChanged)
+    // The screenshot, OCR and word-selection side.  `windowCalls` keeps the
+    // order of the pulses, text clears and screenshots, as names.
+    Q_PROPERTY(bool ocr_activate_window READ ocrActivateWindow WRITE setOcrActivateWindow NOTIFY
+            ocr_activate_windowChanged)
+    Q_PROPERTY(QString ocr_data READ ocrData WRITE setOcrData NOTIFY ocr_dataChanged)
+    Q_PROPERTY(QString ocr_trans_data READ ocrTransData WRITE setOcrTransData NOTIFY ocr_trans_dataChanged)
+    Q_PROPERTY(QVariantList screenshots MEMBER screenshots NOTIFY requestsChanged)
+    Q_PROPERTY(QStringList windowCalls MEMBER windowCalls NOTIFY requestsChanged)
     // The software page's and the permission window's state, set by tests.
     Q_PROPERTY(int curr_dev_mode MEMBER curr_dev_mode NOTIFY stateChanged)
     Q_PROPERTY(int record_states MEMBER record_states NOTIFY stateChanged)
@@ -121,7 +131,54 @@ public:
     {
         requests.clear();
         calls.clear();
+        screenshots.clear();
+        windowCalls.clear();
         emit requestsChanged();
+    }
+    Q_INVOKABLE void saveScreenshot(const QImage &img, int type)
+    {
+        screenshots.append(QVariant(QVariantList { QVariant::fromValue(img), type }));
+        windowCalls.append(QStringLiteral("saveScreenshot %1").arg(type));
+        emit requestsChanged();
+    }
+    // The image of a recorded screenshot, for the tests to read its pixels.
+    Q_INVOKABLE QImage screenshotImage(int index) const
+    {
+        return screenshots.value(index).toList().value(0).value<QImage>();
+    }
+    Q_INVOKABLE QColor screenshotPixel(int index, int x, int y) const
+    {
+        return screenshotImage(index).pixelColor(x, y);
+    }
+    Q_INVOKABLE void emitShowTransBar(int x, int y, const QString &text) { emit showTransBar(x, y, text); }
+
+    bool ocrActivateWindow() const { return ocr_activate_window; }
+    void setOcrActivateWindow(bool value)
+    {
+        if (value == ocr_activate_window)
+            return;
+        ocr_activate_window = value;
+        windowCalls.append(QStringLiteral("ocr_activate_window"));
+        emit ocr_activate_windowChanged();
+        emit requestsChanged();
+    }
+    QString ocrData() const { return ocr_data; }
+    void setOcrData(const QString &value)
+    {
+        windowCalls.append(QStringLiteral("ocr_data"));
+        if (value == ocr_data)
+            return;
+        ocr_data = value;
+        emit ocr_dataChanged();
+    }
+    QString ocrTransData() const { return ocr_trans_data; }
+    void setOcrTransData(const QString &value)
+    {
+        windowCalls.append(QStringLiteral("ocr_trans_data"));
+        if (value == ocr_trans_data)
+            return;
+        ocr_trans_data = value;
+        emit ocr_trans_dataChanged();
     }
     Q_INVOKABLE void setUsbMicMode(int type) { recordAction(QStringLiteral("setUsbMicMode %1").arg(type)); }
     Q_INVOKABLE int recordWav(const QString &on_off)
@@ -171,6 +228,11 @@ public:
     QVariantList calls;
     int activations = 0;
     bool screenshot_activate_window = false;
+    bool ocr_activate_window = false;
+    QString ocr_data;
+    QString ocr_trans_data;
+    QVariantList screenshots;
+    QStringList windowCalls;
     bool ocrSwitchResult = true;
     QVariantList switchCalls;
     int curr_dev_mode = 0;
@@ -204,6 +266,10 @@ signals:
     void dev_reg_infoChanged();
     void requestsChanged();
     void screenshot_activate_windowChanged();
+    void ocr_activate_windowChanged();
+    void ocr_dataChanged();
+    void ocr_trans_dataChanged();
+    void showTransBar(int x, int y, QString text);
     void uiEvent(int event, QVariant data);
 
     void stateChanged();

@@ -20,6 +20,13 @@ class FakeSettingsHelper : public QObject {
     Q_PROPERTY(QStringList localeSaves MEMBER localeSaves NOTIFY changed)
     Q_PROPERTY(QString locale MEMBER locale NOTIFY changed)
     Q_PROPERTY(bool localeWritable MEMBER localeWritable NOTIFY changed)
+    // The language pairs of the screenshot overlay and the word-selection
+    // popup, and every save of them in order ("key=value").
+    Q_PROPERTY(int ocrFrom MEMBER ocrFrom NOTIFY changed)
+    Q_PROPERTY(int ocrTo MEMBER ocrTo NOTIFY changed)
+    Q_PROPERTY(int huaCiFrom MEMBER huaCiFrom NOTIFY changed)
+    Q_PROPERTY(int huaCiTo MEMBER huaCiTo NOTIFY changed)
+    Q_PROPERTY(QStringList indexSaves MEMBER indexSaves NOTIFY changed)
 public:
     using QObject::QObject;
 
@@ -59,15 +66,51 @@ public:
     Q_INVOKABLE QString getLocale() const { return locale; }
     Q_INVOKABLE QString savedLocale() const { return locale; }
 
+    Q_INVOKABLE int getOcrTransCodeFromIndex() const { return ocrFrom; }
+    Q_INVOKABLE int getOcrTransCodeToIndex() const { return ocrTo; }
+    Q_INVOKABLE void saveOcrTransCodeFromIndex(int value)
+    {
+        saveIndex("ocrTransCodeFromIndex", ocrFrom, value);
+    }
+    Q_INVOKABLE void saveOcrTransCodeToIndex(int value) { saveIndex("ocrTransCodeToIndex", ocrTo, value); }
+    Q_INVOKABLE int getHuaCiTransCodeFromIndex() const { return huaCiFrom; }
+    Q_INVOKABLE int getHuaCiTransCodeToIndex() const { return huaCiTo; }
+    Q_INVOKABLE void saveHuaCiTransCodeFromIndex(int value)
+    {
+        saveIndex("huaCiTransCodeFromIndex", huaCiFrom, value);
+    }
+    Q_INVOKABLE void saveHuaCiTransCodeToIndex(int value)
+    {
+        saveIndex("huaCiTransCodeToIndex", huaCiTo, value);
+    }
+    Q_INVOKABLE void clearIndexSaves()
+    {
+        indexSaves.clear();
+        emit changed();
+    }
+
     int darkMode = 0;
     QVariantList coins;
     QStringList localeSaves;
     QString locale = QStringLiteral("zh_CN");
     bool localeWritable = true;
+    int ocrFrom = 0;
+    int ocrTo = 1;
+    int huaCiFrom = 0;
+    int huaCiTo = 1;
+    QStringList indexSaves;
     bool autoRun = false;
     QVariantList configs;
     QVariantList darkModeSaves;
 
 signals:
     void changed();
+
+private:
+    void saveIndex(const char *key, int &slot, int value)
+    {
+        slot = value;
+        indexSaves.append(QStringLiteral("%1=%2").arg(QLatin1String(key)).arg(value));
+        emit changed();
+    }
 };

@@ -1,0 +1,186 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+import QtQuick.Window 2.15
+import Tobrin 1.0
+import Tobrin.Kit 1.0
+
+// The word-selection popup: opens at the point the hub gives with the text
+// just selected elsewhere, and translates it on request.  One instance for
+// the program's life; it hides when it stops being the active window or by
+// its close button.  A frameless, stay-on-top tool window (it does not grab
+// the pointer, so a click elsewhere reaches its target and hides the popup).
+Window {
+    id: window
+    property string transText: ""
+    property int currSrcIndex: 0
+    property int currNewIndex: 1
+    readonly property alias resultPane: resultPane
+    readonly property alias resultText: resultText
+    readonly property alias languages: languages
+    readonly property alias transCb: transCb
+    readonly property QtObject hub: typeof BizDelegate !== "undefined" ? BizDelegate : null
+
+    width: AppInfo.locale === "zh_CN" ? 300 : 320
+    height: 150
+    visible: false
+    color: "transparent"
+    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
+    title: "Pellaro"
+
+    function showAt(x, y, text) {
+        // The selected text is the user's: its length only goes to the log.
+        console.log("Data changed to:", x, y, "text length", text.length)
+        transText = text
+        var at = ScreenCapture.placeOnScreen(x, y, width, height)
+        window.x = at.x
+        window.y = at.y
+        resultText.text = ""
+        resultPane.visible = false
+        // Shown only when hidden: hiding an open popup to show it again makes
+        // the window manager move the focus away and back, and the late loss
+        // of focus would hide the popup the user has just been given.
+        if (!window.visible)
+            window.show()
+        // Placed again once shown: a window manager may place a window that
+        // is mapped at the origin by its own rules.
+        window.x = at.x
+        window.y = at.y
+        window.raise()
+        window.requestActivate()
+        currSrcIndex = SettingsHelper.getHuaCiTransCodeFromIndex()
+        currNewIndex = SettingsHelper.getHuaCiTransCodeToIndex()
+        languages.sourceIndex = currSrcIndex
+        languages.targetIndex = currNewIndex
+    }
+
+    function translate() {
+        if (transText === "")
+            return false
+        resultPane.visible = true
+        SettingsHelper.saveHuaCiTransCodeFromIndex(languages.sourceIndex)
+        SettingsHelper.saveHuaCiTransCodeToIndex(languages.targetIndex)
+        hub.requestNet(BizEV.CB_EV_XUNFEI_HUACI_OTS_FINISH, transText, "", transCb)
+        return true
+    }
+
+    onActiveChanged: {
+        if (!active)
+            window.hide()
+    }
+
+    Component.onCompleted: {
+        if (typeof AppInfo.setWindowInfo === "function")
+            AppInfo.setWindowInfo(window)
+    }
+
+    NetworkCB {
+        id: transCb
+        // Named here: the signal's own parameter name is not part of its contract.
+        onSuccess: function (result) { resultText.text = result }
+    }
+
+    Connections {
+        target: window.hub
+        function onShowTransBar(x, y, text) {
+            window.showAt(x, y, text)
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 5
+        spacing: 10
+
+        Item {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 28
+            Shadow {
+                anchors.fill: parent
+                radius: height / 2
+            }
+            Rectangle {
+                id: bar
+                anchors.fill: parent
+                radius: height / 2
+                color: "#FFFFFF"
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 6
+                    anchors.rightMargin: 6
+                    spacing: 4
+                    Icon {
+                        objectName: "gripper"
+                        Layout.preferredWidth: 14
+                        Layout.preferredHeight: 14
+                        iconSize: 14
+                        iconSource: FluentIcons.graph_GripperBarVertical
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.SizeAllCursor
+                            onPressed: WindowHelper.startSystemMove(window)
+                        }
+                    }
+                    TranslateButton {
+                        objectName: "translateButton"
+                        onClicked: window.translate()
+                    }
+                    LanguagePairPicker {
+                        id: languages
+                        objectName: "languages"
+                        sourceIndex: window.currSrcIndex
+                        targetIndex: window.currNewIndex
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                    IconButton {
+                        objectName: "closeButton"
+                        Layout.preferredWidth: 20
+                        Layout.preferredHeight: 20
+                        radius: 10
+                        iconSize: 14
+                        iconSource: FluentIcons.graph_StatusErrorFull
+                        iconColor: "#000000"
+                        hoverIconColor: "#E5484D"
+                        onClicked: window.close()
+                    }
+                }
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Shadow {
+                anchors.fill: parent
+                radius: 6
+                visible: resultPane.visible
+            }
+            Rectangle {
+                id: resultPane
+                objectName: "resultPane"
+                anchors.fill: parent
+                visible: false
+                radius: 6
+                color: "#FFFFFF"
+                ScrollView {
+                    anchors.fill: parent
+                    anchors.margins: 6
+                    clip: true
+                    ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+                    TextArea {
+                        id: resultText
+                        objectName: "resultText"
+                        selectByMouse: true
+                        wrapMode: Text.WrapAnywhere
+                        textFormat: TextEdit.PlainText
+                        font.pixelSize: 12
+                        color: "#323E54"
+                        background: null
+                    }
+                }
+            }
+        }
+    }
+}
