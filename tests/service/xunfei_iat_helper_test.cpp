@@ -9,6 +9,7 @@
 #include "core/trace.h"
 #include "event_record.h"
 #include "fake_iat_server.h"
+#include "table.h"
 #include "test_ca.h"
 #include "trace_capture.h"
 #include "wait.h"
@@ -405,6 +406,76 @@ TEST_F(Dictation, FinalTextByVoiceMode)
         EXPECT_EQ(translations.load(), row.translated ? 1 : 0);
     }
 }
+
+// A released dictation may finish while the next hold runs: that hold sets the
+// voice mode again, and the user may have changed the languages meanwhile.
+// The final text still goes the way of the hold that spoke it.
+struct LateDelivery : TableRow {
+    const char *mode; // at the hold that made the connection
+    std::function<void(AppConfig &)> meanwhile; // before the final result arrives
+    Event final;
+    int usageKind; // 0: none (the translation client records its own)
+};
+
+class LateDictation : public Dictation, public ::testing::WithParamInterface<LateDelivery> { };
+
+TEST_P(LateDictation, IsDeliveredInTheModeAndLanguagesOfItsHold)
+{
+    const LateDelivery &row = GetParam();
+    FakeIatServer::Script script;
+    script.onClosingFrame = { FakeIatServer::result(1, { "你好" }, 2) };
+    server_->setScript(script);
+    config_.set("voiceMode", row.mode, 0);
+    translate_ = [](const std::string &text, const std::string &from, const std::string &to, int64_t,
+                     const EventFn &) {
+        return XunfeiHelper::Translation { true, "[" + from + ">" + to + "]" + text };
+    };
+
+    start();
+    ASSERT_TRUE(connected());
+    row.meanwhile(config_);
+    helper_->setClosing();
+    EXPECT_EQ(helper_->SendPcmData(pcm(1280, 1)), std::nullopt);
+    ASSERT_TRUE(ended());
+    worker_.join();
+    for (auto &t : spawned_)
+        t.join();
+    spawned_.clear();
+
+    const auto events = events_.events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), row.final);
+    const auto records = usage();
+    if (row.usageKind == 0) {
+        EXPECT_TRUE(records.empty());
+    } else {
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].ID, row.usageKind);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LateDictation,
+    ::testing::Values(LateDelivery { "typing, then a translation hold", "typing",
+                          [](AppConfig &c) { c.setVoiceMode("trans"); },
+                          { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "你好" }, 1 },
+        LateDelivery { "translation, then a typing hold", "trans",
+            [](AppConfig &c) { c.setVoiceMode("typing"); },
+            { CB_EV_XUNFEI_IAT_OTS_FINISH, 0, 0, "[cn>en]你好" }, 0 },
+        LateDelivery { "search, then a typing hold", "search", [](AppConfig &c) { c.setVoiceMode("typing"); },
+            { CB_EV_VOICE_SEARCH, 0, 0, "你好" }, 3 },
+        LateDelivery { "translation, then new languages", "trans",
+            [](AppConfig &c) {
+                c.set("voiceLangIndex", "", 3);
+                c.set("voiceTransToIndex", "", 4);
+            },
+            { CB_EV_XUNFEI_IAT_OTS_FINISH, 0, 0, "[cn>en]你好" }, 0 },
+        LateDelivery { "translation, then a shorter language list", "trans",
+            [](AppConfig &c) {
+                c.set("languageList",
+                    R"([{"attach":"mandarin","code":"ja_jp","name":"日本語","transCode":"ja"}])", 0);
+            },
+            { CB_EV_XUNFEI_IAT_OTS_FINISH, 0, 0, "[cn>en]你好" }, 0 }),
+    RowName());
 
 TEST_F(Dictation, DurationIsWholeSecondsFromConnectionToFinalMessage)
 {
