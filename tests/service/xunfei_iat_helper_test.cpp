@@ -58,7 +58,6 @@ class Dictation : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ca_.reset(); // one file per name: the old one would remove the new one's
         ca_ = std::make_unique<CaFile>(::testing::UnitTest::GetInstance()->current_test_info()->name());
         startServer(ca_->ca());
         config_.set("iatHost", "127.0.0.1", 0);
@@ -79,7 +78,6 @@ protected:
         c.ots_apiKey = "ots";
         c.ocr_apiKey = "ocr";
         identity_.setCredentials(c);
-        traces_.reset(); // one trace sink: the old capture would release the new one's
         traces_ = std::make_unique<TraceCapture>();
     }
 
@@ -581,67 +579,73 @@ TEST_F(Dictation, ClosedConnectionDeliversNothing)
     EXPECT_EQ(server_->sessions().at(0).frames.size(), 1u);
 }
 
-TEST_F(Dictation, FailuresEndWithTheConnectionErrorCode)
-{
-    struct Row {
-        const char *name;
-        std::function<void()> arrange;
-        const char *trace;
-    };
-    TestCa stranger("Stranger CA");
-    const Row rows[] = {
-        { "refused upgrade",
-            [&] {
-                FakeIatServer::Script s;
-                s.refuseStatus = 401;
-                server_->setScript(s);
-            },
-            "------ conn StatusCode!=101" },
-        { "wrong secret",
-            [&] {
-                auto c = identity_.credentials();
-                c.def_iat_Secret = "not-the-secret";
-                identity_.setCredentials(c);
-            },
-            "------ conn StatusCode!=101" },
-        { "untrusted certificate", [&] { startServer(stranger); }, "------ conn err: " },
-        { "stall before TLS",
-            [&] {
-                FakeIatServer::Script s;
-                s.stall = FakeIatServer::Script::Stall::BeforeTls;
-                server_->setScript(s);
-                handshakeTimeout_ = 300ms;
-            },
-            "------ conn err: handshake timed out" },
-        { "nobody listening",
-            [&] {
-                boost::asio::io_context ioc;
-                boost::asio::ip::tcp::acceptor probe(ioc, { boost::asio::ip::make_address("127.0.0.1"), 0 });
-                config_.set("iatPort", "", probe.local_endpoint().port());
-            },
-            "------ conn err: " },
-    };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.name);
-        SetUp();
-        row.arrange();
-        const auto began = std::chrono::steady_clock::now();
-        start();
-        ASSERT_TRUE(ended());
-        EXPECT_LT(std::chrono::steady_clock::now() - began, 3s);
-        worker_.join();
-        EXPECT_EQ(
-            codes_.items(), (std::vector<int32_t> { CB_EV_XUNFEI_IAT_CONN_ING, CB_EV_XUNFEI_IAT_CONN_ERR }));
-        EXPECT_TRUE(events_.events().empty());
-        EXPECT_TRUE(traced(row.trace));
-        EXPECT_TRUE(usage().empty());
-        TearDown();
-        helper_.reset();
-        codes_.clear();
-        events_.take();
-        handshakeTimeout_ = 5000ms;
+enum class Failure { RefusedUpgrade, WrongSecret, UntrustedCertificate, StallBeforeTls, NobodyListening };
+
+struct FailureRow : TableRow {
+    Failure failure;
+    const char *trace;
+};
+
+class FailedDictation : public Dictation, public ::testing::WithParamInterface<FailureRow> {
+protected:
+    void arrange(Failure failure)
+    {
+        FakeIatServer::Script script;
+        switch (failure) {
+        case Failure::RefusedUpgrade:
+            script.refuseStatus = 401;
+            server_->setScript(script);
+            break;
+        case Failure::WrongSecret: {
+            auto c = identity_.credentials();
+            c.def_iat_Secret = "not-the-secret";
+            identity_.setCredentials(c);
+            break;
+        }
+        case Failure::UntrustedCertificate:
+            startServer(stranger_);
+            break;
+        case Failure::StallBeforeTls:
+            script.stall = FakeIatServer::Script::Stall::BeforeTls;
+            server_->setScript(script);
+            handshakeTimeout_ = 300ms;
+            break;
+        case Failure::NobodyListening: {
+            boost::asio::io_context ioc;
+            boost::asio::ip::tcp::acceptor probe(ioc, { boost::asio::ip::make_address("127.0.0.1"), 0 });
+            config_.set("iatPort", "", probe.local_endpoint().port());
+            break;
+        }
+        }
     }
+
+    TestCa stranger_ { "Stranger CA" };
+};
+
+TEST_P(FailedDictation, EndsWithTheConnectionErrorCode)
+{
+    const FailureRow &row = GetParam();
+    arrange(row.failure);
+    const auto began = std::chrono::steady_clock::now();
+    start();
+    ASSERT_TRUE(ended());
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 3s);
+    worker_.join();
+    EXPECT_EQ(
+        codes_.items(), (std::vector<int32_t> { CB_EV_XUNFEI_IAT_CONN_ING, CB_EV_XUNFEI_IAT_CONN_ERR }));
+    EXPECT_TRUE(events_.events().empty());
+    EXPECT_TRUE(traced(row.trace));
+    EXPECT_TRUE(usage().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, FailedDictation,
+    ::testing::Values(
+        FailureRow { "refused upgrade", Failure::RefusedUpgrade, "------ conn StatusCode!=101" },
+        FailureRow { "wrong secret", Failure::WrongSecret, "------ conn StatusCode!=101" },
+        FailureRow { "untrusted certificate", Failure::UntrustedCertificate, "------ conn err: " },
+        FailureRow { "stall before TLS", Failure::StallBeforeTls, "------ conn err: handshake timed out" },
+        FailureRow { "nobody listening", Failure::NobodyListening, "------ conn err: " }),
+    RowName());
 
 TEST_F(Dictation, SilentServerEndsAtTheReadIdleLimit)
 {
