@@ -9,6 +9,7 @@
 
 #include "event_record.h"
 #include "trace_capture.h"
+#include "wait.h"
 
 #include <gtest/gtest.h>
 
@@ -243,9 +244,27 @@ TEST(UsageRecords, OnlyVisitAppWithIntegerMembersMakesAMessage)
 
 TEST_F(Interface, UsageRecordsReachTheUsageQueue)
 {
-    // The usage worker takes messages as they come; many records never block.
-    for (int i = 0; i < 100; ++i)
-        BizUseInc("visit_app", R"({"appID":1,"appSource":1,"duration":0})");
+    pellaro::test::Log<pellaro::ChanMsg> taken;
+    pellaro::Service::current()->aiUseCount().setConsumer(
+        [&](pellaro::ChanMsg msg) { taken.add(std::move(msg)); });
+    // Ten times what the queue holds: the worker takes them as they come, so
+    // the caller is never held for long.
+    constexpr int kRecords = 100;
+    BizUseInc("other", R"({"appID":1})"); // not a usage record
+    for (int i = 0; i < kRecords; ++i)
+        BizUseInc(
+            "visit_app", (R"({"appID":)" + std::to_string(i) + R"(,"appSource":2,"duration":3})").c_str());
+    ASSERT_TRUE(taken.waitFor([](const auto &all) { return all.size() >= kRecords; }, 5s));
+    BizFree(); // the worker has ended: nothing more can arrive
+    const auto all = taken.items();
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(kRecords));
+    for (int i = 0; i < kRecords; ++i) {
+        const auto &msg = all[static_cast<std::size_t>(i)];
+        EXPECT_EQ(msg.ID, 6);
+        EXPECT_EQ(msg.AUData.Vai.AppID, i) << "in the order they were made";
+        EXPECT_EQ(msg.AUData.Vai.AppSource, 2);
+        EXPECT_EQ(msg.AUData.Vai.Duration, 3);
+    }
 }
 
 TEST(Lifecycle, CallsBeforeInitAndAfterFreeAreHarmless)

@@ -19,9 +19,23 @@ void AiUseCount::close()
     ch_ai_use_msg.close();
 }
 
+void AiUseCount::setConsumer(Consumer consumer)
+{
+    std::lock_guard lock(consumerMutex_);
+    consumer_ = std::move(consumer);
+}
+
 void AiUseCount::usageWorker()
 {
-    while (ch_ai_use_msg.pop()) { }
+    while (auto msg = ch_ai_use_msg.pop()) {
+        Consumer consumer;
+        {
+            std::lock_guard lock(consumerMutex_);
+            consumer = consumer_;
+        }
+        if (consumer)
+            consumer(std::move(*msg));
+    }
 }
 
 } // namespace pellaro

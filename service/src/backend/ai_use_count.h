@@ -4,6 +4,8 @@
 #include "core/delivery.h"
 
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
 
 namespace pellaro {
@@ -37,6 +39,12 @@ public:
 
     explicit AiUseCount(WorkerGroup &workers);
 
+    // What the worker does with each message it takes, in queue order, on
+    // its own thread.  Until the usage submission exists the messages are
+    // dropped; tests watch them here.
+    using Consumer = std::function<void(ChanMsg)>;
+    void setConsumer(Consumer consumer);
+
     void start();
     void close();
 
@@ -47,6 +55,8 @@ private:
     void usageWorker();
 
     WorkerGroup &workers_;
+    std::mutex consumerMutex_;
+    Consumer consumer_;
 };
 
 } // namespace pellaro
