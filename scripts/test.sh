@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every dependency, builds everything and runs every test:
+# Installs every dependency, checks the formatting, builds everything and runs
+# every test:
 #   1. the whole project (service library, application, tests, benchmarks), ctest;
 #   2. the service library alone (cmake -S service), then with its tests again
 #      under AddressSanitizer and UndefinedBehaviorSanitizer, ctest;
@@ -10,6 +11,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
 
 bash "$root/scripts/install-deps.sh"
+
+echo "== formatting: every tracked C++ file against the committed .clang-format"
+bash "$root/scripts/check-format.sh"
 
 echo "== build and test: whole project"
 PELLARO_BUILD_DIR="$root/build" bash "$root/scripts/build.sh"
