@@ -277,49 +277,63 @@ TEST_F(Dictation, TypingFromFirstFrameToFinalText)
     EXPECT_EQ(records[0].AUData.Duration, 0);
 }
 
-TEST_F(Dictation, LanguageChoosesEndpointCredentialsAndParameters)
+namespace {
+
+struct LanguageRow : TableRow {
+    int index;
+    const char *punctuation;
+    const char *host;
+    const char *appId;
+    const char *apiKey;
+    const char *accent;
+    const char *domain;
+    const char *language;
+    int ptt;
+};
+
+std::vector<LanguageRow> dictationLanguagesRows()
 {
-    struct Row {
-        int index;
-        const char *punctuation;
-        const char *host;
-        const char *appId;
-        const char *apiKey;
-        const char *accent;
-        const char *domain;
-        const char *language;
-        int ptt;
+    return {
+        { "mandarin", 0, "on", "127.0.0.1", "app-std", "key-std", "mandarin", "iat", "zh_cn", 1 },
+        { "cantonese", 1, "off", "127.0.0.1", "app-std", "key-std", "cantonese", "xfime-mianqie", "zh_cn",
+            0 },
+        { "English", 2, "", "127.0.0.1", "app-std", "key-std", "mandarin", "iat", "en_us", 0 },
+        { "Japanese, minority endpoint", 3, "ON", "localhost", "app-niche", "key-niche", "mandarin", "iat",
+            "ja_jp", 0 },
+        { "Russian, minority endpoint", 4, "on", "localhost", "app-niche", "key-niche", "mandarin", "iat",
+            "ru-ru", 1 },
     };
-    const Row rows[] = {
-        { 0, "on", "127.0.0.1", "app-std", "key-std", "mandarin", "iat", "zh_cn", 1 },
-        { 1, "off", "127.0.0.1", "app-std", "key-std", "cantonese", "xfime-mianqie", "zh_cn", 0 },
-        { 2, "", "127.0.0.1", "app-std", "key-std", "mandarin", "iat", "en_us", 0 },
-        { 3, "ON", "localhost", "app-niche", "key-niche", "mandarin", "iat", "ja_jp", 0 },
-        { 4, "on", "localhost", "app-niche", "key-niche", "mandarin", "iat", "ru-ru", 1 },
-    };
+}
+
+class DictationLanguages : public Dictation, public ::testing::WithParamInterface<LanguageRow> { };
+
+} // namespace
+
+TEST_P(DictationLanguages, ChooseEndpointCredentialsAndParameters)
+{
+    const LanguageRow &row = GetParam();
     FakeIatServer::Script script;
     script.onClosingFrame = { FakeIatServer::result(1, { "x" }, 2) };
     server_->setScript(script);
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.index);
-        config_.set("voiceLangIndex", "", row.index);
-        config_.set("voicePunctuationSwitch", row.punctuation, 0);
-        shortDictation();
-        worker_.join();
-        const auto s = server_->sessions().back();
-        EXPECT_TRUE(s.signatureOk) << s.signatureProblem;
-        EXPECT_EQ(s.host, row.host);
-        EXPECT_NE(s.authorization.find(std::string("username=\"") + row.apiKey + "\""), std::string::npos);
-        ASSERT_EQ(s.frames.size(), 2u);
-        const auto first = nlohmann::json::parse(s.frames[0]);
-        EXPECT_EQ(first["common"]["app_id"], row.appId);
-        EXPECT_EQ(first["business"]["accent"], row.accent);
-        EXPECT_EQ(first["business"]["domain"], row.domain);
-        EXPECT_EQ(first["business"]["language"], row.language);
-        EXPECT_EQ(first["business"]["ptt"], row.ptt);
-        EXPECT_EQ(events_.events().back(), (Event { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "x" }));
-    }
+    config_.set("voiceLangIndex", "", row.index);
+    config_.set("voicePunctuationSwitch", row.punctuation, 0);
+    shortDictation();
+    worker_.join();
+    const auto s = server_->sessions().back();
+    EXPECT_TRUE(s.signatureOk) << s.signatureProblem;
+    EXPECT_EQ(s.host, row.host);
+    EXPECT_NE(s.authorization.find(std::string("username=\"") + row.apiKey + "\""), std::string::npos);
+    ASSERT_EQ(s.frames.size(), 2u);
+    const auto first = nlohmann::json::parse(s.frames[0]);
+    EXPECT_EQ(first["common"]["app_id"], row.appId);
+    EXPECT_EQ(first["business"]["accent"], row.accent);
+    EXPECT_EQ(first["business"]["domain"], row.domain);
+    EXPECT_EQ(first["business"]["language"], row.language);
+    EXPECT_EQ(first["business"]["ptt"], row.ptt);
+    EXPECT_EQ(events_.events().back(), (Event { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "x" }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, DictationLanguages, ::testing::ValuesIn(dictationLanguagesRows()), RowName());
 
 TEST_F(Dictation, LanguageIndexOutsideTheListOpensNothing)
 {
@@ -330,20 +344,22 @@ TEST_F(Dictation, LanguageIndexOutsideTheListOpensNothing)
     EXPECT_EQ(server_->connectionCount(), 0u);
 }
 
-TEST_F(Dictation, FinalTextByVoiceMode)
+namespace {
+
+struct VoiceModeRow : TableRow {
+    const char *mode;
+    const char *words;
+    int transTo;
+    bool translator;
+    std::optional<Event> final;
+    int usageKind; // 0: none
+    bool translated;
+    bool translationOk = true;
+};
+
+std::vector<VoiceModeRow> dictationVoiceModesRows()
 {
-    struct Row {
-        const char *name;
-        const char *mode;
-        const char *words;
-        int transTo;
-        bool translator;
-        std::optional<Event> final;
-        int usageKind; // 0: none
-        bool translated;
-        bool translationOk = true;
-    };
-    const Row rows[] = {
+    return {
         { "typing", "typing", "你好", 2, false, Event { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "你好" }, 1,
             false },
         { "typing one space", "typing", " ", 2, false, Event { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "" }, 1,
@@ -362,48 +378,55 @@ TEST_F(Dictation, FinalTextByVoiceMode)
             0, false },
         { "unknown mode", "other", "你好", 2, false, std::nullopt, 0, false },
     };
-    FakeIatServer::Script script;
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.name);
-        script.onClosingFrame = { FakeIatServer::result(1, { row.words }, 2) };
-        server_->setScript(script);
-        config_.set("voiceMode", row.mode, 0);
-        config_.set("voiceTransToIndex", "", row.transTo);
-        std::atomic<int> translations { 0 };
-        translate_ = nullptr;
-        if (row.translator) {
-            translate_
-                = [&translations, ok = row.translationOk](const std::string &text, const std::string &from,
-                      const std::string &to, int64_t duration, const EventFn &) {
-                      ++translations;
-                      EXPECT_EQ(duration, 0);
-                      return XunfeiHelper::Translation { ok,
-                          ok ? "[" + from + ">" + to + "]" + text : "ots net err" };
-                  };
-        }
-        const std::size_t before = events_.events().size();
-        shortDictation();
-        worker_.join();
-        for (auto &t : spawned_)
-            t.join();
-        spawned_.clear();
-        auto all = events_.events();
-        std::vector<Event> fresh(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
-        std::vector<Event> expected { { CB_EV_XUNFEI_IAT_CONN_OK, 0, 0, "" },
-            { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, row.words } };
-        if (row.final)
-            expected.push_back(*row.final);
-        EXPECT_EQ(fresh, expected);
-        const auto records = usage();
-        if (row.usageKind == 0) {
-            EXPECT_TRUE(records.empty());
-        } else {
-            ASSERT_EQ(records.size(), 1u);
-            EXPECT_EQ(records[0].ID, row.usageKind);
-        }
-        EXPECT_EQ(translations.load(), row.translated ? 1 : 0);
-    }
 }
+
+class DictationVoiceModes : public Dictation, public ::testing::WithParamInterface<VoiceModeRow> { };
+
+} // namespace
+
+TEST_P(DictationVoiceModes, DeliverTheFinalText)
+{
+    const VoiceModeRow &row = GetParam();
+    FakeIatServer::Script script;
+    script.onClosingFrame = { FakeIatServer::result(1, { row.words }, 2) };
+    server_->setScript(script);
+    config_.set("voiceMode", row.mode, 0);
+    config_.set("voiceTransToIndex", "", row.transTo);
+    std::atomic<int> translations { 0 };
+    translate_ = nullptr;
+    if (row.translator) {
+        translate_ = [&translations, ok = row.translationOk](const std::string &text, const std::string &from,
+                         const std::string &to, int64_t duration, const EventFn &) {
+            ++translations;
+            EXPECT_EQ(duration, 0);
+            return XunfeiHelper::Translation { ok, ok ? "[" + from + ">" + to + "]" + text : "ots net err" };
+        };
+    }
+    const std::size_t before = events_.events().size();
+    shortDictation();
+    worker_.join();
+    for (auto &t : spawned_)
+        t.join();
+    spawned_.clear();
+    auto all = events_.events();
+    std::vector<Event> fresh(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    std::vector<Event> expected { { CB_EV_XUNFEI_IAT_CONN_OK, 0, 0, "" },
+        { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, row.words } };
+    if (row.final)
+        expected.push_back(*row.final);
+    EXPECT_EQ(fresh, expected);
+    const auto records = usage();
+    if (row.usageKind == 0) {
+        EXPECT_TRUE(records.empty());
+    } else {
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].ID, row.usageKind);
+    }
+    EXPECT_EQ(translations.load(), row.translated ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DictationVoiceModes, ::testing::ValuesIn(dictationVoiceModesRows()), RowName());
 
 // A released dictation may finish while the next hold runs: that hold sets the
 // voice mode again, and the user may have changed the languages meanwhile.
@@ -715,16 +738,18 @@ TEST_F(Dictation, PeerAnsweringOnlyPingsEndsAtTheFinalResultLimit)
     EXPECT_TRUE(traced("read message error: time limit reached"));
 }
 
-TEST_F(Dictation, FinalMessageEndsTheDictationWithOrWithoutAResult)
+namespace {
+
+struct FinalMessageRow : TableRow {
+    std::vector<std::string> partials; // after the first frame
+    std::string final;
+    std::vector<Event> events; // after CB_EV_XUNFEI_IAT_CONN_OK
+};
+
+std::vector<FinalMessageRow> dictationFinalMessagesRows()
 {
-    struct Row {
-        const char *name;
-        std::vector<std::string> partials; // after the first frame
-        std::string final;
-        std::vector<Event> events; // after CB_EV_XUNFEI_IAT_CONN_OK
-    };
     const std::string bareFinal = R"({"code":0,"message":"success","sid":"iat000003","data":{"status":2}})";
-    const Row rows[] = {
+    return {
         { "with a result", { FakeIatServer::result(1, { "你好" }) }, FakeIatServer::result(2, { "。" }, 2),
             { { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, "你好" },
                 { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, "你好。" },
@@ -735,29 +760,38 @@ TEST_F(Dictation, FinalMessageEndsTheDictationWithOrWithoutAResult)
                 { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "你好" } } },
         { "without a result or any text", {}, bareFinal, { { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "" } } },
     };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.name);
-        FakeIatServer::Script script;
-        script.afterFrame[0] = row.partials;
-        script.onClosingFrame = { row.final };
-        server_->setScript(script);
-        events_.take();
-        start();
-        ASSERT_TRUE(connected());
-        EXPECT_EQ(helper_->SendPcmData(pcm(1280, 1)), std::nullopt);
-        if (!row.partials.empty()) {
-            ASSERT_TRUE(events_.waitContains(row.events.front()));
-        }
-        helper_->setClosing();
-        EXPECT_EQ(helper_->SendPcmData({}), std::nullopt);
-        ASSERT_TRUE(ended());
-        worker_.join();
-        std::vector<Event> expected { { CB_EV_XUNFEI_IAT_CONN_OK, 0, 0, "" } };
-        expected.insert(expected.end(), row.events.begin(), row.events.end());
-        EXPECT_EQ(events_.events(), expected);
-        EXPECT_EQ(codes_.items(),
-            (std::vector<int32_t> {
-                CB_EV_XUNFEI_IAT_CONN_ING, CB_EV_XUNFEI_IAT_CONN_OK, CB_EV_XUNFEI_IAT_DATA_FINISH }));
-        EXPECT_EQ(usage().size(), 1u);
-    }
 }
+
+class DictationFinalMessages : public Dictation, public ::testing::WithParamInterface<FinalMessageRow> { };
+
+} // namespace
+
+TEST_P(DictationFinalMessages, EndTheDictationWithOrWithoutAResult)
+{
+    const FinalMessageRow &row = GetParam();
+    FakeIatServer::Script script;
+    script.afterFrame[0] = row.partials;
+    script.onClosingFrame = { row.final };
+    server_->setScript(script);
+    events_.take();
+    start();
+    ASSERT_TRUE(connected());
+    EXPECT_EQ(helper_->SendPcmData(pcm(1280, 1)), std::nullopt);
+    if (!row.partials.empty()) {
+        ASSERT_TRUE(events_.waitContains(row.events.front()));
+    }
+    helper_->setClosing();
+    EXPECT_EQ(helper_->SendPcmData({}), std::nullopt);
+    ASSERT_TRUE(ended());
+    worker_.join();
+    std::vector<Event> expected { { CB_EV_XUNFEI_IAT_CONN_OK, 0, 0, "" } };
+    expected.insert(expected.end(), row.events.begin(), row.events.end());
+    EXPECT_EQ(events_.events(), expected);
+    EXPECT_EQ(codes_.items(),
+        (std::vector<int32_t> {
+            CB_EV_XUNFEI_IAT_CONN_ING, CB_EV_XUNFEI_IAT_CONN_OK, CB_EV_XUNFEI_IAT_DATA_FINISH }));
+    EXPECT_EQ(usage().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DictationFinalMessages, ::testing::ValuesIn(dictationFinalMessagesRows()), RowName());
