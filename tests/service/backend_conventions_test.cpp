@@ -80,8 +80,13 @@ TEST(ReplyDecryption, Table)
         { "27 bytes", base64Encode(std::string(27, 'n')), kKey, false, "", "message authentication failed" },
         { "8 bytes", base64Encode(std::string(8, 'n')), kKey, false, "", "ciphertext too short" },
         { "empty field", "", kKey, false, "", "ciphertext too short" },
-        { "bad base64 character", "*" + sealField(plain, kKey).substr(1), kKey, false, "",
-            "illegal base64 data" },
+        { "bad base64 character",
+            [&] {
+                std::string field = sealField(plain, kKey);
+                field[0] = '*';
+                return field;
+            }(),
+            kKey, false, "", "illegal base64 data" },
         { "wrong key", sealField(plain, kKey), kOtherKey, false, "", "message authentication failed" },
         { "short key", sealField(plain, kKey), "SHORT", false, "", "invalid key size 5" },
     };
