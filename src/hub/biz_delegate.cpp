@@ -1,5 +1,6 @@
 #include "hub/biz_delegate.h"
 
+#include "device/ble/ble_api_manager.h"
 #include "device/hid/device_key.h"
 #include "device/hid/hid_api_manager.h"
 #include "hub/actions/ai_key_action.h"
@@ -7,10 +8,10 @@
 #include "hub/actions/voice_search.h"
 #include "hub/actions/web_url.h"
 #include "hub/biz_service_link.h"
+#include "hub/ble_transport.h"
 #include "hub/default_hub_platform.h"
 #include "hub/hid_transport.h"
 #include "hub/network_cb.h"
-#include "hub/null_ble_transport.h"
 #include "platform/ocr_shortcut_switch.h"
 
 #include <pellaro/biz.h>
@@ -109,7 +110,7 @@ std::unique_ptr<BizDelegate> BizDelegate::makeInstance()
     HubDependencies deps;
     deps.service = std::make_unique<BizServiceLink>();
     deps.hid = std::make_unique<HidTransport>(*HIDApiManager::Instance());
-    deps.ble = std::make_unique<NullBleTransport>();
+    deps.ble = std::make_unique<BleTransport>(*BLEApiManager::Instance());
     deps.watcher = std::make_unique<QDeviceWatcher>();
     if (platformFactory())
         deps.platform = platformFactory()();
@@ -134,6 +135,10 @@ BizDelegate::BizDelegate(HubDependencies deps, QObject *parent)
         };
     if (!deps_.platform)
         deps_.platform = std::make_unique<DefaultHubPlatform>();
+    deps_.platform->bindRecording({
+        [this](int status) { set_record_states(static_cast<QMediaRecorder::Status>(status)); },
+        [this](const QString &time) { set_record_time(time); },
+    });
 
     // bizData carries int64_t, which on Linux is `long`, not qint64: queued
     // emissions need the name registered.

@@ -97,13 +97,16 @@ INSTANTIATE_TEST_SUITE_P(Table, AppConfigKeys,
             "https://b.example:443", 0 },
         KeyCase { "backendSign", "abcd", 0, &AppConfigValues::BackendSign, nullptr, "abcd", 0 },
         KeyCase { "replyKey", "K", 0, &AppConfigValues::ReplyKey, nullptr, "K", 0 },
-        KeyCase { "partnerKey", "P", 0, &AppConfigValues::PartnerKey, nullptr, "P", 0 },
         KeyCase { "machineId", "007", 0, &AppConfigValues::MachineId, nullptr, "007", 0 },
         KeyCase { "probeHost", "localhost", 0, &AppConfigValues::ProbeHost, nullptr, "localhost", 0 },
         KeyCase { "caBundle", "/tmp/ca.pem", 0, &AppConfigValues::CaBundle, nullptr, "/tmp/ca.pem", 0 },
         KeyCase { "netConnectTimeoutMs", "5", 700, nullptr, &AppConfigValues::NetConnectTimeoutMs, "", 700 },
         KeyCase { "netTimeoutMs", "", 900, nullptr, &AppConfigValues::NetTimeoutMs, "", 900 },
-        KeyCase { "iatFinalTimeoutMs", "", 800, nullptr, &AppConfigValues::IatFinalTimeoutMs, "", 800 }),
+        KeyCase {
+            "downloadStallTimeoutMs", "", 1000, nullptr, &AppConfigValues::DownloadStallTimeoutMs, "", 1000 },
+        KeyCase { "iatFinalTimeoutMs", "", 800, nullptr, &AppConfigValues::IatFinalTimeoutMs, "", 800 },
+        KeyCase { "ocrHost", "127.0.0.1:8443", 0, &AppConfigValues::OcrHost, nullptr, "127.0.0.1:8443", 0 },
+        KeyCase { "otsHost", "localhost", 0, &AppConfigValues::OtsHost, nullptr, "localhost", 0 }),
     [](const ::testing::TestParamInfo<KeyCase> &row) { return std::string(row.param.key); });
 
 TEST(AppConfig, VoiceModeSetsBothModeFields)

@@ -535,7 +535,6 @@ TEST(DeviceInfoEndToEnd, NewSerialBringsTheCredentialsAndNoSecretIsTraced)
 // prints lands on the real standard output, which is read back here.
 TEST(DeviceInfoEndToEnd, NothingSecretReachesTheRealStandardOutput)
 {
-    const std::string partnerKey = "pk-5f3e9a1c77d2";
     trace::setSink({});
     FakeBackend backend;
     backend.setDefault({ 200,
@@ -551,7 +550,6 @@ TEST(DeviceInfoEndToEnd, NothingSecretReachesTheRealStandardOutput)
     BizSetConfig("backendBaseUrl", backend.baseUrl().c_str(), 0);
     BizSetConfig("backendSign", kSign.c_str(), 0);
     BizSetConfig("replyKey", kKey.c_str(), 0);
-    BizSetConfig("partnerKey", partnerKey.c_str(), 0);
     BizSetConfig("machineId", "007", 0);
     BizRegCallback(onEvent);
     const unsigned char serial[64] = { 0x0A, 0x05, 0xFC, 0x01, 0xAB, 0x0C };
@@ -571,7 +569,7 @@ TEST(DeviceInfoEndToEnd, NothingSecretReachesTheRealStandardOutput)
         << out;
     // ... and none of them carries a secret.
     const std::vector<std::string> secrets
-        = { kKey, kSign, partnerKey, "tok-42", "13800000000", "cred-", backend.baseUrl(), "127.0.0.1" };
+        = { kKey, kSign, "tok-42", "13800000000", "cred-", backend.baseUrl(), "127.0.0.1" };
     for (const auto &secret : secrets)
         EXPECT_EQ(out.find(secret), std::string::npos) << secret << " in:\n" << out;
 }

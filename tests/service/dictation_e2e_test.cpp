@@ -4,6 +4,7 @@
 #include "ca_file.h"
 #include "device/msbc_frame_decoder.h"
 #include "device_harness.h"
+#include "fake_cloud_http.h"
 #include "fake_iat_server.h"
 #include "libsbc_codec.h"
 #include "table.h"
@@ -16,6 +17,7 @@
 
 using namespace pellaro;
 using namespace pellaro::test;
+using fakes::FakeCloudHttp;
 using fakes::FakeIatServer;
 using fakes::TestCa;
 
@@ -120,6 +122,25 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return recorder().count(finalEvent) == 1; }));
     }
 
+    // Translation mode with the local translation service behind it.
+    std::unique_ptr<FakeCloudHttp> translationService()
+    {
+        auto ots = std::make_unique<FakeCloudHttp>(FakeCloudHttp::Kind::Translation, ca_.ca().serverCertPem(),
+            ca_.ca().serverKeyPem(), "ots-key", "ots-secret");
+        CloudCredentials c = Service::current()->identity().credentials();
+        c.ots_appId = "ots-app";
+        c.ots_Secret = "ots-secret";
+        Service::current()->identity().setCredentials(c);
+        BizSetConfig("otsHost", ots->host().c_str(), 0);
+        BizSetConfig("netTimeoutMs", "", 2000);
+        BizSetConfig("languageList",
+            R"([{"attach":"mandarin","code":"en_us","name":"English","transCode":"en"},)"
+            R"({"attach":"mandarin","code":"zh_cn","name":"Chinese","transCode":"cn"}])",
+            0);
+        BizSetConfig("voiceTransToIndex", "", 1);
+        return ots;
+    }
+
     CaFile ca_ { "e2e" };
     std::unique_ptr<TraceCapture> traces_;
     std::unique_ptr<FakeIatServer> server_;
@@ -180,6 +201,37 @@ TEST_F(DictationEndToEnd, SearchModeEndsAsASearchQuery)
     EXPECT_EQ(recorder().eventsOf(CB_EV_VOICE_SEARCH),
         (std::vector<Event> { { CB_EV_VOICE_SEARCH, 0, 0, kFinalText } }));
     EXPECT_EQ(recorder().count(CB_EV_XUNFEI_IAT_DATA_FINISH), 0u);
+}
+
+TEST_F(DictationEndToEnd, TranslationModeEndsInTheTranslation)
+{
+    const auto ots = translationService();
+    speak(0x23, 0x24, CB_EV_XUNFEI_IAT_OTS_FINISH);
+
+    EXPECT_EQ(recorder().eventsOf(CB_EV_XUNFEI_IAT_OTS_FINISH),
+        (std::vector<Event> { { CB_EV_XUNFEI_IAT_OTS_FINISH, 0, 0, "[en>cn]" + kFinalText } }));
+    EXPECT_EQ(recorder().count(CB_EV_XUNFEI_IAT_DATA_FINISH), 0u);
+    EXPECT_EQ(recorder().count(CB_EV_ERRROR), 0u);
+    const auto requests = ots->requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].signatureOk) << requests[0].signatureProblem;
+    EXPECT_EQ(requests[0].text, kFinalText);
+}
+
+TEST_F(DictationEndToEnd, FailedTranslationTypesNothingAndSaysWhy)
+{
+    const auto ots = translationService();
+    ots->script({ 200, FakeCloudHttp::translationReply("", 10105, "illegal access") });
+    speak(0x23, 0x24, CB_EV_XUNFEI_IAT_OTS_FINISH);
+    ASSERT_TRUE(waitUntil([] { return recorder().count(CB_EV_ERRROR) == 1; }));
+
+    std::vector<Event> ending;
+    for (const auto &e : recorder().take())
+        if (e.event == CB_EV_XUNFEI_IAT_OTS_FINISH || e.event == CB_EV_ERRROR)
+            ending.push_back(e);
+    EXPECT_THAT(ending,
+        ::testing::ElementsAre(Event { CB_EV_XUNFEI_IAT_OTS_FINISH, 0, 0, "" },
+            Event { CB_EV_ERRROR, 0, 0, R"({"errorcode":-1000,"target":"ots"})" }));
 }
 
 enum class Failure { RefusedHandshake, UntrustedCertificate, StalledHandshake };

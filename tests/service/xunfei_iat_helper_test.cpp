@@ -355,10 +355,13 @@ struct VoiceModeRow : TableRow {
     int usageKind; // 0: none
     bool translated;
     bool translationOk = true;
+    bool explained = false; // the translator told the failure itself
+    std::optional<Event> then = std::nullopt; // after the final event
 };
 
 std::vector<VoiceModeRow> dictationVoiceModesRows()
 {
+    const Event otsError { CB_EV_ERRROR, 0, 0, R"({"errorcode":-1000,"target":"ots"})" };
     return {
         { "typing", "typing", "你好", 2, false, Event { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "你好" }, 1,
             false },
@@ -371,7 +374,9 @@ std::vector<VoiceModeRow> dictationVoiceModesRows()
             true },
         { "trans empty", "trans", " ", 2, true, Event { CB_EV_XUNFEI_IAT_OTS_FINISH, 0, 0, "" }, 0, false },
         { "trans failed", "trans", "你好", 2, true, Event { CB_EV_XUNFEI_IAT_OTS_FINISH, 0, 0, "" }, 0, true,
-            false },
+            false, false, otsError },
+        { "trans refused, told by the translator", "trans", "你好", 2, true,
+            Event { CB_EV_XUNFEI_IAT_OTS_FINISH, 0, 0, "" }, 0, true, false, true },
         { "trans without client", "trans", "你好", 2, false, Event { CB_EV_XUNFEI_IAT_OTS_FINISH, 0, 0, "" },
             0, false },
         { "trans target outside", "trans", "你好", 9, true, Event { CB_EV_XUNFEI_IAT_OTS_FINISH, 0, 0, "" },
@@ -395,12 +400,14 @@ TEST_P(DictationVoiceModes, DeliverTheFinalText)
     std::atomic<int> translations { 0 };
     translate_ = nullptr;
     if (row.translator) {
-        translate_ = [&translations, ok = row.translationOk](const std::string &text, const std::string &from,
-                         const std::string &to, int64_t duration, const EventFn &) {
-            ++translations;
-            EXPECT_EQ(duration, 0);
-            return XunfeiHelper::Translation { ok, ok ? "[" + from + ">" + to + "]" + text : "ots net err" };
-        };
+        translate_
+            = [&translations, ok = row.translationOk, explained = row.explained](const std::string &text,
+                  const std::string &from, const std::string &to, int64_t duration, const EventFn &) {
+                  ++translations;
+                  EXPECT_EQ(duration, 0);
+                  return XunfeiHelper::Translation { ok,
+                      ok ? "[" + from + ">" + to + "]" + text : "ots net err", explained };
+              };
     }
     const std::size_t before = events_.events().size();
     shortDictation();
@@ -414,6 +421,8 @@ TEST_P(DictationVoiceModes, DeliverTheFinalText)
         { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, row.words } };
     if (row.final)
         expected.push_back(*row.final);
+    if (row.then)
+        expected.push_back(*row.then);
     EXPECT_EQ(fresh, expected);
     const auto records = usage();
     if (row.usageKind == 0) {

@@ -37,14 +37,16 @@ inline constexpr char mouseDpiLevel[] = "mouseDpiLevel";
 inline constexpr char backendBaseUrl[] = "backendBaseUrl";
 inline constexpr char backendSign[] = "backendSign";
 inline constexpr char replyKey[] = "replyKey";
-inline constexpr char partnerKey[] = "partnerKey";
 inline constexpr char machineId[] = "machineId";
 inline constexpr char probeHost[] = "probeHost";
 inline constexpr char caBundle[] = "caBundle";
 inline constexpr char netConnectTimeoutMs[] = "netConnectTimeoutMs";
 inline constexpr char netTimeoutMs[] = "netTimeoutMs";
+inline constexpr char downloadStallTimeoutMs[] = "downloadStallTimeoutMs";
 inline constexpr char iatHost[] = "iatHost";
 inline constexpr char iatNicheHost[] = "iatNicheHost";
+inline constexpr char ocrHost[] = "ocrHost";
+inline constexpr char otsHost[] = "otsHost";
 inline constexpr char iatPort[] = "iatPort";
 inline constexpr char iatFinalTimeoutMs[] = "iatFinalTimeoutMs";
 
@@ -71,14 +73,16 @@ inline constexpr std::string_view all[] = {
     backendBaseUrl,
     backendSign,
     replyKey,
-    partnerKey,
     machineId,
     probeHost,
     caBundle,
     netConnectTimeoutMs,
     netTimeoutMs,
+    downloadStallTimeoutMs,
     iatHost,
     iatNicheHost,
+    ocrHost,
+    otsHost,
     iatPort,
     iatFinalTimeoutMs,
 };

@@ -11,6 +11,8 @@ namespace pellaro {
 namespace {
 
 constexpr const char *kFormat = "audio/L16;rate=16000";
+// The error event of a dictation whose translation failed.
+constexpr std::string_view kTranslationFailed = R"({"errorcode":-1000,"target":"ots"})";
 
 nlohmann::json dataObject(int status, std::span<const uint8_t> audio)
 {
@@ -238,8 +240,11 @@ void XunfeiHelper::deliver(std::string finalText, int64_t duration)
                   const Translation result = translate(text, source, target, duration, cb);
                   if (!result.ok)
                       trace::line("otsTrans failed: " + result.text);
-                  // A failure's text would be pasted as if the user had said it.
+                  // A failure's text would be pasted as if the user had said it:
+                  // nothing is typed, and the error event explains why.
                   cb(CB_EV_XUNFEI_IAT_OTS_FINISH, 0, 0, result.ok ? result.text : std::string());
+                  if (!result.ok && !result.explained)
+                      cb(CB_EV_ERRROR, 0, 0, kTranslationFailed);
               });
         if (!started)
             trace::line("otsTrans: the library is stopping");

@@ -37,6 +37,8 @@ const KeyEntry kKeys[] = {
     { name::voicePunctuationSwitch, Kind::Text, &AppConfigValues::VoicePunctuationSwitch, nullptr },
     { name::iatHost, Kind::Text, &AppConfigValues::IatHost, nullptr },
     { name::iatNicheHost, Kind::Text, &AppConfigValues::IatNicheHost, nullptr },
+    { name::ocrHost, Kind::Text, &AppConfigValues::OcrHost, nullptr },
+    { name::otsHost, Kind::Text, &AppConfigValues::OtsHost, nullptr },
     { name::iatPort, Kind::Number, nullptr, &AppConfigValues::IatPort },
     { name::iatFinalTimeoutMs, Kind::Number, nullptr, &AppConfigValues::IatFinalTimeoutMs },
     { name::languageList, Kind::LanguageList, nullptr, nullptr },
@@ -51,12 +53,12 @@ const KeyEntry kKeys[] = {
     { name::backendBaseUrl, Kind::Text, &AppConfigValues::BackendBaseUrl, nullptr, true },
     { name::backendSign, Kind::Text, &AppConfigValues::BackendSign, nullptr, true },
     { name::replyKey, Kind::Text, &AppConfigValues::ReplyKey, nullptr, true },
-    { name::partnerKey, Kind::Text, &AppConfigValues::PartnerKey, nullptr, true },
     { name::machineId, Kind::Text, &AppConfigValues::MachineId, nullptr, true },
     { name::probeHost, Kind::Text, &AppConfigValues::ProbeHost, nullptr, true },
     { name::caBundle, Kind::Text, &AppConfigValues::CaBundle, nullptr, true },
     { name::netConnectTimeoutMs, Kind::Number, nullptr, &AppConfigValues::NetConnectTimeoutMs },
     { name::netTimeoutMs, Kind::Number, nullptr, &AppConfigValues::NetTimeoutMs },
+    { name::downloadStallTimeoutMs, Kind::Number, nullptr, &AppConfigValues::DownloadStallTimeoutMs },
 };
 
 const KeyEntry *findKey(std::string_view key)
@@ -90,12 +92,13 @@ AppConfig::AppConfig(bool debug)
     values_.BackendBaseUrl = defaults::kBackendBaseUrl;
     values_.BackendSign = defaults::kBackendSign;
     values_.ReplyKey = defaults::kReplyKey;
-    values_.PartnerKey = defaults::kPartnerKey;
     values_.MachineId = defaults::kMachineId;
     values_.ProbeHost = defaults::kProbeHost;
     values_.CaBundle = defaults::kCaBundle;
     values_.IatHost = PELLARO_DEFAULT_IAT_HOST;
     values_.IatNicheHost = PELLARO_DEFAULT_IAT_NICHE_HOST;
+    values_.OcrHost = PELLARO_DEFAULT_OCR_HOST;
+    values_.OtsHost = PELLARO_DEFAULT_OTS_HOST;
     warnAboutPlainHttp(values_.BackendBaseUrl);
 }
 
@@ -245,12 +248,12 @@ BackendSettings AppConfig::backend() const
     s.baseUrl = values_.BackendBaseUrl;
     s.sign = values_.BackendSign;
     s.replyKey = values_.ReplyKey;
-    s.partnerKey = values_.PartnerKey;
     s.machineId = values_.MachineId;
     s.probeHost = values_.ProbeHost;
     s.caBundle = values_.CaBundle;
     s.connectTimeout = positive(values_.NetConnectTimeoutMs, defaults::kNetConnectTimeoutMs);
     s.totalTimeout = positive(values_.NetTimeoutMs, defaults::kNetTimeoutMs);
+    s.downloadStallTimeout = positive(values_.DownloadStallTimeoutMs, defaults::kDownloadStallTimeoutMs);
     s.debug = values_.Debug;
     return s;
 }

@@ -1,5 +1,6 @@
 #include "core/service.h"
 
+#include "cloud/ots_client.h"
 #include "cloud/xunfei_iat_helper.h"
 #include "core/trace.h"
 
@@ -32,7 +33,19 @@ Service::Service(bool debug)
         ctx.cb = std::move(cb);
         ctx.usage = &aiUseCount_.ch_ai_use_msg;
         ctx.spawn = [this](std::function<void()> fn) { return workers_.spawn(std::move(fn)); };
-        // ctx.translate stays empty until the translation client exists.
+        ctx.translate = [this](const std::string &text, const std::string &from, const std::string &to,
+                            int64_t duration, const EventFn &events) {
+            const ots::Outcome outcome = ots::translate(
+                ots::Context::of(*this), text, CB_EV_XUNFEI_IAT_OTS_FINISH, from, to, duration);
+            XunfeiHelper::Translation result;
+            result.ok = outcome.kind == ots::Outcome::Translated;
+            result.text = outcome.text;
+            if (outcome.kind == ots::Outcome::NoCoins) {
+                events(CB_EV_COIN_NOT_ENOUGH, 0, 0, "");
+                result.explained = true;
+            }
+            return result;
+        };
         return std::make_shared<XunfeiHelper>(std::move(ctx));
     });
 }
