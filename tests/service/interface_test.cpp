@@ -2,6 +2,8 @@
 #include <pellaro/biz.h>
 
 #include "backend/ai_use_count.h"
+#include "backend/identity_store.h"
+#include "backend/net_helper.h"
 #include "backend/usage_message.h"
 #include "core/service.h"
 #include "core/trace.h"
@@ -12,6 +14,7 @@
 #include "wait.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
@@ -244,27 +247,45 @@ TEST(UsageRecords, OnlyVisitAppWithIntegerMembersMakesAMessage)
 
 TEST_F(Interface, UsageRecordsReachTheUsageQueue)
 {
-    pellaro::test::Log<pellaro::ChanMsg> taken;
-    pellaro::Service::current()->aiUseCount().setConsumer(
-        [&](pellaro::ChanMsg msg) { taken.add(std::move(msg)); });
-    // Ten times what the queue holds: the worker takes them as they come, so
-    // the caller is never held for long.
-    constexpr int kRecords = 100;
-    BizUseInc("other", R"({"appID":1})"); // not a usage record
+    // A library whose usage worker submits every 20 ms, to a backend that is
+    // this test: each accepted submission carries the records since the last.
+    BizFree();
+    pellaro::test::Log<std::string> bodies;
+    ASSERT_TRUE(pellaro::Service::startLibrary(false, [&](pellaro::Service &s) {
+        s.aiUseCount().setPeriods({ 1h, 20ms });
+        auto &hooks = s.aiUseCount().hooks();
+        hooks.identity = [] { return pellaro::BackendIdentity { "01AB0C", "tok" }; };
+        hooks.networkUp = [] { return false; };
+        hooks.post = [&](const std::string &body) {
+            bodies.add(body);
+            return pellaro::NetReply { R"({"errorcode":0,"goldCoin":1,"silverCoin":1})", {} };
+        };
+    }));
+    // Twice what the queue holds: the worker takes them as they come.
+    constexpr int kRecords = 2 * static_cast<int>(pellaro::AiUseCount::kQueueSize);
+    BizUseInc("open_app", R"({"appID":100})"); // not a usage record
     for (int i = 0; i < kRecords; ++i)
         BizUseInc(
             "visit_app", (R"({"appID":)" + std::to_string(i) + R"(,"appSource":2,"duration":3})").c_str());
-    ASSERT_TRUE(taken.waitFor([](const auto &all) { return all.size() >= kRecords; }, 5s));
-    BizFree(); // the worker has ended: nothing more can arrive
-    const auto all = taken.items();
-    ASSERT_EQ(all.size(), static_cast<std::size_t>(kRecords));
-    for (int i = 0; i < kRecords; ++i) {
-        const auto &msg = all[static_cast<std::size_t>(i)];
-        EXPECT_EQ(msg.ID, 6);
-        EXPECT_EQ(msg.AUData.Vai.AppID, i) << "in the order they were made";
-        EXPECT_EQ(msg.AUData.Vai.AppSource, 2);
-        EXPECT_EQ(msg.AUData.Vai.Duration, 3);
-    }
+
+    std::vector<nlohmann::json> visited;
+    const auto collect = [&](const std::vector<std::string> &all) {
+        visited.clear();
+        for (const auto &body : all) {
+            const auto doc = nlohmann::json::parse(body);
+            for (const auto &item : doc.at("visitAppList"))
+                visited.push_back(item);
+        }
+        return visited.size() >= static_cast<std::size_t>(kRecords);
+    };
+    ASSERT_TRUE(bodies.waitFor(collect, 5s)) << visited.size() << " records arrived";
+    BizFree(); // the worker has ended: nothing more arrives
+    collect(bodies.items());
+    ASSERT_EQ(visited.size(), static_cast<std::size_t>(kRecords));
+    for (int i = 0; i < kRecords; ++i)
+        EXPECT_EQ(visited[static_cast<std::size_t>(i)],
+            nlohmann::json::parse(R"({"appID":)" + std::to_string(i) + R"(,"appSource":2,"duration":3})"))
+            << "whole and in the order they were made";
 }
 
 TEST(Lifecycle, CallsBeforeInitAndAfterFreeAreHarmless)
@@ -330,13 +351,14 @@ TEST(Lifecycle, FreeWaitsForAWorkerOnlyUpToItsBound)
 {
     BizInit(0);
     auto service = pellaro::Service::current();
-    std::atomic<bool> release { false };
-    ASSERT_TRUE(service->spawn([&] {
-        while (!release)
+    // Shared with the worker, which may look at it once more after the test returned.
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(service->spawn([release] {
+        while (!*release)
             std::this_thread::sleep_for(5ms);
     }));
     ASSERT_FALSE(service->stop(200ms)) << "a stuck worker is reported, not waited for forever";
-    release = true;
+    *release = true;
     BizFree();
 }
 

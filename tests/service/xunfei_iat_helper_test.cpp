@@ -277,6 +277,21 @@ TEST_F(Dictation, TypingFromFirstFrameToFinalText)
     EXPECT_EQ(records[0].AUData.Duration, 0);
 }
 
+// A usage counter held in a submission leaves its queue full: the dictation
+// still ends with its text, and its record is dropped after a bounded wait.
+TEST_F(Dictation, FullUsageQueueDropsTheRecordAfterABoundedWait)
+{
+    FakeIatServer::Script script;
+    script.onClosingFrame = { FakeIatServer::result(1, { "x" }, 2) };
+    server_->setScript(script);
+    for (std::size_t i = 0; i < usage_.capacity(); ++i)
+        ASSERT_TRUE(usage_.tryPush(ChanMsg {}));
+    shortDictation();
+    EXPECT_EQ(events_.events().back(), (Event { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "x" }));
+    EXPECT_TRUE(traced("usage: the queue stayed full"));
+    EXPECT_EQ(usage().size(), usage_.capacity());
+}
+
 namespace {
 
 struct LanguageRow : TableRow {

@@ -1,5 +1,6 @@
 #include "backend/routes.h"
 
+#include "backend/account_requests.h"
 #include "backend/generic_post.h"
 #include "backend/list_requests.h"
 #include "backend/partner_link.h"
@@ -14,6 +15,7 @@ void registerBackendRoutes(RequestRouter &router)
     registerListRoutes(router);
     registerPartnerLinkRoutes(router);
     registerUpdateRoutes(router);
+    registerAccountRoutes(router);
 }
 
 } // namespace pellaro

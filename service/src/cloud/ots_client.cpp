@@ -175,7 +175,9 @@ Outcome translate(const Context &ctx, std::string_view text, int64_t event, std:
         msg.ID = kind;
         if (kind == 2)
             msg.AUData.Duration = duration;
-        ctx.usage->push(std::move(msg));
+        // A usage counter stuck in a submission must not hold the translation.
+        if (!ctx.usage->pushFor(std::move(msg), AiUseCount::kWorkerWait) && !ctx.usage->closed())
+            trace::line("usage: the queue stayed full; a use was dropped");
     }
     return { Outcome::Translated, std::move(dst) };
 }

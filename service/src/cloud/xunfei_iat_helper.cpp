@@ -204,7 +204,9 @@ void XunfeiHelper::queueUsage(int kind, int64_t duration)
     ChanMsg msg;
     msg.ID = kind;
     msg.AUData.Duration = duration;
-    ctx_.usage->push(std::move(msg));
+    // A usage counter stuck in a submission must not hold the dictation.
+    if (!ctx_.usage->pushFor(std::move(msg), AiUseCount::kWorkerWait) && !ctx_.usage->closed())
+        trace::line("usage: the queue stayed full; a use was dropped");
 }
 
 void XunfeiHelper::deliver(std::string finalText, int64_t duration)

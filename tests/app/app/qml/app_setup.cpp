@@ -16,6 +16,18 @@ AppSetup::AppSetup()
 {
 }
 
+namespace {
+
+template <typename T> void registerShared(const char *uri, const char *name, T *object)
+{
+    qmlRegisterSingletonType<T>(uri, 1, 0, name, [object](QQmlEngine *, QJSEngine *) -> QObject * {
+        QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+        return object;
+    });
+}
+
+} // namespace
+
 void AppSetup::applicationAvailable()
 {
     QString artefacts = qEnvironmentVariable("PELLARO_ARTEFACT_DIR");
@@ -23,7 +35,10 @@ void AppSetup::applicationAvailable()
         artefacts = QDir::temp().filePath(QStringLiteral("pellaro-artefacts"));
     QDir().mkpath(artefacts);
     m_harness = std::make_unique<AppHarness>(m_locale, artefacts);
+    m_harness->recordMessages();
     m_appInfo = std::make_unique<FakeAppInfo>(m_locale);
+    // The settings file holds the locale the run is in.
+    m_settings.locale = m_locale;
 
     // Every locale has a file, as in the program: the UI's own texts are
     // Chinese, the kit's are English.
@@ -35,13 +50,13 @@ void AppSetup::applicationAvailable()
     Kit::install();
     using Slot = TobrinPlugin::Slot;
     const char *uri = TobrinPlugin::uri;
+    // Every test file has an engine of its own, and each sees the same fakes
+    // (an instance registered up front would serve the first engine only).
+    TobrinPlugin::provide(Slot::AppInfo, [this, uri] { registerShared(uri, "AppInfo", m_appInfo.get()); });
     TobrinPlugin::provide(
-        Slot::AppInfo, [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "AppInfo", m_appInfo.get()); });
-    TobrinPlugin::provide(Slot::SettingsHelper,
-        [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "SettingsHelper", &m_settings); });
+        Slot::SettingsHelper, [this, uri] { registerShared(uri, "SettingsHelper", &m_settings); });
     TobrinPlugin::provide(Slot::NetworkCB, [uri] { qmlRegisterType<FakeNetworkCB>(uri, 1, 0, "NetworkCB"); });
-    TobrinPlugin::provide(
-        Slot::BizDelegate, [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "BizDelegate", &m_hub); });
+    TobrinPlugin::provide(Slot::BizDelegate, [this, uri] { registerShared(uri, "BizDelegate", &m_hub); });
     TobrinPlugin::registerTypes();
 }
 

@@ -2,11 +2,14 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 // Stands in for the per-request callback object: an id and the reply signals.
 class FakeNetworkCB : public QObject {
     Q_OBJECT
     Q_PROPERTY(int id MEMBER m_id CONSTANT)
+    Q_PROPERTY(QVariant attach MEMBER attach NOTIFY attachChanged)
+    Q_PROPERTY(int attachNumb MEMBER attachNumb NOTIFY attachNumbChanged)
 public:
     explicit FakeNetworkCB(QObject *parent = nullptr)
         : QObject(parent)
@@ -14,7 +17,12 @@ public:
     {
     }
 
+    QVariant attach;
+    int attachNumb = 0;
+
 signals:
+    void attachChanged();
+    void attachNumbChanged();
     void success(QString text);
     void error(QString text);
     void downloading(int percent);
