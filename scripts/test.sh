@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs every dependency, builds everything and runs every test:
+# Installs every dependency, checks the formatting, builds everything and runs
+# every test:
 #   1. the whole project (service library, application, tests, benchmarks), ctest;
-#   2. the service library alone (cmake -S service), then with its tests again
+#   2. the service library alone (cmake -S service, Release, every header on
+#      its own), then with its tests again
 #      under AddressSanitizer and UndefinedBehaviorSanitizer, ctest;
 #   3. the hub's tests (events from many threads, shutdown races) under
 #      ASan + UBSan and under ThreadSanitizer.
@@ -11,13 +13,16 @@ jobs="$(nproc)"
 
 bash "$root/scripts/install-deps.sh"
 
+echo "== formatting: every tracked C++ file against the committed .clang-format"
+bash "$root/scripts/check-format.sh"
+
 echo "== build and test: whole project"
 PELLARO_BUILD_DIR="$root/build" bash "$root/scripts/build.sh"
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs" --timeout 600
 
-echo "== build: the service library on its own (cmake -S service)"
-cmake -S "$root/service" -B "$root/build-service" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$root/build-service" --parallel "$jobs" --target pellaro_service
+echo "== build: the service library on its own (cmake -S service), Release, warnings as errors"
+cmake -S "$root/service" -B "$root/build-service" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELLARO_WERROR=ON
+cmake --build "$root/build-service" --parallel "$jobs" --target pellaro_service pellaro_service_header_check
 
 echo "== build and test: service library under ASan + UBSan"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -1,6 +1,7 @@
 #include "core/settings_helper.h"
 
 #include <pellaro/biz.h>
+#include <pellaro/config_keys.h>
 
 #include "core/auto_start_entry.h"
 
@@ -16,25 +17,34 @@
 
 namespace {
 
+namespace config_key = pellaro::config_key;
+
+QString keyName(const char *key)
+{
+    return QString::fromLatin1(key);
+}
+
+// The settings keys.  Those the library knows are spelt once, in
+// pellaro/config_keys.h; the others it ignores when they are pushed.
 const QString kDarkMode = QStringLiteral("darkMode");
-const QString kLocale = QStringLiteral("locale");
-const QString kVoiceMode = QStringLiteral("voiceMode");
-const QString kVoicePunctuationSwitch = QStringLiteral("voicePunctuationSwitch");
+const QString kLocale = keyName(config_key::locale);
+const QString kVoiceMode = keyName(config_key::voiceMode);
+const QString kVoicePunctuationSwitch = keyName(config_key::voicePunctuationSwitch);
 const QString kVoiceTransCodeTo = QStringLiteral("voiceTransCodeTo");
-const QString kVoiceSearchIndex = QStringLiteral("voiceSearchIndex");
-const QString kHuaCiTransSwitch = QStringLiteral("huaCiTransSwitch");
+const QString kVoiceSearchIndex = keyName(config_key::voiceSearchIndex);
+const QString kHuaCiTransSwitch = keyName(config_key::huaCiTransSwitch);
 const QString kAiKeyTypeIndex = QStringLiteral("aiKeyTypeIndex");
 const QString kAiKeyOneUrlIndex = QStringLiteral("aiKeyOneUrlIndex");
 const QString kAiKeyOneUrlObj = QStringLiteral("aiKeyOneUrlObj");
 const QString kAiKeyOneAppIndex = QStringLiteral("aiKeyOneAppIndex");
 const QString kAiKeyOneAppObj = QStringLiteral("aiKeyOneAppObj");
 const QString kOcrHotkey = QStringLiteral("ocrHotkey");
-const QString kVoiceLangIndex = QStringLiteral("voiceLangIndex");
-const QString kVoiceTransToIndex = QStringLiteral("voiceTransToIndex");
-const QString kHuaCiTransCodeFromIndex = QStringLiteral("huaCiTransCodeFromIndex");
-const QString kHuaCiTransCodeToIndex = QStringLiteral("huaCiTransCodeToIndex");
-const QString kOcrTransCodeFromIndex = QStringLiteral("ocrTransCodeFromIndex");
-const QString kOcrTransCodeToIndex = QStringLiteral("ocrTransCodeToIndex");
+const QString kVoiceLangIndex = keyName(config_key::voiceLangIndex);
+const QString kVoiceTransToIndex = keyName(config_key::voiceTransToIndex);
+const QString kHuaCiTransCodeFromIndex = keyName(config_key::huaCiTransCodeFromIndex);
+const QString kHuaCiTransCodeToIndex = keyName(config_key::huaCiTransCodeToIndex);
+const QString kOcrTransCodeFromIndex = keyName(config_key::ocrTransCodeFromIndex);
+const QString kOcrTransCodeToIndex = keyName(config_key::ocrTransCodeToIndex);
 
 struct Setting {
     const QString &key;
@@ -111,7 +121,7 @@ void SettingsHelper::init(std::span<char *const> argv)
     // yet, and a recording into a missing folder would be lost.
     QDir().mkpath(getWavFilesPath());
 
-    setConfig(QStringLiteral("appDataPath"), appDataPath_, 1);
+    setConfig(keyName(config_key::appDataPath), appDataPath_, 1);
     getVoiceMode();
     getVoiceLangIndex();
     getVoicePunctuationSwitch();
@@ -205,12 +215,12 @@ QString SettingsHelper::resolutionText(const QSizeF &logicalSize, qreal devicePi
 
 void SettingsHelper::setCoin(int g, int s)
 {
-    setConfig(QStringLiteral("goldCoin"), QString(), g);
-    setConfig(QStringLiteral("silverCoin"), QString(), s);
+    setConfig(keyName(config_key::goldCoin), QString(), g);
+    setConfig(keyName(config_key::silverCoin), QString(), s);
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return;
-    setConfig(QStringLiteral("resolution"),
+    setConfig(keyName(config_key::resolution),
         resolutionText(screen->geometry().size(), screen->devicePixelRatio()), 0);
 }
 

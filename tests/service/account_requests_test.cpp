@@ -51,7 +51,7 @@ void onReply(int event, int64_t msg1, int64_t msg2, char *data)
 
 std::string sealed(std::string_view plain)
 {
-    return "\"" + sealField(plain, kKey) + "\"";
+    return std::string("\"").append(sealField(plain, kKey)).append("\"");
 }
 
 std::string envelope(int code, const std::string &label)
@@ -136,8 +136,15 @@ TEST_P(AccountSuccess, SendsItsBodyAndDeliversItsEvent)
 const std::string kIdentity = R"({"deviceID":"01AB0C","userToken":"tok-0"})";
 const std::string kIdentityHead = R"({"deviceID":"01AB0C","userToken":"tok-0",)";
 
-INSTANTIATE_TEST_SUITE_P(Account, AccountSuccess,
-    ::testing::Values(
+// GCC 12 at -O3 reports a -Wmaybe-uninitialized false positive in the
+// clean-up path of this list's construction; only here.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+std::vector<SuccessRow> successRows()
+{
+    return {
         SuccessRow { "Registration", CB_EV_USER_REG_POST, "ignored",
             R"({"userName":"amy","password":)" + kPasswordJson + R"(,"phoneNo":)" + kPhoneJson + "}",
             R"({"errorcode":0,"userToken":"tok-reg"})", "/api/register_userInfo",
@@ -196,7 +203,14 @@ INSTANTIATE_TEST_SUITE_P(Account, AccountSuccess,
             { CB_EV_SMS_IMAGE_CAPTCHA_GET, 0, 7, "not JSON" }, kToken },
         SuccessRow { "SmsCode", CB_EV_SEND_SMS_POST, kPhone, "ab\"c\\", R"({"errorcode":-3})",
             "/api/send_smsCode", kIdentityHead + R"("phoneNo":)" + kPhoneJson + R"(,"code":"ab\"c\\"})",
-            { CB_EV_SEND_SMS_POST, 0, 7, R"({"errorcode":-3})" }, kToken }),
+            { CB_EV_SEND_SMS_POST, 0, 7, R"({"errorcode":-3})" }, kToken },
+    };
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Account, AccountSuccess, ::testing::ValuesIn(successRows()),
     [](const auto &rowInfo) { return std::string(rowInfo.param.name); });
 
 // ---- Each failure row: its status, its envelope, and the token after it. ----

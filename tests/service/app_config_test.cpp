@@ -3,6 +3,9 @@
 
 #include "trace_capture.h"
 
+#include <pellaro/config_keys.h>
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -270,4 +273,22 @@ TEST(AppConfig, ConcurrentWritersAndReadersSeeWholeValues)
     }
     for (auto &t : threads)
         t.join();
+}
+
+// One list of key names for the library and the application: the record knows
+// exactly the keys of pellaro/config_keys.h, each once, and each changes it.
+TEST(AppConfig, KnowsExactlyTheSharedKeyNames)
+{
+    const std::vector<std::string_view> shared(
+        std::begin(pellaro::config_key::all), std::end(pellaro::config_key::all));
+    EXPECT_THAT(AppConfig::knownKeys(), ::testing::UnorderedElementsAreArray(shared));
+    for (const std::string_view key : shared) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(std::count(shared.begin(), shared.end(), key), 1);
+        TraceCapture capture;
+        AppConfig loud(true);
+        loud.set(key, "[]", 1);
+        for (const auto &line : capture.lines())
+            EXPECT_FALSE(line.starts_with("warring :")) << line;
+    }
 }

@@ -327,7 +327,9 @@ TEST_F(AudioPath, StopCancelsAConnectionStillWaitingForItsResult)
     EXPECT_FALSE(first->cancelled());
     BizFree();
     EXPECT_TRUE(first->cancelled()) << "nothing of the library outlives it";
-    EXPECT_TRUE(link(1)->cancelled());
+    const auto second = link(1);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->cancelled());
     first->report(CB_EV_XUNFEI_IAT_DATA_FINISH);
     EXPECT_EQ(recorder().count(CB_EV_XUNFEI_IAT_DATA_FINISH), 0u);
 }

@@ -6,6 +6,8 @@
 #include "backend/reply_crypto.h"
 #include "reply_sealer.h"
 
+#include "table.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -15,6 +17,9 @@ using namespace pellaro;
 using pellaro::test::base64Encode;
 using pellaro::test::sealBytes;
 using pellaro::test::sealField;
+
+using pellaro::test::RowName;
+using pellaro::test::TableRow;
 
 namespace {
 
@@ -75,8 +80,13 @@ TEST(ReplyDecryption, Table)
         { "27 bytes", base64Encode(std::string(27, 'n')), kKey, false, "", "message authentication failed" },
         { "8 bytes", base64Encode(std::string(8, 'n')), kKey, false, "", "ciphertext too short" },
         { "empty field", "", kKey, false, "", "ciphertext too short" },
-        { "bad base64 character", "*" + sealField(plain, kKey).substr(1), kKey, false, "",
-            "illegal base64 data" },
+        { "bad base64 character",
+            [&] {
+                std::string field = sealField(plain, kKey);
+                field[0] = '*';
+                return field;
+            }(),
+            kKey, false, "", "illegal base64 data" },
         { "wrong key", sealField(plain, kKey), kOtherKey, false, "", "message authentication failed" },
         { "short key", sealField(plain, kKey), "SHORT", false, "", "invalid key size 5" },
     };
@@ -93,38 +103,34 @@ TEST(ReplyDecryption, Table)
     }
 }
 
-TEST(ReplyDecryption, OnlyCanonicalBase64IsAccepted)
+struct Base64Row : TableRow {
+    const char *text;
+    const char *decoded; // nullptr: refused
+};
+
+class StrictBase64 : public ::testing::TestWithParam<Base64Row> { };
+
+TEST_P(StrictBase64, OnlyCanonicalTextIsAccepted)
 {
-    struct Row {
-        const char *text;
-        const char *decoded; // nullptr: refused
-    };
-    const Row rows[] = {
-        { "", "" },
-        { "TWE=", "Ma" },
-        { "TWFu", "Man" },
-        { "TQ==", "M" },
-        { "TWE", nullptr },
-        { "TWE==", nullptr },
-        { "T=E=", nullptr },
-        { "TR==", nullptr }, // stray bits
-        { "TWF\n", nullptr },
-        { " TWFu", nullptr },
-        { "TW-u", nullptr },
-        { "TW_u", nullptr },
-        { "====", nullptr },
-    };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.text);
-        const auto decoded = base64DecodeStrict(row.text);
-        if (row.decoded == nullptr) {
-            EXPECT_FALSE(decoded.has_value());
-        } else {
-            ASSERT_TRUE(decoded.has_value());
-            EXPECT_EQ(*decoded, row.decoded);
-        }
+    const Base64Row &row = GetParam();
+    const auto decoded = base64DecodeStrict(row.text);
+    if (row.decoded == nullptr) {
+        EXPECT_FALSE(decoded.has_value());
+    } else {
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_EQ(*decoded, row.decoded);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, StrictBase64,
+    ::testing::Values(Base64Row { "empty", "", "" }, Base64Row { "one fill", "TWE=", "Ma" },
+        Base64Row { "no fill", "TWFu", "Man" }, Base64Row { "two fills", "TQ==", "M" },
+        Base64Row { "fill missing", "TWE", nullptr }, Base64Row { "fill too long", "TWE==", nullptr },
+        Base64Row { "fill inside", "T=E=", nullptr }, Base64Row { "stray bits", "TR==", nullptr },
+        Base64Row { "line feed", "TWF\n", nullptr }, Base64Row { "leading blank", " TWFu", nullptr },
+        Base64Row { "URL alphabet minus", "TW-u", nullptr },
+        Base64Row { "URL alphabet underscore", "TW_u", nullptr }, Base64Row { "fill only", "====", nullptr }),
+    RowName());
 
 TEST(ErrorEnvelope, CodesAndLabelsWithoutSpaces)
 {

@@ -57,7 +57,7 @@ std::string reply(std::initializer_list<std::pair<const char *, std::string>> me
     for (const auto &[k, v] : members) {
         if (out.size() > 1)
             out += ",";
-        out += "\"" + std::string(k) + "\":" + v;
+        out.append("\"").append(k).append("\":").append(v);
     }
     return out + "}";
 }

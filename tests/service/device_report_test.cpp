@@ -7,6 +7,7 @@
 
 #include "core/trace.h"
 #include "libsbc_codec.h"
+#include "table.h"
 
 #include <gmock/gmock.h>
 
@@ -78,7 +79,19 @@ std::vector<std::string> keyTraces(const std::vector<std::string> &all)
 
 } // namespace
 
-TEST_F(DeviceReports, CommandTable)
+namespace {
+
+struct CommandRow : TableRow {
+    Conditions setup;
+    std::vector<Step> steps;
+    std::vector<Event> events;
+    std::vector<std::string> traces; // exact, in order
+    std::vector<std::string> requests = {};
+    std::string firmware = "";
+    std::string serialAfter = "";
+};
+
+std::vector<CommandRow> commandRows()
 {
     const Report heartbeat = keyReport(0x55, 0x85, 80, 2);
     Report bleHeartbeat = heartbeat;
@@ -98,17 +111,7 @@ TEST_F(DeviceReports, CommandTable)
     Report fullSerial = report({ 0x0A, 63, 0xFC });
     std::fill(fullSerial.begin() + 3, fullSerial.end(), 0x7F);
 
-    struct Row {
-        const char *name;
-        Conditions setup;
-        std::vector<Step> steps;
-        std::vector<Event> events;
-        std::vector<std::string> traces; // exact, in order
-        std::vector<std::string> requests = {};
-        std::string firmware = "";
-        std::string serialAfter = "";
-    };
-    const Row rows[] = {
+    return {
         { "heartbeat over USB: device mode first, then the heartbeat", {}, { { Path::Usb, heartbeat } },
             { { CB_EV_DEV_MODE, 2, 0, "Dev Mode" }, { CB_EV_HEARTBEAT, 80, 2, "usb心跳" } }, {} },
         { "heartbeat over Bluetooth LE, report id ignored", {}, { { Path::Ble, bleHeartbeat } },
@@ -179,22 +182,28 @@ TEST_F(DeviceReports, CommandTable)
             { { Path::Usb, keyReport(0x54, 0, 1, 2) } }, { { CB_EV_HID_WAKEUP, 1, 2, "usb唤醒" } },
             { "MicVoiceModel 3" } },
     };
-
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.name);
-        TearDown();
-        SetUp();
-        apply(*service, row.setup);
-        capture->take();
-        for (const auto &step : row.steps)
-            feed(step.path, step.bytes, step.length);
-        EXPECT_EQ(recorder().take(), row.events);
-        EXPECT_EQ(capture->take(), row.traces);
-        EXPECT_EQ(requests(), row.requests);
-        EXPECT_EQ(service->devBiz().firmwareVersion(), row.firmware);
-        EXPECT_EQ(service->devBiz().deviceSerial(), row.serialAfter);
-    }
 }
+
+class Commands : public DeviceReports, public ::testing::WithParamInterface<CommandRow> { };
+
+} // namespace
+
+TEST_P(Commands, GiveTheirEventsTracesAndState)
+{
+    const CommandRow &row = GetParam();
+
+    apply(*service, row.setup);
+    capture->take();
+    for (const auto &step : row.steps)
+        feed(step.path, step.bytes, step.length);
+    EXPECT_EQ(recorder().take(), row.events);
+    EXPECT_EQ(capture->take(), row.traces);
+    EXPECT_EQ(requests(), row.requests);
+    EXPECT_EQ(service->devBiz().firmwareVersion(), row.firmware);
+    EXPECT_EQ(service->devBiz().deviceSerial(), row.serialAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Commands, ::testing::ValuesIn(commandRows()), RowName());
 
 TEST_F(DeviceReports, BleTraceShowsNoMicrophoneAudio)
 {
@@ -208,21 +217,23 @@ TEST_F(DeviceReports, BleTraceShowsNoMicrophoneAudio)
     EXPECT_EQ(traces, std::vector<std::string> { "Ble Received 64 bytes:  00000000ad5a5a" });
 }
 
-TEST_F(DeviceReports, LongPressGates)
+namespace {
+
+struct LongPressRow : TableRow {
+    Conditions setup;
+    uint8_t key;
+    std::vector<Event> events;
+    std::vector<std::string> traces;
+    const char *voiceMode;
+    bool captureStarted;
+};
+
+std::vector<LongPressRow> longPressGatesRows()
 {
-    struct Row {
-        const char *name;
-        Conditions setup;
-        uint8_t key;
-        std::vector<Event> events;
-        std::vector<std::string> traces;
-        const char *voiceMode;
-        bool captureStarted;
-    };
     const Event down { CB_EV_KEY_AI_LONG_DOWN, 0, 0, "usb Ai 键 长按 Down" };
     const Event authError { CB_EV_ERRROR, 0, 0, R"({"errorcode":-1005,"target":"hid_cmd"})" };
     const Event noCoins { CB_EV_COIN_NOT_ENOUGH, 0, 0, "" };
-    const Row rows[] = {
+    return {
         { "typing hold passes", {}, 0x21, { down }, { "Long Down" }, "typing", true },
         { "translation hold passes", {}, 0x23, { down }, { "Long Down" }, "trans", true },
         { "configured-mode hold", { .voiceMode = "search" }, 0x27, { down }, { "Long Down" }, "search",
@@ -239,21 +250,27 @@ TEST_F(DeviceReports, LongPressGates)
         { "recording mode: a trace, no event", { .micVoiceModel = "3", .voiceMode = "search" }, 0x27, {},
             { "Long Down", "MicVoiceModel 录音模式", "MicVoiceModel 3" }, "search", false },
     };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.name);
-        TearDown();
-        SetUp();
-        apply(*service, row.setup);
-        service->config().setVoiceMode(""); // VoiceSrcMode stays as set
-        modes = { FakeLink::Mode::Hold };
-        capture->take();
-        feed(Path::Usb, keyReport(row.key));
-        EXPECT_EQ(recorder().take(), row.events);
-        EXPECT_EQ(capture->take(), row.traces);
-        EXPECT_EQ(service->config().voiceMode(), row.voiceMode);
-        EXPECT_EQ(linkCount(), row.captureStarted ? 1u : 0u) << "a dictation connection is opened";
-    }
 }
+
+class LongPressGates : public DeviceReports, public ::testing::WithParamInterface<LongPressRow> { };
+
+} // namespace
+
+TEST_P(LongPressGates, DecideWhetherADictationStarts)
+{
+    const LongPressRow &row = GetParam();
+    apply(*service, row.setup);
+    service->config().setVoiceMode(""); // VoiceSrcMode stays as set
+    modes = { FakeLink::Mode::Hold };
+    capture->take();
+    feed(Path::Usb, keyReport(row.key));
+    EXPECT_EQ(recorder().take(), row.events);
+    EXPECT_EQ(capture->take(), row.traces);
+    EXPECT_EQ(service->config().voiceMode(), row.voiceMode);
+    EXPECT_EQ(linkCount(), row.captureStarted ? 1u : 0u) << "a dictation connection is opened";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LongPressGates, ::testing::ValuesIn(longPressGatesRows()), RowName());
 
 TEST_F(DeviceReports, AnyReleaseCodeEndsAnyHold)
 {
@@ -275,16 +292,19 @@ TEST_F(DeviceReports, AnyReleaseCodeEndsAnyHold)
 
 // Click timing in virtual time: clicks at the given milliseconds, then time
 // runs on; each expected event carries the virtual time it was reported at.
-TEST_F(DeviceReports, ClickTiming)
+constexpr int kSingle = CB_EV_KEY_AI_DOWN;
+constexpr int kDouble = CB_EV_KEY_AI_DOUBLE_CLICK;
+
+namespace {
+
+struct ClickRow : TableRow {
+    std::vector<int> clicks;
+    std::vector<std::pair<int, int>> expected; // (event, ms)
+};
+
+std::vector<ClickRow> clickTimingRows()
 {
-    constexpr int kSingle = CB_EV_KEY_AI_DOWN;
-    constexpr int kDouble = CB_EV_KEY_AI_DOUBLE_CLICK;
-    struct Row {
-        const char *name;
-        std::vector<int> clicks;
-        std::vector<std::pair<int, int>> expected; // (event, ms)
-    };
-    const Row rows[] = {
+    return {
         { "one click at time zero is a single click 500 ms later", { 0 }, { { kSingle, 500 } } },
         { "0, 300, 450: two double clicks, no single", { 0, 300, 450 },
             { { kDouble, 300 }, { kDouble, 450 } } },
@@ -296,30 +316,36 @@ TEST_F(DeviceReports, ClickTiming)
         { "a double click in the new wait", { 0, 300, 800, 900 }, { { kDouble, 300 }, { kDouble, 900 } } },
         { "late start of the clock changes nothing", { 7000, 7400 }, { { kDouble, 7400 } } },
     };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.name);
-        auto clock = std::make_shared<ManualClock>();
-        service->devBiz().setClock(clock);
-        recorder().setClock(clock);
-        recorder().take();
-        for (int at : row.clicks) {
-            clock->advanceTo(Clock::time_point {} + std::chrono::milliseconds(at));
-            feed(Path::Usb, keyReport(0x31));
-        }
-        clock->advanceTo(Clock::time_point {} + 60s);
-        std::vector<std::pair<int, int>> got;
-        for (const auto &[event, at] : recorder().stamped())
-            got.emplace_back(event.event,
-                static_cast<int>(
-                    std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count()));
-        EXPECT_EQ(got, row.expected);
-        for (const auto &e : recorder().take())
-            EXPECT_EQ(e.data, e.event == kSingle ? "usb Ai single 按下" : "usb Ai double 按下");
-        EXPECT_EQ(clock->pending(), 0u);
-        TearDown();
-        SetUp();
-    }
 }
+
+class ClickTiming : public DeviceReports, public ::testing::WithParamInterface<ClickRow> { };
+
+} // namespace
+
+TEST_P(ClickTiming, ReportsEachClickAtItsVirtualTime)
+{
+    const ClickRow &row = GetParam();
+    auto clock = std::make_shared<ManualClock>();
+    service->devBiz().setClock(clock);
+    recorder().setClock(clock);
+    recorder().take();
+    for (int at : row.clicks) {
+        clock->advanceTo(Clock::time_point {} + std::chrono::milliseconds(at));
+        feed(Path::Usb, keyReport(0x31));
+    }
+    clock->advanceTo(Clock::time_point {} + 60s);
+    std::vector<std::pair<int, int>> got;
+    for (const auto &[event, at] : recorder().stamped())
+        got.emplace_back(event.event,
+            static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count()));
+    EXPECT_EQ(got, row.expected);
+    for (const auto &e : recorder().take())
+        EXPECT_EQ(e.data, e.event == kSingle ? "usb Ai single 按下" : "usb Ai double 按下");
+    EXPECT_EQ(clock->pending(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ClickTiming, ::testing::ValuesIn(clickTimingRows()), RowName());
 
 // The real timer, tolerantly: a single click arrives about 500 ms after the
 // click, and a quick pair reports only its double click.
@@ -399,18 +425,19 @@ TEST_F(DeviceReports, VolumeOnEveryFifthDecodedFrame)
     EXPECT_GT(volumes[0], 50) << "a tone is loud";
 }
 
-TEST_F(DeviceReports, MicrophoneGatesOnUsb)
+namespace {
+
+struct MicrophoneGateRow : TableRow {
+    Conditions setup;
+    int length;
+    bool syncByte;
+    bool decoded;
+    std::vector<std::string> traces;
+};
+
+std::vector<MicrophoneGateRow> usbMicrophoneGatesRows()
 {
-    const auto frame = toneFrames(1).front();
-    struct Row {
-        const char *name;
-        Conditions setup;
-        int length;
-        bool syncByte;
-        bool decoded;
-        std::vector<std::string> traces;
-    };
-    const Row rows[] = {
+    return {
         { "all gates pass", {}, 64, true, true, {} },
         { "length 31", {}, 31, true, false, { "hid data data err: len->31", "hid data data err: len->31" } },
         { "recording mode", { .micVoiceModel = "3" }, 64, true, false, { "MicVoiceModel 3" } },
@@ -418,22 +445,29 @@ TEST_F(DeviceReports, MicrophoneGatesOnUsb)
         { "no coins: silently", { .goldCoin = 0 }, 64, true, false, {} },
         { "no sync byte", {}, 64, false, false, {} },
     };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.name);
-        TearDown();
-        SetUp();
-        apply(*service, row.setup);
-        capture->take();
-        Report r = micReport(frame);
-        r[0] = 0x0B; // not a command report: the microphone path only
-        if (!row.syncByte)
-            r[4] = 0xAC;
-        feed(Path::Usb, r, row.length);
-        EXPECT_EQ(capture->take(), row.traces);
-        BizFree();
-        EXPECT_EQ(recorder().count(CB_EV_PCM_VOLUME), row.decoded ? 1u : 0u);
-    }
 }
+
+class UsbMicrophoneGates : public DeviceReports, public ::testing::WithParamInterface<MicrophoneGateRow> { };
+
+} // namespace
+
+TEST_P(UsbMicrophoneGates, DecideWhetherAFrameIsDecoded)
+{
+    const MicrophoneGateRow &row = GetParam();
+    const auto frame = toneFrames(1).front();
+    apply(*service, row.setup);
+    capture->take();
+    Report r = micReport(frame);
+    r[0] = 0x0B; // not a command report: the microphone path only
+    if (!row.syncByte)
+        r[4] = 0xAC;
+    feed(Path::Usb, r, row.length);
+    EXPECT_EQ(capture->take(), row.traces);
+    BizFree();
+    EXPECT_EQ(recorder().count(CB_EV_PCM_VOLUME), row.decoded ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UsbMicrophoneGates, ::testing::ValuesIn(usbMicrophoneGatesRows()), RowName());
 
 TEST(Volume, Levels)
 {

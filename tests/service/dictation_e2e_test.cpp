@@ -7,6 +7,7 @@
 #include "fake_cloud_http.h"
 #include "fake_iat_server.h"
 #include "libsbc_codec.h"
+#include "table.h"
 
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
@@ -233,53 +234,60 @@ TEST_F(DictationEndToEnd, FailedTranslationTypesNothingAndSaysWhy)
             Event { CB_EV_ERRROR, 0, 0, R"({"errorcode":-1000,"target":"ots"})" }));
 }
 
-TEST_F(DictationEndToEnd, FailedConnectionsEndAtTheRelease)
-{
-    struct Row {
-        const char *name;
-        std::function<void()> arrange;
-        const char *trace;
-    };
-    TestCa stranger("Stranger CA");
-    const Row rows[] = {
-        { "refused handshake",
-            [&] {
-                FakeIatServer::Script s;
-                s.refuseStatus = 401;
-                server_->setScript(s);
-            },
-            "------ conn StatusCode!=101" },
-        { "untrusted certificate",
-            [&] {
-                server_ = std::make_unique<FakeIatServer>(
-                    stranger.serverCertPem(), stranger.serverKeyPem(), "key-std", "secret-std");
-                BizSetConfig("iatPort", "", server_->port());
-            },
-            "------ conn err: " },
-        { "stalled handshake",
-            [&] {
-                FakeIatServer::Script s;
-                s.stall = FakeIatServer::Script::Stall::BeforeTls;
-                server_->setScript(s);
-            },
-            "------ conn err: handshake timed out" },
-    };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.name);
-        recorder().take();
-        traces_->take();
-        row.arrange();
-        const auto began = std::chrono::steady_clock::now();
-        feed(Path::Ble, keyReport(0x21));
-        ASSERT_TRUE(waitUntil([&] { return traced(row.trace); }, 8s));
-        EXPECT_LT(std::chrono::steady_clock::now() - began, 7s);
-        ASSERT_TRUE(waitUntil([] { return Service::current()->devBiz().pcmHelper.ch_state.size() == 0; }));
-        for (std::size_t i = 0; i < 20; ++i)
-            feed(Path::Ble, micReport(speech().frames[i]));
-        feed(Path::Ble, keyReport(0x22));
-        ASSERT_TRUE(waitUntil([] { return recorder().count(CB_EV_ERRROR) == 1; }));
-        EXPECT_THAT(dictationEvents(),
-            ::testing::ElementsAre(Event { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "" },
-                Event { CB_EV_ERRROR, 0, 0, R"({"errorcode":-1000,"target":"xunfei"})" }));
+enum class Failure { RefusedHandshake, UntrustedCertificate, StalledHandshake };
+
+struct FailureRow : TableRow {
+    Failure failure;
+    const char *trace;
+};
+
+class FailedDictationEndToEnd : public DictationEndToEnd, public ::testing::WithParamInterface<FailureRow> {
+protected:
+    void arrange(Failure failure)
+    {
+        FakeIatServer::Script script;
+        switch (failure) {
+        case Failure::RefusedHandshake:
+            script.refuseStatus = 401;
+            server_->setScript(script);
+            break;
+        case Failure::UntrustedCertificate:
+            server_ = std::make_unique<FakeIatServer>(
+                stranger_.serverCertPem(), stranger_.serverKeyPem(), "key-std", "secret-std");
+            BizSetConfig("iatPort", "", server_->port());
+            break;
+        case Failure::StalledHandshake:
+            script.stall = FakeIatServer::Script::Stall::BeforeTls;
+            server_->setScript(script);
+            break;
+        }
     }
+
+    TestCa stranger_ { "Stranger CA" };
+};
+
+TEST_P(FailedDictationEndToEnd, EndsAtTheRelease)
+{
+    const FailureRow &row = GetParam();
+    arrange(row.failure);
+    const auto began = std::chrono::steady_clock::now();
+    feed(Path::Ble, keyReport(0x21));
+    ASSERT_TRUE(waitUntil([&] { return traced(row.trace); }, 8s));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 7s);
+    ASSERT_TRUE(waitUntil([] { return Service::current()->devBiz().pcmHelper.ch_state.size() == 0; }));
+    for (std::size_t i = 0; i < 20; ++i)
+        feed(Path::Ble, micReport(speech().frames[i]));
+    feed(Path::Ble, keyReport(0x22));
+    ASSERT_TRUE(waitUntil([] { return recorder().count(CB_EV_ERRROR) == 1; }));
+    EXPECT_THAT(dictationEvents(),
+        ::testing::ElementsAre(Event { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "" },
+            Event { CB_EV_ERRROR, 0, 0, R"({"errorcode":-1000,"target":"xunfei"})" }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, FailedDictationEndToEnd,
+    ::testing::Values(
+        FailureRow { "refused handshake", Failure::RefusedHandshake, "------ conn StatusCode!=101" },
+        FailureRow { "untrusted certificate", Failure::UntrustedCertificate, "------ conn err: " },
+        FailureRow {
+            "stalled handshake", Failure::StalledHandshake, "------ conn err: handshake timed out" }),
+    RowName());

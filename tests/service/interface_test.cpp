@@ -2,6 +2,8 @@
 #include <pellaro/biz.h>
 
 #include "backend/ai_use_count.h"
+#include "backend/identity_store.h"
+#include "backend/net_helper.h"
 #include "backend/usage_message.h"
 #include "core/service.h"
 #include "core/trace.h"
@@ -9,8 +11,10 @@
 
 #include "event_record.h"
 #include "trace_capture.h"
+#include "wait.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
@@ -243,9 +247,45 @@ TEST(UsageRecords, OnlyVisitAppWithIntegerMembersMakesAMessage)
 
 TEST_F(Interface, UsageRecordsReachTheUsageQueue)
 {
-    // The usage worker takes messages as they come; many records never block.
-    for (int i = 0; i < 100; ++i)
-        BizUseInc("visit_app", R"({"appID":1,"appSource":1,"duration":0})");
+    // A library whose usage worker submits every 20 ms, to a backend that is
+    // this test: each accepted submission carries the records since the last.
+    BizFree();
+    pellaro::test::Log<std::string> bodies;
+    ASSERT_TRUE(pellaro::Service::startLibrary(false, [&](pellaro::Service &s) {
+        s.aiUseCount().setPeriods({ 1h, 20ms });
+        auto &hooks = s.aiUseCount().hooks();
+        hooks.identity = [] { return pellaro::BackendIdentity { "01AB0C", "tok" }; };
+        hooks.networkUp = [] { return false; };
+        hooks.post = [&](const std::string &body) {
+            bodies.add(body);
+            return pellaro::NetReply { R"({"errorcode":0,"goldCoin":1,"silverCoin":1})", {} };
+        };
+    }));
+    // Twice what the queue holds: the worker takes them as they come.
+    constexpr int kRecords = 2 * static_cast<int>(pellaro::AiUseCount::kQueueSize);
+    BizUseInc("open_app", R"({"appID":100})"); // not a usage record
+    for (int i = 0; i < kRecords; ++i)
+        BizUseInc(
+            "visit_app", (R"({"appID":)" + std::to_string(i) + R"(,"appSource":2,"duration":3})").c_str());
+
+    std::vector<nlohmann::json> visited;
+    const auto collect = [&](const std::vector<std::string> &all) {
+        visited.clear();
+        for (const auto &body : all) {
+            const auto doc = nlohmann::json::parse(body);
+            for (const auto &item : doc.at("visitAppList"))
+                visited.push_back(item);
+        }
+        return visited.size() >= static_cast<std::size_t>(kRecords);
+    };
+    ASSERT_TRUE(bodies.waitFor(collect, 5s)) << visited.size() << " records arrived";
+    BizFree(); // the worker has ended: nothing more arrives
+    collect(bodies.items());
+    ASSERT_EQ(visited.size(), static_cast<std::size_t>(kRecords));
+    for (int i = 0; i < kRecords; ++i)
+        EXPECT_EQ(visited[static_cast<std::size_t>(i)],
+            nlohmann::json::parse(R"({"appID":)" + std::to_string(i) + R"(,"appSource":2,"duration":3})"))
+            << "whole and in the order they were made";
 }
 
 TEST(Lifecycle, CallsBeforeInitAndAfterFreeAreHarmless)

@@ -2,6 +2,8 @@
 #include "backend/net_helper.h"
 #include "fake_backend.h"
 
+#include "table.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,6 +17,9 @@
 using namespace pellaro;
 using namespace std::chrono_literals;
 using pellaro::test::FakeBackend;
+
+using pellaro::test::RowName;
+using pellaro::test::TableRow;
 
 namespace {
 
@@ -42,31 +47,32 @@ int closedPort()
 
 } // namespace
 
-TEST(NetPost, OutcomesTable)
+struct OutcomeRow : TableRow {
+    FakeBackend::Reply reply;
+    std::string body;
+    std::string error;
+};
+
+class NetPostOutcomes : public ::testing::TestWithParam<OutcomeRow> { };
+
+TEST_P(NetPostOutcomes, BodyOnlyFor200)
 {
-    struct Row {
-        const char *name;
-        FakeBackend::Reply reply;
-        std::string body;
-        std::string error;
-    };
-    const Row rows[] = {
-        { "200 with body", { 200, R"({"errorcode":0})" }, R"({"errorcode":0})", "" },
-        { "200 empty", { 200, "" }, "", "" },
-        { "201", { 201, R"({"errorcode":0})" }, "", "StatusCode: 201" },
-        { "204", { 204, "" }, "", "StatusCode: 204" },
-        { "404", { 404, "not here" }, "", "StatusCode: 404" },
-        { "500", { 500, R"({"errorcode":1})" }, "", "StatusCode: 500" },
-    };
+    const OutcomeRow &row = GetParam();
     FakeBackend backend;
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.name);
-        backend.script(row.reply);
-        const NetReply r = netPostWithHeader(backend.baseUrl() + "/api/x", "{}", nullptr, quickOptions());
-        EXPECT_EQ(r.body, row.body);
-        EXPECT_EQ(r.error, row.error);
-    }
+    backend.script(row.reply);
+    const NetReply r = netPostWithHeader(backend.baseUrl() + "/api/x", "{}", nullptr, quickOptions());
+    EXPECT_EQ(r.body, row.body);
+    EXPECT_EQ(r.error, row.error);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, NetPostOutcomes,
+    ::testing::Values(OutcomeRow { "200 with body", { 200, R"({"errorcode":0})" }, R"({"errorcode":0})", "" },
+        OutcomeRow { "200 empty", { 200, "" }, "", "" },
+        OutcomeRow { "201", { 201, R"({"errorcode":0})" }, "", "StatusCode: 201" },
+        OutcomeRow { "204", { 204, "" }, "", "StatusCode: 204" },
+        OutcomeRow { "404", { 404, "not here" }, "", "StatusCode: 404" },
+        OutcomeRow { "500", { 500, R"({"errorcode":1})" }, "", "StatusCode: 500" }),
+    RowName());
 
 TEST(NetPost, SendsExactlyTheQueryBodyAndOneHeaderOfItsOwn)
 {

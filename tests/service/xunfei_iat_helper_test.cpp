@@ -9,6 +9,7 @@
 #include "core/trace.h"
 #include "event_record.h"
 #include "fake_iat_server.h"
+#include "table.h"
 #include "test_ca.h"
 #include "trace_capture.h"
 #include "wait.h"
@@ -57,7 +58,6 @@ class Dictation : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ca_.reset(); // one file per name: the old one would remove the new one's
         ca_ = std::make_unique<CaFile>(::testing::UnitTest::GetInstance()->current_test_info()->name());
         startServer(ca_->ca());
         config_.set("iatHost", "127.0.0.1", 0);
@@ -78,7 +78,6 @@ protected:
         c.ots_apiKey = "ots";
         c.ocr_apiKey = "ocr";
         identity_.setCredentials(c);
-        traces_.reset(); // one trace sink: the old capture would release the new one's
         traces_ = std::make_unique<TraceCapture>();
     }
 
@@ -293,49 +292,63 @@ TEST_F(Dictation, FullUsageQueueDropsTheRecordAfterABoundedWait)
     EXPECT_EQ(usage().size(), usage_.capacity());
 }
 
-TEST_F(Dictation, LanguageChoosesEndpointCredentialsAndParameters)
+namespace {
+
+struct LanguageRow : TableRow {
+    int index;
+    const char *punctuation;
+    const char *host;
+    const char *appId;
+    const char *apiKey;
+    const char *accent;
+    const char *domain;
+    const char *language;
+    int ptt;
+};
+
+std::vector<LanguageRow> dictationLanguagesRows()
 {
-    struct Row {
-        int index;
-        const char *punctuation;
-        const char *host;
-        const char *appId;
-        const char *apiKey;
-        const char *accent;
-        const char *domain;
-        const char *language;
-        int ptt;
+    return {
+        { "mandarin", 0, "on", "127.0.0.1", "app-std", "key-std", "mandarin", "iat", "zh_cn", 1 },
+        { "cantonese", 1, "off", "127.0.0.1", "app-std", "key-std", "cantonese", "xfime-mianqie", "zh_cn",
+            0 },
+        { "English", 2, "", "127.0.0.1", "app-std", "key-std", "mandarin", "iat", "en_us", 0 },
+        { "Japanese, minority endpoint", 3, "ON", "localhost", "app-niche", "key-niche", "mandarin", "iat",
+            "ja_jp", 0 },
+        { "Russian, minority endpoint", 4, "on", "localhost", "app-niche", "key-niche", "mandarin", "iat",
+            "ru-ru", 1 },
     };
-    const Row rows[] = {
-        { 0, "on", "127.0.0.1", "app-std", "key-std", "mandarin", "iat", "zh_cn", 1 },
-        { 1, "off", "127.0.0.1", "app-std", "key-std", "cantonese", "xfime-mianqie", "zh_cn", 0 },
-        { 2, "", "127.0.0.1", "app-std", "key-std", "mandarin", "iat", "en_us", 0 },
-        { 3, "ON", "localhost", "app-niche", "key-niche", "mandarin", "iat", "ja_jp", 0 },
-        { 4, "on", "localhost", "app-niche", "key-niche", "mandarin", "iat", "ru-ru", 1 },
-    };
+}
+
+class DictationLanguages : public Dictation, public ::testing::WithParamInterface<LanguageRow> { };
+
+} // namespace
+
+TEST_P(DictationLanguages, ChooseEndpointCredentialsAndParameters)
+{
+    const LanguageRow &row = GetParam();
     FakeIatServer::Script script;
     script.onClosingFrame = { FakeIatServer::result(1, { "x" }, 2) };
     server_->setScript(script);
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.index);
-        config_.set("voiceLangIndex", "", row.index);
-        config_.set("voicePunctuationSwitch", row.punctuation, 0);
-        shortDictation();
-        worker_.join();
-        const auto s = server_->sessions().back();
-        EXPECT_TRUE(s.signatureOk) << s.signatureProblem;
-        EXPECT_EQ(s.host, row.host);
-        EXPECT_NE(s.authorization.find(std::string("username=\"") + row.apiKey + "\""), std::string::npos);
-        ASSERT_EQ(s.frames.size(), 2u);
-        const auto first = nlohmann::json::parse(s.frames[0]);
-        EXPECT_EQ(first["common"]["app_id"], row.appId);
-        EXPECT_EQ(first["business"]["accent"], row.accent);
-        EXPECT_EQ(first["business"]["domain"], row.domain);
-        EXPECT_EQ(first["business"]["language"], row.language);
-        EXPECT_EQ(first["business"]["ptt"], row.ptt);
-        EXPECT_EQ(events_.events().back(), (Event { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "x" }));
-    }
+    config_.set("voiceLangIndex", "", row.index);
+    config_.set("voicePunctuationSwitch", row.punctuation, 0);
+    shortDictation();
+    worker_.join();
+    const auto s = server_->sessions().back();
+    EXPECT_TRUE(s.signatureOk) << s.signatureProblem;
+    EXPECT_EQ(s.host, row.host);
+    EXPECT_NE(s.authorization.find(std::string("username=\"") + row.apiKey + "\""), std::string::npos);
+    ASSERT_EQ(s.frames.size(), 2u);
+    const auto first = nlohmann::json::parse(s.frames[0]);
+    EXPECT_EQ(first["common"]["app_id"], row.appId);
+    EXPECT_EQ(first["business"]["accent"], row.accent);
+    EXPECT_EQ(first["business"]["domain"], row.domain);
+    EXPECT_EQ(first["business"]["language"], row.language);
+    EXPECT_EQ(first["business"]["ptt"], row.ptt);
+    EXPECT_EQ(events_.events().back(), (Event { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "x" }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, DictationLanguages, ::testing::ValuesIn(dictationLanguagesRows()), RowName());
 
 TEST_F(Dictation, LanguageIndexOutsideTheListOpensNothing)
 {
@@ -346,23 +359,25 @@ TEST_F(Dictation, LanguageIndexOutsideTheListOpensNothing)
     EXPECT_EQ(server_->connectionCount(), 0u);
 }
 
-TEST_F(Dictation, FinalTextByVoiceMode)
+namespace {
+
+struct VoiceModeRow : TableRow {
+    const char *mode;
+    const char *words;
+    int transTo;
+    bool translator;
+    std::optional<Event> final;
+    int usageKind; // 0: none
+    bool translated;
+    bool translationOk = true;
+    bool explained = false; // the translator told the failure itself
+    std::optional<Event> then = std::nullopt; // after the final event
+};
+
+std::vector<VoiceModeRow> dictationVoiceModesRows()
 {
-    struct Row {
-        const char *name;
-        const char *mode;
-        const char *words;
-        int transTo;
-        bool translator;
-        std::optional<Event> final;
-        int usageKind; // 0: none
-        bool translated;
-        bool translationOk = true;
-        bool explained = false; // the translator told the failure itself
-        std::optional<Event> then = std::nullopt; // after the final event
-    };
     const Event otsError { CB_EV_ERRROR, 0, 0, R"({"errorcode":-1000,"target":"ots"})" };
-    const Row rows[] = {
+    return {
         { "typing", "typing", "你好", 2, false, Event { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "你好" }, 1,
             false },
         { "typing one space", "typing", " ", 2, false, Event { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "" }, 1,
@@ -383,50 +398,129 @@ TEST_F(Dictation, FinalTextByVoiceMode)
             0, false },
         { "unknown mode", "other", "你好", 2, false, std::nullopt, 0, false },
     };
+}
+
+class DictationVoiceModes : public Dictation, public ::testing::WithParamInterface<VoiceModeRow> { };
+
+} // namespace
+
+TEST_P(DictationVoiceModes, DeliverTheFinalText)
+{
+    const VoiceModeRow &row = GetParam();
     FakeIatServer::Script script;
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.name);
-        script.onClosingFrame = { FakeIatServer::result(1, { row.words }, 2) };
-        server_->setScript(script);
-        config_.set("voiceMode", row.mode, 0);
-        config_.set("voiceTransToIndex", "", row.transTo);
-        std::atomic<int> translations { 0 };
-        translate_ = nullptr;
-        if (row.translator) {
-            translate_
-                = [&translations, ok = row.translationOk, explained = row.explained](const std::string &text,
-                      const std::string &from, const std::string &to, int64_t duration, const EventFn &) {
-                      ++translations;
-                      EXPECT_EQ(duration, 0);
-                      return XunfeiHelper::Translation { ok,
-                          ok ? "[" + from + ">" + to + "]" + text : "ots net err", explained };
-                  };
-        }
-        const std::size_t before = events_.events().size();
-        shortDictation();
-        worker_.join();
-        for (auto &t : spawned_)
-            t.join();
-        spawned_.clear();
-        auto all = events_.events();
-        std::vector<Event> fresh(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
-        std::vector<Event> expected { { CB_EV_XUNFEI_IAT_CONN_OK, 0, 0, "" },
-            { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, row.words } };
-        if (row.final)
-            expected.push_back(*row.final);
-        if (row.then)
-            expected.push_back(*row.then);
-        EXPECT_EQ(fresh, expected);
-        const auto records = usage();
-        if (row.usageKind == 0) {
-            EXPECT_TRUE(records.empty());
-        } else {
-            ASSERT_EQ(records.size(), 1u);
-            EXPECT_EQ(records[0].ID, row.usageKind);
-        }
-        EXPECT_EQ(translations.load(), row.translated ? 1 : 0);
+    script.onClosingFrame = { FakeIatServer::result(1, { row.words }, 2) };
+    server_->setScript(script);
+    config_.set("voiceMode", row.mode, 0);
+    config_.set("voiceTransToIndex", "", row.transTo);
+    std::atomic<int> translations { 0 };
+    translate_ = nullptr;
+    if (row.translator) {
+        translate_
+            = [&translations, ok = row.translationOk, explained = row.explained](const std::string &text,
+                  const std::string &from, const std::string &to, int64_t duration, const EventFn &) {
+                  ++translations;
+                  EXPECT_EQ(duration, 0);
+                  return XunfeiHelper::Translation { ok,
+                      ok ? "[" + from + ">" + to + "]" + text : "ots net err", explained };
+              };
+    }
+    const std::size_t before = events_.events().size();
+    shortDictation();
+    worker_.join();
+    for (auto &t : spawned_)
+        t.join();
+    spawned_.clear();
+    auto all = events_.events();
+    std::vector<Event> fresh(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    std::vector<Event> expected { { CB_EV_XUNFEI_IAT_CONN_OK, 0, 0, "" },
+        { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, row.words } };
+    if (row.final)
+        expected.push_back(*row.final);
+    if (row.then)
+        expected.push_back(*row.then);
+    EXPECT_EQ(fresh, expected);
+    const auto records = usage();
+    if (row.usageKind == 0) {
+        EXPECT_TRUE(records.empty());
+    } else {
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].ID, row.usageKind);
+    }
+    EXPECT_EQ(translations.load(), row.translated ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DictationVoiceModes, ::testing::ValuesIn(dictationVoiceModesRows()), RowName());
+
+// A released dictation may finish while the next hold runs: that hold sets the
+// voice mode again, and the user may have changed the languages meanwhile.
+// The final text still goes the way of the hold that spoke it.
+struct LateDelivery : TableRow {
+    const char *mode; // at the hold that made the connection
+    std::function<void(AppConfig &)> meanwhile; // before the final result arrives
+    Event final;
+    int usageKind; // 0: none (the translation client records its own)
+};
+
+class LateDictation : public Dictation, public ::testing::WithParamInterface<LateDelivery> { };
+
+TEST_P(LateDictation, IsDeliveredInTheModeAndLanguagesOfItsHold)
+{
+    const LateDelivery &row = GetParam();
+    FakeIatServer::Script script;
+    script.onClosingFrame = { FakeIatServer::result(1, { "你好" }, 2) };
+    server_->setScript(script);
+    config_.set("voiceMode", row.mode, 0);
+    translate_ = [](const std::string &text, const std::string &from, const std::string &to, int64_t,
+                     const EventFn &) {
+        return XunfeiHelper::Translation { true, "[" + from + ">" + to + "]" + text };
+    };
+
+    start();
+    ASSERT_TRUE(connected());
+    row.meanwhile(config_);
+    helper_->setClosing();
+    EXPECT_EQ(helper_->SendPcmData(pcm(1280, 1)), std::nullopt);
+    ASSERT_TRUE(ended());
+    worker_.join();
+    for (auto &t : spawned_)
+        t.join();
+    spawned_.clear();
+
+    const auto events = events_.events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), row.final);
+    const auto records = usage();
+    if (row.usageKind == 0) {
+        EXPECT_TRUE(records.empty());
+    } else {
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].ID, row.usageKind);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, LateDictation,
+    ::testing::Values(LateDelivery { "typing, then a translation hold", "typing",
+                          [](AppConfig &c) { c.setVoiceMode("trans"); },
+                          { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "你好" }, 1 },
+        LateDelivery { "translation, then a typing hold", "trans",
+            [](AppConfig &c) { c.setVoiceMode("typing"); },
+            { CB_EV_XUNFEI_IAT_OTS_FINISH, 0, 0, "[cn>en]你好" }, 0 },
+        LateDelivery { "search, then a typing hold", "search", [](AppConfig &c) { c.setVoiceMode("typing"); },
+            { CB_EV_VOICE_SEARCH, 0, 0, "你好" }, 3 },
+        LateDelivery { "translation, then new languages", "trans",
+            [](AppConfig &c) {
+                c.set("voiceLangIndex", "", 3);
+                c.set("voiceTransToIndex", "", 4);
+            },
+            { CB_EV_XUNFEI_IAT_OTS_FINISH, 0, 0, "[cn>en]你好" }, 0 },
+        LateDelivery { "translation, then a shorter language list", "trans",
+            [](AppConfig &c) {
+                c.set("languageList",
+                    R"([{"attach":"mandarin","code":"ja_jp","name":"日本語","transCode":"ja"}])", 0);
+            },
+            { CB_EV_XUNFEI_IAT_OTS_FINISH, 0, 0, "[cn>en]你好" }, 0 }),
+    RowName());
 
 TEST_F(Dictation, DurationIsWholeSecondsFromConnectionToFinalMessage)
 {
@@ -532,67 +626,73 @@ TEST_F(Dictation, ClosedConnectionDeliversNothing)
     EXPECT_EQ(server_->sessions().at(0).frames.size(), 1u);
 }
 
-TEST_F(Dictation, FailuresEndWithTheConnectionErrorCode)
-{
-    struct Row {
-        const char *name;
-        std::function<void()> arrange;
-        const char *trace;
-    };
-    TestCa stranger("Stranger CA");
-    const Row rows[] = {
-        { "refused upgrade",
-            [&] {
-                FakeIatServer::Script s;
-                s.refuseStatus = 401;
-                server_->setScript(s);
-            },
-            "------ conn StatusCode!=101" },
-        { "wrong secret",
-            [&] {
-                auto c = identity_.credentials();
-                c.def_iat_Secret = "not-the-secret";
-                identity_.setCredentials(c);
-            },
-            "------ conn StatusCode!=101" },
-        { "untrusted certificate", [&] { startServer(stranger); }, "------ conn err: " },
-        { "stall before TLS",
-            [&] {
-                FakeIatServer::Script s;
-                s.stall = FakeIatServer::Script::Stall::BeforeTls;
-                server_->setScript(s);
-                handshakeTimeout_ = 300ms;
-            },
-            "------ conn err: handshake timed out" },
-        { "nobody listening",
-            [&] {
-                boost::asio::io_context ioc;
-                boost::asio::ip::tcp::acceptor probe(ioc, { boost::asio::ip::make_address("127.0.0.1"), 0 });
-                config_.set("iatPort", "", probe.local_endpoint().port());
-            },
-            "------ conn err: " },
-    };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.name);
-        SetUp();
-        row.arrange();
-        const auto began = std::chrono::steady_clock::now();
-        start();
-        ASSERT_TRUE(ended());
-        EXPECT_LT(std::chrono::steady_clock::now() - began, 3s);
-        worker_.join();
-        EXPECT_EQ(
-            codes_.items(), (std::vector<int32_t> { CB_EV_XUNFEI_IAT_CONN_ING, CB_EV_XUNFEI_IAT_CONN_ERR }));
-        EXPECT_TRUE(events_.events().empty());
-        EXPECT_TRUE(traced(row.trace));
-        EXPECT_TRUE(usage().empty());
-        TearDown();
-        helper_.reset();
-        codes_.clear();
-        events_.take();
-        handshakeTimeout_ = 5000ms;
+enum class Failure { RefusedUpgrade, WrongSecret, UntrustedCertificate, StallBeforeTls, NobodyListening };
+
+struct FailureRow : TableRow {
+    Failure failure;
+    const char *trace;
+};
+
+class FailedDictation : public Dictation, public ::testing::WithParamInterface<FailureRow> {
+protected:
+    void arrange(Failure failure)
+    {
+        FakeIatServer::Script script;
+        switch (failure) {
+        case Failure::RefusedUpgrade:
+            script.refuseStatus = 401;
+            server_->setScript(script);
+            break;
+        case Failure::WrongSecret: {
+            auto c = identity_.credentials();
+            c.def_iat_Secret = "not-the-secret";
+            identity_.setCredentials(c);
+            break;
+        }
+        case Failure::UntrustedCertificate:
+            startServer(stranger_);
+            break;
+        case Failure::StallBeforeTls:
+            script.stall = FakeIatServer::Script::Stall::BeforeTls;
+            server_->setScript(script);
+            handshakeTimeout_ = 300ms;
+            break;
+        case Failure::NobodyListening: {
+            boost::asio::io_context ioc;
+            boost::asio::ip::tcp::acceptor probe(ioc, { boost::asio::ip::make_address("127.0.0.1"), 0 });
+            config_.set("iatPort", "", probe.local_endpoint().port());
+            break;
+        }
+        }
     }
+
+    TestCa stranger_ { "Stranger CA" };
+};
+
+TEST_P(FailedDictation, EndsWithTheConnectionErrorCode)
+{
+    const FailureRow &row = GetParam();
+    arrange(row.failure);
+    const auto began = std::chrono::steady_clock::now();
+    start();
+    ASSERT_TRUE(ended());
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 3s);
+    worker_.join();
+    EXPECT_EQ(
+        codes_.items(), (std::vector<int32_t> { CB_EV_XUNFEI_IAT_CONN_ING, CB_EV_XUNFEI_IAT_CONN_ERR }));
+    EXPECT_TRUE(events_.events().empty());
+    EXPECT_TRUE(traced(row.trace));
+    EXPECT_TRUE(usage().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, FailedDictation,
+    ::testing::Values(
+        FailureRow { "refused upgrade", Failure::RefusedUpgrade, "------ conn StatusCode!=101" },
+        FailureRow { "wrong secret", Failure::WrongSecret, "------ conn StatusCode!=101" },
+        FailureRow { "untrusted certificate", Failure::UntrustedCertificate, "------ conn err: " },
+        FailureRow { "stall before TLS", Failure::StallBeforeTls, "------ conn err: handshake timed out" },
+        FailureRow { "nobody listening", Failure::NobodyListening, "------ conn err: " }),
+    RowName());
 
 TEST_F(Dictation, SilentServerEndsAtTheReadIdleLimit)
 {
@@ -662,16 +762,18 @@ TEST_F(Dictation, PeerAnsweringOnlyPingsEndsAtTheFinalResultLimit)
     EXPECT_TRUE(traced("read message error: time limit reached"));
 }
 
-TEST_F(Dictation, FinalMessageEndsTheDictationWithOrWithoutAResult)
+namespace {
+
+struct FinalMessageRow : TableRow {
+    std::vector<std::string> partials; // after the first frame
+    std::string final;
+    std::vector<Event> events; // after CB_EV_XUNFEI_IAT_CONN_OK
+};
+
+std::vector<FinalMessageRow> dictationFinalMessagesRows()
 {
-    struct Row {
-        const char *name;
-        std::vector<std::string> partials; // after the first frame
-        std::string final;
-        std::vector<Event> events; // after CB_EV_XUNFEI_IAT_CONN_OK
-    };
     const std::string bareFinal = R"({"code":0,"message":"success","sid":"iat000003","data":{"status":2}})";
-    const Row rows[] = {
+    return {
         { "with a result", { FakeIatServer::result(1, { "你好" }) }, FakeIatServer::result(2, { "。" }, 2),
             { { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, "你好" },
                 { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, "你好。" },
@@ -682,29 +784,38 @@ TEST_F(Dictation, FinalMessageEndsTheDictationWithOrWithoutAResult)
                 { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "你好" } } },
         { "without a result or any text", {}, bareFinal, { { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "" } } },
     };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.name);
-        FakeIatServer::Script script;
-        script.afterFrame[0] = row.partials;
-        script.onClosingFrame = { row.final };
-        server_->setScript(script);
-        events_.take();
-        start();
-        ASSERT_TRUE(connected());
-        EXPECT_EQ(helper_->SendPcmData(pcm(1280, 1)), std::nullopt);
-        if (!row.partials.empty()) {
-            ASSERT_TRUE(events_.waitContains(row.events.front()));
-        }
-        helper_->setClosing();
-        EXPECT_EQ(helper_->SendPcmData({}), std::nullopt);
-        ASSERT_TRUE(ended());
-        worker_.join();
-        std::vector<Event> expected { { CB_EV_XUNFEI_IAT_CONN_OK, 0, 0, "" } };
-        expected.insert(expected.end(), row.events.begin(), row.events.end());
-        EXPECT_EQ(events_.events(), expected);
-        EXPECT_EQ(codes_.items(),
-            (std::vector<int32_t> {
-                CB_EV_XUNFEI_IAT_CONN_ING, CB_EV_XUNFEI_IAT_CONN_OK, CB_EV_XUNFEI_IAT_DATA_FINISH }));
-        EXPECT_EQ(usage().size(), 1u);
-    }
 }
+
+class DictationFinalMessages : public Dictation, public ::testing::WithParamInterface<FinalMessageRow> { };
+
+} // namespace
+
+TEST_P(DictationFinalMessages, EndTheDictationWithOrWithoutAResult)
+{
+    const FinalMessageRow &row = GetParam();
+    FakeIatServer::Script script;
+    script.afterFrame[0] = row.partials;
+    script.onClosingFrame = { row.final };
+    server_->setScript(script);
+    events_.take();
+    start();
+    ASSERT_TRUE(connected());
+    EXPECT_EQ(helper_->SendPcmData(pcm(1280, 1)), std::nullopt);
+    if (!row.partials.empty()) {
+        ASSERT_TRUE(events_.waitContains(row.events.front()));
+    }
+    helper_->setClosing();
+    EXPECT_EQ(helper_->SendPcmData({}), std::nullopt);
+    ASSERT_TRUE(ended());
+    worker_.join();
+    std::vector<Event> expected { { CB_EV_XUNFEI_IAT_CONN_OK, 0, 0, "" } };
+    expected.insert(expected.end(), row.events.begin(), row.events.end());
+    EXPECT_EQ(events_.events(), expected);
+    EXPECT_EQ(codes_.items(),
+        (std::vector<int32_t> {
+            CB_EV_XUNFEI_IAT_CONN_ING, CB_EV_XUNFEI_IAT_CONN_OK, CB_EV_XUNFEI_IAT_DATA_FINISH }));
+    EXPECT_EQ(usage().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DictationFinalMessages, ::testing::ValuesIn(dictationFinalMessagesRows()), RowName());

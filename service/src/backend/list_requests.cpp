@@ -79,7 +79,7 @@ constexpr int64_t kMissingStatus = -4;
 
 std::string bytes(std::size_t n)
 {
-    return "<" + std::to_string(n) + " bytes>";
+    return std::string("<").append(std::to_string(n)).append(" bytes>");
 }
 
 // A body for the request, or nothing when the caller's text is not a usable

@@ -4,7 +4,7 @@ namespace pellaro {
 
 std::string maskSecret(std::string_view secret)
 {
-    return "<" + std::to_string(secret.size()) + " chars>";
+    return std::string("<").append(std::to_string(secret.size())).append(" chars>");
 }
 
 std::string maskPhone(std::string_view phone)

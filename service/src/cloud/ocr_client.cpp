@@ -17,7 +17,7 @@ namespace {
 
 std::string bytes(std::size_t count)
 {
-    return "<" + std::to_string(count) + " bytes>";
+    return std::string("<").append(std::to_string(count)).append(" bytes>");
 }
 
 int base64Value(char c)

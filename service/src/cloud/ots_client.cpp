@@ -37,7 +37,7 @@ int usageKind(int64_t event)
 
 std::string bytes(std::size_t count)
 {
-    return "<" + std::to_string(count) + " bytes>";
+    return std::string("<").append(std::to_string(count)).append(" bytes>");
 }
 
 } // namespace

@@ -113,8 +113,18 @@ SignedRequest signDictationUrl(std::string_view host, uint16_t port, std::string
     SignedRequest request;
     request.target = std::string(path) + "?" + query;
     request.url = "wss://" + std::string(host);
-    if (port != 443)
+    if (port != 443) {
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12 at -O3 reports a -Wrestrict overlap inside the inlined string
+// concatenation below that cannot happen (GCC bug 105329); only here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
         request.url += ":" + std::to_string(port);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+    }
     request.url += request.target;
     return request;
 }

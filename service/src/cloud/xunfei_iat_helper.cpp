@@ -32,6 +32,7 @@ std::string frameText(const nlohmann::json &frame)
 
 XunfeiHelper::XunfeiHelper(Context context)
     : ctx_(std::move(context))
+    , config_(ctx_.config.snapshot())
 {
 }
 
@@ -78,7 +79,7 @@ void XunfeiHelper::Conn(const StatePoster &audioPath)
         if (!cancelled_.load(std::memory_order_acquire))
             audioPath(code);
     };
-    const AppConfigValues config = ctx_.config.snapshot();
+    const AppConfigValues &config = config_;
     const auto lang = config.language(config.VoiceLangIndex);
     if (!lang) {
         // No connection with a language that does not exist; the audio path
@@ -212,7 +213,9 @@ void XunfeiHelper::deliver(std::string finalText, int64_t duration)
 {
     if (finalText == " ")
         finalText.clear();
-    const AppConfigValues config = ctx_.config.snapshot();
+    // The mode and the languages of the hold that made this connection: the
+    // next hold may have set others by the time a released dictation ends.
+    const AppConfigValues &config = config_;
     const std::string &mode = config.VoiceMode;
     if (mode == "typing") {
         queueUsage(1, duration);

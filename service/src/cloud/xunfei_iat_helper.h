@@ -68,13 +68,16 @@ public:
     // unless the configuration says otherwise.
     static constexpr std::chrono::milliseconds kFinalTimeout { 10000 };
 
+    // Takes the configuration as it stands now: made at the hold of the AI
+    // key, the connection keeps that hold's voice mode and languages.
     explicit XunfeiHelper(Context context);
     ~XunfeiHelper() override;
     XunfeiHelper(const XunfeiHelper &) = delete;
     XunfeiHelper &operator=(const XunfeiHelper &) = delete;
 
-    // Prepares the signed URL from the configuration and the credentials and
-    // runs the connection on the calling worker; returns when it has ended.
+    // Prepares the signed URL from the configuration (as it was when this
+    // connection was made) and the credentials and runs the connection on the
+    // calling worker; returns when it has ended.
     void Conn(const StatePoster &post);
     // Sends the frame that the sending state calls for (sending worker).  The
     // write's error text, or nothing.
@@ -113,6 +116,9 @@ private:
     void queueUsage(int kind, int64_t duration);
 
     Context ctx_;
+    // The configuration when the connection was made, at the hold of the AI
+    // key: the voice mode and the languages its final text is delivered by.
+    const AppConfigValues config_;
     WssConnection wsconn_;
     std::atomic<int> state_ { NotConnected };
     std::atomic<bool> isConn_ { false };

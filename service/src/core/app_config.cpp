@@ -4,12 +4,16 @@
 #include "backend_defaults.h"
 #include "core/trace.h"
 
+#include <pellaro/config_keys.h>
+
 #include <nlohmann/json.hpp>
 
 #include <string>
 
 namespace pellaro {
 namespace {
+
+namespace name = config_key;
 
 enum class Kind { Text, Number, LanguageList };
 
@@ -22,39 +26,39 @@ struct KeyEntry {
 };
 
 const KeyEntry kKeys[] = {
-    { "locale", Kind::Text, &AppConfigValues::Locale, nullptr },
-    { "voiceMode", Kind::Text, &AppConfigValues::VoiceSrcMode, nullptr }, // and VoiceMode
-    { "resolution", Kind::Text, &AppConfigValues::Resolution, nullptr },
-    { "appDataPath", Kind::Text, &AppConfigValues::AppDataPath, nullptr },
-    { "micVoiceModel", Kind::Text, &AppConfigValues::MicVoiceModel, nullptr },
-    { "mouseDpiLevel", Kind::Text, &AppConfigValues::MouseDpiLevel, nullptr },
-    { "huaCiTransSwitch", Kind::Text, &AppConfigValues::HuaCiTransSwitch, nullptr },
-    { "voiceSearchIndex", Kind::Text, &AppConfigValues::VoiceSearchIndex, nullptr },
-    { "voicePunctuationSwitch", Kind::Text, &AppConfigValues::VoicePunctuationSwitch, nullptr },
-    { "iatHost", Kind::Text, &AppConfigValues::IatHost, nullptr },
-    { "iatNicheHost", Kind::Text, &AppConfigValues::IatNicheHost, nullptr },
-    { "ocrHost", Kind::Text, &AppConfigValues::OcrHost, nullptr },
-    { "otsHost", Kind::Text, &AppConfigValues::OtsHost, nullptr },
-    { "iatPort", Kind::Number, nullptr, &AppConfigValues::IatPort },
-    { "iatFinalTimeoutMs", Kind::Number, nullptr, &AppConfigValues::IatFinalTimeoutMs },
-    { "languageList", Kind::LanguageList, nullptr, nullptr },
-    { "goldCoin", Kind::Number, nullptr, &AppConfigValues::GoldCoin },
-    { "silverCoin", Kind::Number, nullptr, &AppConfigValues::SilverCoin },
-    { "voiceLangIndex", Kind::Number, nullptr, &AppConfigValues::VoiceLangIndex },
-    { "voiceTransToIndex", Kind::Number, nullptr, &AppConfigValues::VoiceTransToIndex },
-    { "huaCiTransCodeFromIndex", Kind::Number, nullptr, &AppConfigValues::HuaCiTransCodeFromIndex },
-    { "huaCiTransCodeToIndex", Kind::Number, nullptr, &AppConfigValues::HuaCiTransCodeToIndex },
-    { "ocrTransCodeFromIndex", Kind::Number, nullptr, &AppConfigValues::OcrTransCodeFromIndex },
-    { "ocrTransCodeToIndex", Kind::Number, nullptr, &AppConfigValues::OcrTransCodeToIndex },
-    { "backendBaseUrl", Kind::Text, &AppConfigValues::BackendBaseUrl, nullptr, true },
-    { "backendSign", Kind::Text, &AppConfigValues::BackendSign, nullptr, true },
-    { "replyKey", Kind::Text, &AppConfigValues::ReplyKey, nullptr, true },
-    { "machineId", Kind::Text, &AppConfigValues::MachineId, nullptr, true },
-    { "probeHost", Kind::Text, &AppConfigValues::ProbeHost, nullptr, true },
-    { "caBundle", Kind::Text, &AppConfigValues::CaBundle, nullptr, true },
-    { "netConnectTimeoutMs", Kind::Number, nullptr, &AppConfigValues::NetConnectTimeoutMs },
-    { "netTimeoutMs", Kind::Number, nullptr, &AppConfigValues::NetTimeoutMs },
-    { "downloadStallTimeoutMs", Kind::Number, nullptr, &AppConfigValues::DownloadStallTimeoutMs },
+    { name::locale, Kind::Text, &AppConfigValues::Locale, nullptr },
+    { name::voiceMode, Kind::Text, &AppConfigValues::VoiceSrcMode, nullptr }, // and VoiceMode
+    { name::resolution, Kind::Text, &AppConfigValues::Resolution, nullptr },
+    { name::appDataPath, Kind::Text, &AppConfigValues::AppDataPath, nullptr },
+    { name::micVoiceModel, Kind::Text, &AppConfigValues::MicVoiceModel, nullptr },
+    { name::mouseDpiLevel, Kind::Text, &AppConfigValues::MouseDpiLevel, nullptr },
+    { name::huaCiTransSwitch, Kind::Text, &AppConfigValues::HuaCiTransSwitch, nullptr },
+    { name::voiceSearchIndex, Kind::Text, &AppConfigValues::VoiceSearchIndex, nullptr },
+    { name::voicePunctuationSwitch, Kind::Text, &AppConfigValues::VoicePunctuationSwitch, nullptr },
+    { name::iatHost, Kind::Text, &AppConfigValues::IatHost, nullptr },
+    { name::iatNicheHost, Kind::Text, &AppConfigValues::IatNicheHost, nullptr },
+    { name::ocrHost, Kind::Text, &AppConfigValues::OcrHost, nullptr },
+    { name::otsHost, Kind::Text, &AppConfigValues::OtsHost, nullptr },
+    { name::iatPort, Kind::Number, nullptr, &AppConfigValues::IatPort },
+    { name::iatFinalTimeoutMs, Kind::Number, nullptr, &AppConfigValues::IatFinalTimeoutMs },
+    { name::languageList, Kind::LanguageList, nullptr, nullptr },
+    { name::goldCoin, Kind::Number, nullptr, &AppConfigValues::GoldCoin },
+    { name::silverCoin, Kind::Number, nullptr, &AppConfigValues::SilverCoin },
+    { name::voiceLangIndex, Kind::Number, nullptr, &AppConfigValues::VoiceLangIndex },
+    { name::voiceTransToIndex, Kind::Number, nullptr, &AppConfigValues::VoiceTransToIndex },
+    { name::huaCiTransCodeFromIndex, Kind::Number, nullptr, &AppConfigValues::HuaCiTransCodeFromIndex },
+    { name::huaCiTransCodeToIndex, Kind::Number, nullptr, &AppConfigValues::HuaCiTransCodeToIndex },
+    { name::ocrTransCodeFromIndex, Kind::Number, nullptr, &AppConfigValues::OcrTransCodeFromIndex },
+    { name::ocrTransCodeToIndex, Kind::Number, nullptr, &AppConfigValues::OcrTransCodeToIndex },
+    { name::backendBaseUrl, Kind::Text, &AppConfigValues::BackendBaseUrl, nullptr, true },
+    { name::backendSign, Kind::Text, &AppConfigValues::BackendSign, nullptr, true },
+    { name::replyKey, Kind::Text, &AppConfigValues::ReplyKey, nullptr, true },
+    { name::machineId, Kind::Text, &AppConfigValues::MachineId, nullptr, true },
+    { name::probeHost, Kind::Text, &AppConfigValues::ProbeHost, nullptr, true },
+    { name::caBundle, Kind::Text, &AppConfigValues::CaBundle, nullptr, true },
+    { name::netConnectTimeoutMs, Kind::Number, nullptr, &AppConfigValues::NetConnectTimeoutMs },
+    { name::netTimeoutMs, Kind::Number, nullptr, &AppConfigValues::NetTimeoutMs },
+    { name::downloadStallTimeoutMs, Kind::Number, nullptr, &AppConfigValues::DownloadStallTimeoutMs },
 };
 
 const KeyEntry *findKey(std::string_view key)
@@ -66,6 +70,14 @@ const KeyEntry *findKey(std::string_view key)
 }
 
 } // namespace
+
+std::vector<std::string_view> AppConfig::knownKeys()
+{
+    std::vector<std::string_view> keys;
+    for (const auto &entry : kKeys)
+        keys.push_back(entry.key);
+    return keys;
+}
 
 std::optional<Language> AppConfigValues::language(int64_t index) const
 {

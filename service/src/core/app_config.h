@@ -98,6 +98,9 @@ public:
     // What a backend exchange needs, with the time-outs resolved.
     BackendSettings backend() const;
 
+    // The keys of its table (those of pellaro/config_keys.h, a test holds).
+    static std::vector<std::string_view> knownKeys();
+
     // Decodes a language list; nothing when the text is not a JSON array of
     // language objects.  JSON null decodes to the empty list.
     static std::optional<std::vector<Language>> parseLanguageList(std::string_view json);

@@ -297,8 +297,7 @@ void PcmHelper::onCode(const CaptureCode &code)
         return; // a replaced connection's code
     if (code.generation > captureGeneration_) {
         // The connection is quicker than its capture's start mark.
-        earlyGeneration_ = code.generation;
-        earlyState_ = *state;
+        earlyStates_[code.generation] = *state;
         return;
     }
     captureState_ = *state;
@@ -307,13 +306,17 @@ void PcmHelper::onCode(const CaptureCode &code)
 void PcmHelper::onPcm(const PcmItem &item)
 {
     switch (item.mark) {
-    case Mark::CaptureStart:
+    case Mark::CaptureStart: {
         captureActive_ = true;
         captureGeneration_ = item.generation;
-        captureState_ = earlyGeneration_ == item.generation ? earlyState_ : -1;
+        const auto early = earlyStates_.find(item.generation);
+        captureState_ = early != earlyStates_.end() ? early->second : -1;
+        // Older captures never start any more; later ones keep their states.
+        earlyStates_.erase(earlyStates_.begin(), earlyStates_.upper_bound(item.generation));
         audio_.clear();
         audioHead_ = 0;
         return;
+    }
     case Mark::Release:
         onRelease(item.generation);
         return;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -172,9 +173,10 @@ private:
     bool captureActive_ = false;
     uint64_t captureGeneration_ = 0;
     int captureState_ = -1;
-    // Codes of a capture whose start mark is still on its way.
-    uint64_t earlyGeneration_ = 0;
-    int earlyState_ = -1;
+    // The latest state of each capture whose start mark is still on its way.
+    // More than one can be early: when the frame queue lags, the next hold's
+    // connection may report before the previous hold's start mark is taken.
+    std::map<uint64_t, int> earlyStates_;
 };
 
 } // namespace pellaro

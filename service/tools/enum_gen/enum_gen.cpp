@@ -207,9 +207,9 @@ std::optional<std::string> insertAfterSubstring(
     const auto at = found + marker.size();
     auto rest = text.substr(at);
     // An earlier run left "\n" and a class text here: take it out first.
-    const std::string earlier = "\n" + std::string(kClassFirstLine) + "\n";
+    const std::string earlier = std::string("\n").append(kClassFirstLine).append("\n");
     if (startsWith(rest, earlier)) {
-        const std::string last = "\n" + std::string(kClassLastLine) + "\n";
+        const std::string last = std::string("\n").append(kClassLastLine).append("\n");
         const auto end = rest.find(last);
         if (end != std::string_view::npos)
             rest = rest.substr(end + last.size());
@@ -267,7 +267,12 @@ Renumbered renumberConstList(std::string_view text)
             std::smatch m;
             if (!std::regex_match(line, m, entry))
                 continue;
-            out[i] = "\t" + m[1].str() + " = " + std::to_string(kFirstValue + k) + " " + m[3].str();
+            out[i] = std::string("\t")
+                         .append(m[1].str())
+                         .append(" = ")
+                         .append(std::to_string(kFirstValue + k))
+                         .append(" ")
+                         .append(m[3].str());
             ++k;
         }
     }

@@ -2,6 +2,8 @@
 #include "core/desktop_entry.h"
 #include "core/settings_helper.h"
 
+#include <pellaro/config_keys.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -61,6 +64,8 @@ private slots:
     void programFilePath();
     void autoRunFindsABareNameThroughThePath();
     void searchEngines();
+    void libraryKnowsItsSettingsByTheSharedNames_data();
+    void libraryKnowsItsSettingsByTheSharedNames();
 
 private:
     std::unique_ptr<SettingsHelper> startSettings(const char *program = "/opt/bin/Pellaro");
@@ -406,6 +411,33 @@ void SettingsHelperTest::searchEngines()
         QVERIFY(url.toString().startsWith("https://"));
         QVERIFY(!url.toString().endsWith('/'));
     }
+}
+
+void SettingsHelperTest::libraryKnowsItsSettingsByTheSharedNames_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("known");
+    const std::pair<const char *, bool> rows[] = { { "darkMode", false }, { "locale", true },
+        { "voiceMode", true }, { "voicePunctuationSwitch", true }, { "voiceTransCodeTo", false },
+        { "voiceSearchIndex", true }, { "huaCiTransSwitch", true }, { "aiKeyTypeIndex", false },
+        { "aiKeyOneUrlIndex", false }, { "aiKeyOneUrlObj", false }, { "aiKeyOneAppIndex", false },
+        { "aiKeyOneAppObj", false }, { "ocrHotkey", false }, { "voiceLangIndex", true },
+        { "voiceTransToIndex", true }, { "huaCiTransCodeFromIndex", true }, { "huaCiTransCodeToIndex", true },
+        { "ocrTransCodeFromIndex", true }, { "ocrTransCodeToIndex", true }, { "appDataPath", true },
+        { "goldCoin", true }, { "silverCoin", true }, { "resolution", true }, { "languageList", true } };
+    for (const auto &[key, known] : rows)
+        QTest::newRow(key) << QString::fromLatin1(key) << known;
+}
+
+// Every key the settings push is spelt from pellaro/config_keys.h when the
+// library knows it; this table, from the settings' own list, holds the names.
+void SettingsHelperTest::libraryKnowsItsSettingsByTheSharedNames()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, known);
+    const std::string name = key.toStdString();
+    const auto &all = pellaro::config_key::all;
+    QCOMPARE(std::find(std::begin(all), std::end(all), name) != std::end(all), known);
 }
 
 QTEST_MAIN(SettingsHelperTest)
