@@ -2,11 +2,14 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
-// Stands in for the per-request callback object: an id and the reply signals.
+// Stands in for the per-request callback object: an id, the caller's attach values and the reply signals.
 class FakeNetworkCB : public QObject {
     Q_OBJECT
     Q_PROPERTY(int id MEMBER m_id CONSTANT)
+    Q_PROPERTY(QVariant attach MEMBER m_attach NOTIFY attachChanged)
+    Q_PROPERTY(int attachNumb MEMBER m_attachNumb NOTIFY attachNumbChanged)
 public:
     explicit FakeNetworkCB(QObject *parent = nullptr)
         : QObject(parent)
@@ -15,6 +18,8 @@ public:
     }
 
 signals:
+    void attachChanged();
+    void attachNumbChanged();
     void success(QString text);
     void error(QString text);
     void downloading(int percent);
@@ -22,4 +27,6 @@ signals:
 private:
     static inline int s_next = 101;
     int m_id;
+    QVariant m_attach;
+    int m_attachNumb = 0;
 };
