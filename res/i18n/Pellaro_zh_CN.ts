@@ -167,6 +167,158 @@
     </message>
 </context>
 <context>
+    <name>CourseCard</name>
+    <message>
+        <source>视频数</source>
+        <translation>视频数</translation>
+    </message>
+    <message>
+        <source>访问数</source>
+        <translation>访问数</translation>
+    </message>
+</context>
+<context>
+    <name>FavoriteAddEditDialog</name>
+    <message>
+        <source>标题字数需小于50</source>
+        <translation>标题字数需小于50</translation>
+    </message>
+    <message>
+        <source>url格式错误，例：</source>
+        <translation>url格式错误，例：</translation>
+    </message>
+    <message>
+        <source>url地址长度需小于200</source>
+        <translation>url地址长度需小于200</translation>
+    </message>
+    <message>
+        <source>简介长度需小于200</source>
+        <translation>简介长度需小于200</translation>
+    </message>
+    <message>
+        <source>新增收藏</source>
+        <translation>新增收藏</translation>
+    </message>
+    <message>
+        <source>标题</source>
+        <translation>标题</translation>
+    </message>
+    <message>
+        <source>请输入标题</source>
+        <translation>请输入标题</translation>
+    </message>
+    <message>
+        <source>Url</source>
+        <translation>Url</translation>
+    </message>
+    <message>
+        <source>请输入Url地址</source>
+        <translation>请输入Url地址</translation>
+    </message>
+    <message>
+        <source>简介</source>
+        <translation>简介</translation>
+    </message>
+    <message>
+        <source>请输入简介</source>
+        <translation>请输入简介</translation>
+    </message>
+    <message>
+        <source>立即添加</source>
+        <translation>立即添加</translation>
+    </message>
+</context>
+<context>
+    <name>GardenButton</name>
+    <message>
+        <source>新建</source>
+        <translation>新建</translation>
+    </message>
+    <message>
+        <source>视频列表（访问数/视频数）</source>
+        <translation>视频列表（访问数/视频数）</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>收藏</source>
+        <translation>收藏</translation>
+    </message>
+</context>
+<context>
+    <name>LoginDialog</name>
+    <message>
+        <source>手机快速登录</source>
+        <translation>手机快速登录</translation>
+    </message>
+    <message>
+        <source>账号密码登录</source>
+        <translation>账号密码登录</translation>
+    </message>
+    <message>
+        <source>手机号码</source>
+        <translation>手机号码</translation>
+    </message>
+    <message>
+        <source>请输入手机号</source>
+        <translation>请输入手机号</translation>
+    </message>
+    <message>
+        <source>手机号格式错误！</source>
+        <translation>手机号格式错误！</translation>
+    </message>
+    <message>
+        <source>图形验证码</source>
+        <translation>图形验证码</translation>
+    </message>
+    <message>
+        <source>请输入图形验证码</source>
+        <translation>请输入图形验证码</translation>
+    </message>
+    <message>
+        <source>获取图形码</source>
+        <translation>获取图形码</translation>
+    </message>
+    <message>
+        <source>手机验证码</source>
+        <translation>手机验证码</translation>
+    </message>
+    <message>
+        <source>请输入手机验证码</source>
+        <translation>请输入手机验证码</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>请输入用户名</source>
+        <translation>请输入用户名</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>请输入密码</source>
+        <translation>请输入密码</translation>
+    </message>
+    <message>
+        <source>没有账号？</source>
+        <translation>没有账号？</translation>
+    </message>
+    <message>
+        <source>去注册</source>
+        <translation>去注册</translation>
+    </message>
+</context>
+<context>
     <name>MainScreen</name>
     <message>
         <source>欢迎使用 Pellaro AI 语音鼠标</source>
@@ -197,10 +349,142 @@
     </message>
 </context>
 <context>
+    <name>Page_garden</name>
+    <message>
+        <source>我的收藏</source>
+        <translation>我的收藏</translation>
+    </message>
+    <message>
+        <source>【你自己喜爱的应用，由你做主】</source>
+        <translation>【你自己喜爱的应用，由你做主】</translation>
+    </message>
+    <message>
+        <source>推荐应用</source>
+        <translation>推荐应用</translation>
+    </message>
+    <message>
+        <source>扫码学习</source>
+        <translation>扫码学习</translation>
+    </message>
+</context>
+<context>
     <name>QHotkey</name>
     <message>
         <source>Failed to register %1. Error: %2</source>
         <translation>Failed to register %1. Error: %2</translation>
+    </message>
+</context>
+<context>
+    <name>RegisterDialog</name>
+    <message>
+        <source>手机号码</source>
+        <translation>手机号码</translation>
+    </message>
+    <message>
+        <source>请输入手机号</source>
+        <translation>请输入手机号</translation>
+    </message>
+    <message>
+        <source>手机号格式错误！</source>
+        <translation>手机号格式错误！</translation>
+    </message>
+    <message>
+        <source>图形验证码</source>
+        <translation>图形验证码</translation>
+    </message>
+    <message>
+        <source>请输入图形验证码</source>
+        <translation>请输入图形验证码</translation>
+    </message>
+    <message>
+        <source>获取图形码</source>
+        <translation>获取图形码</translation>
+    </message>
+    <message>
+        <source>短信验证码</source>
+        <translation>短信验证码</translation>
+    </message>
+    <message>
+        <source>请输入短信验证码</source>
+        <translation>请输入短信验证码</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>请输入用户名</source>
+        <translation>请输入用户名</translation>
+    </message>
+    <message>
+        <source>用户名格式错误：必须以字母开头，长度3-30位，只能包含字母、数字或下划线</source>
+        <translation>用户名格式错误：必须以字母开头，长度3-30位，只能包含字母、数字或下划线</translation>
+    </message>
+    <message>
+        <source>昵称</source>
+        <translation>昵称</translation>
+    </message>
+    <message>
+        <source>请输入昵称</source>
+        <translation>请输入昵称</translation>
+    </message>
+    <message>
+        <source>性别</source>
+        <translation>性别</translation>
+    </message>
+    <message>
+        <source>男</source>
+        <translation>男</translation>
+    </message>
+    <message>
+        <source>女</source>
+        <translation>女</translation>
+    </message>
+    <message>
+        <source>登录密码</source>
+        <translation>登录密码</translation>
+    </message>
+    <message>
+        <source>请输入登录密码</source>
+        <translation>请输入登录密码</translation>
+    </message>
+    <message>
+        <source>密码格式错误：不少于8位，必须由数字、字母、特殊字符组成</source>
+        <translation>密码格式错误：不少于8位，必须由数字、字母、特殊字符组成</translation>
+    </message>
+    <message>
+        <source>确认密码</source>
+        <translation>确认密码</translation>
+    </message>
+    <message>
+        <source>请再次输入密码</source>
+        <translation>请再次输入密码</translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致</source>
+        <translation>两次输入的密码不一致</translation>
+    </message>
+    <message>
+        <source>立即注册</source>
+        <translation>立即注册</translation>
+    </message>
+</context>
+<context>
+    <name>SmsCountdown</name>
+    <message>
+        <source>获取验证码</source>
+        <translation>获取验证码</translation>
+    </message>
+</context>
+<context>
+    <name>VideoListDialog</name>
+    <message>
+        <source>视频列表</source>
+        <translation>视频列表</translation>
+    </message>
+    <message>
+        <source>来源：</source>
+        <translation>来源：</translation>
     </message>
 </context>
 </TS>
