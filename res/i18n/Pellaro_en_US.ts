@@ -368,6 +368,25 @@
     </message>
 </context>
 <context>
+    <name>PrizeDialog</name>
+    <message>
+        <source>加油站</source>
+        <translation>Gas Station</translation>
+    </message>
+    <message>
+        <source>你的算力豆数不足了，需要进行加油。请参与抽奖，获取免费的银豆，每日仅限一次哦！</source>
+        <translation>Your computing power beans are insufficient and need to be replenished. Please participate in the lucky draw to get free silver beans. It&apos;s limited to once a day!</translation>
+    </message>
+    <message>
+        <source>抽奖</source>
+        <translation>Lottery</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>QHotkey</name>
     <message>
         <source>Failed to register %1. Error: %2</source>
@@ -474,6 +493,80 @@
     <message>
         <source>获取验证码</source>
         <translation>Get</translation>
+    </message>
+</context>
+<context>
+    <name>UserInfoDialog</name>
+    <message>
+        <source>男</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>女</source>
+        <translation>F</translation>
+    </message>
+    <message>
+        <source>金豆</source>
+        <translation>Gold</translation>
+    </message>
+    <message>
+        <source>银豆</source>
+        <translation>Silver</translation>
+    </message>
+    <message>
+        <source>修改资料</source>
+        <translation>Edit Profile</translation>
+    </message>
+    <message>
+        <source>退出登录</source>
+        <translation>Sign Out</translation>
+    </message>
+</context>
+<context>
+    <name>UserInfoModifyDialog</name>
+    <message>
+        <source>个人资料修改</source>
+        <translation>Profile Information</translation>
+    </message>
+    <message>
+        <source>用户名：</source>
+        <translation>Account: </translation>
+    </message>
+    <message>
+        <source>请输入用户名</source>
+        <translation>Please enter username</translation>
+    </message>
+    <message>
+        <source>性别：</source>
+        <translation>Gender: </translation>
+    </message>
+    <message>
+        <source>手机号：</source>
+        <translation>Phone number: </translation>
+    </message>
+    <message>
+        <source>请输入手机号</source>
+        <translation>Please enter phone number</translation>
+    </message>
+    <message>
+        <source>用户昵称：</source>
+        <translation>Nickname: </translation>
+    </message>
+    <message>
+        <source>请输入用户昵称</source>
+        <translation>Please enter your nickname</translation>
+    </message>
+    <message>
+        <source>男</source>
+        <translation>Male</translation>
+    </message>
+    <message>
+        <source>女</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>确认修改</source>
+        <translation>Edit Profile</translation>
     </message>
 </context>
 <context>

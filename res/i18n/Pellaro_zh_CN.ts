@@ -368,6 +368,25 @@
     </message>
 </context>
 <context>
+    <name>PrizeDialog</name>
+    <message>
+        <source>加油站</source>
+        <translation>加油站</translation>
+    </message>
+    <message>
+        <source>你的算力豆数不足了，需要进行加油。请参与抽奖，获取免费的银豆，每日仅限一次哦！</source>
+        <translation>你的算力豆数不足了，需要进行加油。请参与抽奖，获取免费的银豆，每日仅限一次哦！</translation>
+    </message>
+    <message>
+        <source>抽奖</source>
+        <translation>抽奖</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>QHotkey</name>
     <message>
         <source>Failed to register %1. Error: %2</source>
@@ -474,6 +493,80 @@
     <message>
         <source>获取验证码</source>
         <translation>获取验证码</translation>
+    </message>
+</context>
+<context>
+    <name>UserInfoDialog</name>
+    <message>
+        <source>男</source>
+        <translation>男</translation>
+    </message>
+    <message>
+        <source>女</source>
+        <translation>女</translation>
+    </message>
+    <message>
+        <source>金豆</source>
+        <translation>金豆</translation>
+    </message>
+    <message>
+        <source>银豆</source>
+        <translation>银豆</translation>
+    </message>
+    <message>
+        <source>修改资料</source>
+        <translation>修改资料</translation>
+    </message>
+    <message>
+        <source>退出登录</source>
+        <translation>退出登录</translation>
+    </message>
+</context>
+<context>
+    <name>UserInfoModifyDialog</name>
+    <message>
+        <source>个人资料修改</source>
+        <translation>个人资料修改</translation>
+    </message>
+    <message>
+        <source>用户名：</source>
+        <translation>用户名：</translation>
+    </message>
+    <message>
+        <source>请输入用户名</source>
+        <translation>请输入用户名</translation>
+    </message>
+    <message>
+        <source>性别：</source>
+        <translation>性别：</translation>
+    </message>
+    <message>
+        <source>手机号：</source>
+        <translation>手机号：</translation>
+    </message>
+    <message>
+        <source>请输入手机号</source>
+        <translation>请输入手机号</translation>
+    </message>
+    <message>
+        <source>用户昵称：</source>
+        <translation>用户昵称：</translation>
+    </message>
+    <message>
+        <source>请输入用户昵称</source>
+        <translation>请输入用户昵称</translation>
+    </message>
+    <message>
+        <source>男</source>
+        <translation>男</translation>
+    </message>
+    <message>
+        <source>女</source>
+        <translation>女</translation>
+    </message>
+    <message>
+        <source>确认修改</source>
+        <translation>确认修改</translation>
     </message>
 </context>
 <context>
