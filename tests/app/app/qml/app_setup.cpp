@@ -11,6 +11,21 @@
 #include <QQmlEngine>
 #include <QtQml>
 
+namespace {
+
+// The fakes are shared by every test file's engine (each file gets an engine
+// of its own), so they are handed out as singletons that stay with the
+// harness rather than instances bound to the first engine.
+template <typename T> void registerShared(const char *uri, const char *name, T *object)
+{
+    qmlRegisterSingletonType<T>(uri, 1, 0, name, [object](QQmlEngine *, QJSEngine *) -> QObject * {
+        QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+        return object;
+    });
+}
+
+} // namespace
+
 AppSetup::AppSetup()
     : m_locale(qEnvironmentVariable("PELLARO_TEST_LOCALE", QStringLiteral("zh_CN")))
 {
@@ -35,13 +50,11 @@ void AppSetup::applicationAvailable()
     Kit::install();
     using Slot = TobrinPlugin::Slot;
     const char *uri = TobrinPlugin::uri;
+    TobrinPlugin::provide(Slot::AppInfo, [this, uri] { registerShared(uri, "AppInfo", m_appInfo.get()); });
     TobrinPlugin::provide(
-        Slot::AppInfo, [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "AppInfo", m_appInfo.get()); });
-    TobrinPlugin::provide(Slot::SettingsHelper,
-        [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "SettingsHelper", &m_settings); });
+        Slot::SettingsHelper, [this, uri] { registerShared(uri, "SettingsHelper", &m_settings); });
     TobrinPlugin::provide(Slot::NetworkCB, [uri] { qmlRegisterType<FakeNetworkCB>(uri, 1, 0, "NetworkCB"); });
-    TobrinPlugin::provide(
-        Slot::BizDelegate, [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "BizDelegate", &m_hub); });
+    TobrinPlugin::provide(Slot::BizDelegate, [this, uri] { registerShared(uri, "BizDelegate", &m_hub); });
     TobrinPlugin::registerTypes();
 }
 
