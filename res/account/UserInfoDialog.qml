@@ -25,6 +25,7 @@ Popup {
     readonly property string defaultWoman: "qrc:/qt/qml/Tobrin/res/imgs/default_woman.png"
 
     width: 200
+    height: column.childrenRect.height + topPadding + bottomPadding
     padding: 14
 
     function openDig() {
@@ -70,8 +71,10 @@ Popup {
     }
 
     contentItem: ColumnLayout {
+        id: column
         spacing: 12
         RowLayout {
+            Layout.fillWidth: true
             spacing: 8
             RoundImage {
                 Layout.preferredWidth: 42
@@ -87,16 +90,18 @@ Popup {
                     text: panel.userNickName
                     elide: Text.ElideRight
                     font.bold: true
-                    font.pointSize: 11
+                    font.pixelSize: 11
                     color: "#323E54"
                 }
                 Row {
+                    Layout.fillWidth: true
+                    clip: true
                     spacing: 4
                     Icon { iconSource: FluentIcons.graph_People; iconSize: 12; iconColor: "#323E54" }
                     Text {
                         objectName: "sexText"
                         text: panel.sex === panel.male ? qsTr("男") : qsTr("女")
-                        font.pointSize: 11
+                        font.pixelSize: 11
                         color: "#323E54"
                     }
                     Item { width: 4; height: 1 }
@@ -104,7 +109,7 @@ Popup {
                     Text {
                         objectName: "phoneText"
                         text: panel.phoneNo
-                        font.pointSize: 11
+                        font.pixelSize: 11
                         color: "#323E54"
                     }
                 }
@@ -136,13 +141,13 @@ Popup {
                                     anchors.verticalCenter: parent.verticalCenter
                                     source: "qrc:/qt/qml/Tobrin/res/imgs/" + modelData.icon
                                 }
-                                Text { text: modelData.label; font.pointSize: 11; color: modelData.color }
+                                Text { text: modelData.label; font.pixelSize: 11; color: modelData.color }
                             }
                             Text {
                                 objectName: modelData.name + "Coins"
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 text: index === 0 ? panel.goldCoin : panel.silverCoin
-                                font.pointSize: 11
+                                font.pixelSize: 11
                                 color: modelData.color
                             }
                         }
@@ -151,11 +156,12 @@ Popup {
             }
         }
         RowLayout {
+            Layout.fillWidth: true
             Button {
                 objectName: "modifyButton"
                 Layout.preferredWidth: 80
                 text: qsTr("修改资料")
-                font.pointSize: 10
+                font.pixelSize: 10
                 onClicked: panel.modifyClicked()
                 contentItem: Text {
                     text: parent.text
@@ -175,7 +181,7 @@ Popup {
                 objectName: "logoutButton"
                 Layout.preferredWidth: 80
                 text: qsTr("退出登录")
-                font.pointSize: 10
+                font.pixelSize: 10
                 onClicked: {
                     BizDelegate.requestNet(BizEV.CB_EV_LOGOUT_USER_INFO_POST, "", "", logoutCb)
                     panel.close()

@@ -20,6 +20,7 @@ Popup {
     modal: true
     width: 320
     padding: 0
+    height: column.implicitHeight
     anchors.centerIn: Overlay.overlay
 
     background: Rectangle {
@@ -32,6 +33,7 @@ Popup {
     }
 
     contentItem: ColumnLayout {
+        id: column
         spacing: 12
         DialogHead {
             Layout.fillWidth: true
@@ -65,7 +67,7 @@ Popup {
                     width: Math.max(50, implicitWidth)
                     anchors.verticalCenter: parent.verticalCenter
                     text: modelData.label
-                    font.pointSize: 10
+                    font.pixelSize: 10
                     color: "#323E54"
                 }
                 TextField {
@@ -78,7 +80,7 @@ Popup {
                     topPadding: 0
                     bottomPadding: 0
                     background: null
-                    font.pointSize: 10
+                    font.pixelSize: 10
                     readOnly: !modelData.edit
                     placeholderText: modelData.hint
                     text: index === 0 ? dialog.userName
@@ -93,7 +95,7 @@ Popup {
             Layout.preferredWidth: 137
             Layout.bottomMargin: 12
             text: qsTr("确认修改")
-            font.pointSize: 10
+            font.pixelSize: 10
             enabled: false
         }
     }

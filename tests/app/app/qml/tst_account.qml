@@ -362,4 +362,22 @@ TestCase {
         compare(child(d, "message").text, "")
         compare(child(d, "captchaBox").text, "abcd")
     }
+
+    // Screenshots of both dialogs in the locale of the run, for the record.
+    function test_zz_screenshots() {
+        var d = makeLogin()
+        child(d, "phoneBox").text = "13812345678"
+        child(d, "captchaBox").text = "ab"
+        wait(200)
+        grabImage(d.contentItem).save(harness.artefactDir + "/login_" + harness.locale + ".png")
+        d.currentTab = 1
+        child(d, "nameBox").marked = true
+        wait(200)
+        grabImage(d.contentItem).save(harness.artefactDir + "/login_name_" + harness.locale + ".png")
+        var r = makeRegister()
+        child(r, "phoneBox").text = "13812345678"
+        child(r, "nameBox").text = "1bad"
+        wait(200)
+        grabImage(r.contentItem).save(harness.artefactDir + "/register_" + harness.locale + ".png")
+    }
 }

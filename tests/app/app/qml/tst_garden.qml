@@ -344,4 +344,48 @@ TestCase {
         compare(list.count, 0)
         dlg.close()
     }
+
+    // Screenshots of the garden, its favourite dialog and its video dialog
+    // in the locale of the run, for the record.
+    function test_zz_screenshots() {
+        var img = "qrc:/qt/qml/Tobrin/res/imgs/url_image_"
+        var list = []
+        for (var i = 1; i <= 4; ++i)
+            list.push({ "name": "Tool " + i, "memo": "A helpful tool number " + i + " that writes, draws and answers questions",
+                        "icon": img + i + ".png", "visitUrl": "https://tool.test/" + i, "appID": "t" + i, "appSource": 1,
+                        "viewNum": 10 * i, "visitNum": i, "videoNum": i - 1, "playNum": 0 })
+        fillFavorites(list)
+        wait(300)
+        grabImage(host.contentItem).save(harness.artefactDir + "/garden_" + harness.locale + ".png")
+        page().clickTab(3)
+        lastRequest()[3].success(JSON.stringify({ "errorcode": 0, "courseList": [
+            { "title": "Course", "coverUrl": "qrc:/qt/qml/Tobrin/res/imgs/prize.png", "code": "https://course.test/1",
+              "videoNum": 3, "viewNum": 7 }] }))
+        wait(300)
+        grabImage(host.contentItem).save(harness.artefactDir + "/garden_courses_" + harness.locale + ".png")
+        var qr = page().showCourse({ "title": "Python 101", "code": "https://course.test/101" })
+        tryCompare(qr, "visible", true)
+        wait(200)
+        grabImage(qr.contentItem).save(harness.artefactDir + "/garden_qr_" + harness.locale + ".png")
+        qr.destroy()
+        page().clickTab(0)
+        lastRequest()[3].success(JSON.stringify(list))
+        var d = openFavoriteDialog()
+        findChild(d.contentItem, "titleField").text = "My tool"
+        findChild(d.contentItem, "urlField").text = "not a url"
+        wait(200)
+        grabImage(d.contentItem).save(harness.artefactDir + "/favorite_dialog_" + harness.locale + ".png")
+        d.close()
+        fillFavorites(list)
+        var fav = cards(0)[1]
+        fav.videoListShowClicked(fav.data_)
+        lastRequest()[3].success(JSON.stringify({ "videoList": [
+            { "icon": img + "1.png", "title": "Getting started with the tool in five minutes", "source": "Tube", "visitUrl": "https://video.test/1" },
+            { "icon": img + "2.png", "title": "Advanced use", "source": "Tube", "visitUrl": "https://video.test/2" }] }))
+        var v = findChild(page(), "videoDialog")
+        tryCompare(v, "visible", true)
+        wait(200)
+        grabImage(v.contentItem).save(harness.artefactDir + "/video_dialog_" + harness.locale + ".png")
+        v.close()
+    }
 }

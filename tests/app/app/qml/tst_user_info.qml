@@ -114,4 +114,27 @@ TestCase {
         compare(spy.count, 1)
         tryCompare(prize, "visible", false)
     }
+
+    // Screenshots of the three dialogs in the locale of the run, for the record.
+    function test_zz_screenshots() {
+        panel.openDig()
+        lastRequest()[3].success(JSON.stringify({ "goldCoin": 12, "silverCoin": 480, "sex": 2, "userName": "amy",
+                                                  "userNickName": "Amy", "phoneNo": 13812345678, "imageUrl": "" }))
+        tryCompare(panel, "opened", true)
+        wait(300)
+        grabImage(host.contentItem).save(harness.artefactDir + "/user_info_" + harness.locale + ".png")
+        panel.close()
+        modify.userName = "amy"; modify.sex = 2; modify.phoneNo = "13812345678"; modify.userNickName = "Amy"
+        modify.imageUrl = "qrc:/qt/qml/Tobrin/res/imgs/default_woman.png"
+        modify.open()
+        tryCompare(modify, "opened", true)
+        wait(300)
+        grabImage(host.contentItem).save(harness.artefactDir + "/user_modify_" + harness.locale + ".png")
+        modify.close()
+        prize.open()
+        tryCompare(prize, "opened", true)
+        wait(300)
+        grabImage(host.contentItem).save(harness.artefactDir + "/prize_" + harness.locale + ".png")
+        prize.close()
+    }
 }
