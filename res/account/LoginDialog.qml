@@ -48,7 +48,7 @@ DialogWindow {
     NetworkCB {
         id: captchaCb
         onSuccess: {
-            var r = Net.parse(text)
+            var r = Net.parse(result)
             if (r === null)
                 return
             if (r.errorcode === 0) {
@@ -59,14 +59,14 @@ DialogWindow {
             }
         }
         onError: {
-            dialog.showError(phoneMessage, text)
+            dialog.showError(phoneMessage, result)
             dialog.resetCaptcha()
         }
     }
     NetworkCB {
         id: smsCb
         onSuccess: {
-            var r = Net.parse(text)
+            var r = Net.parse(result)
             if (r === null)
                 return
             if (r.errorcode === 0) {
@@ -77,28 +77,28 @@ DialogWindow {
                 phoneMessage.text = Net.codeText(AppInfo.error_info_code, r.errorcode)
             }
         }
-        onError: dialog.showError(phoneMessage, text)
+        onError: dialog.showError(phoneMessage, result)
     }
     NetworkCB {
         id: phoneLoginCb
         onSuccess: {
             dialog.stopBusy(phoneLogin)
-            dialog.post(BizEV.CB_EV_LOGIN_BY_PHONE_POST, text)
+            dialog.post(BizEV.CB_EV_LOGIN_BY_PHONE_POST, result)
         }
         onError: {
             dialog.stopBusy(phoneLogin)
-            dialog.showError(phoneMessage, text)
+            dialog.showError(phoneMessage, result)
         }
     }
     NetworkCB {
         id: nameLoginCb
         onSuccess: {
             dialog.stopBusy(nameLogin)
-            dialog.post(BizEV.CB_EV_LOGIN_BY_NAME_POST, text)
+            dialog.post(BizEV.CB_EV_LOGIN_BY_NAME_POST, result)
         }
         onError: {
             dialog.stopBusy(nameLogin)
-            dialog.showError(nameMessage, text)
+            dialog.showError(nameMessage, result)
         }
     }
     SmsCountdown { id: countdown }

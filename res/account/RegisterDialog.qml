@@ -57,7 +57,7 @@ DialogWindow {
     NetworkCB {
         id: captchaCb
         onSuccess: {
-            var r = Net.parse(text)
+            var r = Net.parse(result)
             if (r === null)
                 return
             if (r.errorcode === 0) {
@@ -67,12 +67,12 @@ DialogWindow {
                 dialog.resetCaptcha()
             }
         }
-        onError: dialog.showError(text)
+        onError: dialog.showError(result)
     }
     NetworkCB {
         id: smsCb
         onSuccess: {
-            var r = Net.parse(text)
+            var r = Net.parse(result)
             if (r === null)
                 return
             if (r.errorcode === 0) {
@@ -83,7 +83,7 @@ DialogWindow {
                 message.text = Net.codeText(AppInfo.error_info_code, r.errorcode)
             }
         }
-        onError: dialog.showError(text)
+        onError: dialog.showError(result)
     }
     NetworkCB {
         id: registerCb
@@ -93,19 +93,19 @@ DialogWindow {
         }
         onError: {
             dialog.stopBusy()
-            dialog.showError(text)
+            dialog.showError(result)
         }
     }
     NetworkCB {
         id: userInfoCb
         onSuccess: {
-            if (text === "")
+            if (result === "")
                 return
-            BizDelegate.notification = { "event": BizEV.CB_EV_GET_USER_INFO_POST, "data": text, "t": Net.now() }
+            BizDelegate.notification = { "event": BizEV.CB_EV_GET_USER_INFO_POST, "data": result, "t": Net.now() }
             dialog.clear()
             dialog.close()
         }
-        onError: dialog.showError(text)
+        onError: dialog.showError(result)
     }
     SmsCountdown { id: countdown }
 

@@ -50,14 +50,14 @@ Popup {
 
     NetworkCB {
         id: userInfoCb
-        onSuccess: panel.applyRecord(text)
+        onSuccess: panel.applyRecord(result)
     }
     NetworkCB {
         id: logoutCb
         onSuccess: {
-            if (text === "")
+            if (result === "")
                 return
-            BizDelegate.notification = { "event": BizEV.CB_EV_LOGOUT_USER_INFO_POST, "data": text, "t": Net.now() }
+            BizDelegate.notification = { "event": BizEV.CB_EV_LOGOUT_USER_INFO_POST, "data": result, "t": Net.now() }
         }
     }
 

@@ -187,7 +187,7 @@ Item {
     NetworkCB {
         id: favoritesCb
         onSuccess: {
-            var list = Net.parse(text)
+            var list = Net.parse(result)
             if (!Array.isArray(list))
                 return
             var g = page.gridOf(attach)
@@ -198,12 +198,12 @@ Item {
                 g.add(list[i])
             g.add({ "name": "", "memo": "", "icon": "", "viewNum": 0, "visitNum": 0 })
         }
-        onError: page.warnEnvelope(text)
+        onError: page.warnEnvelope(result)
     }
     NetworkCB {
         id: recommendCb
         onSuccess: {
-            var list = Net.parse(text)
+            var list = Net.parse(result)
             if (!Array.isArray(list))
                 return
             var g = page.gridOf(attach)
@@ -214,12 +214,12 @@ Item {
             for (var i = 0; i < list.length; ++i)
                 g.add(list[i])
         }
-        onError: page.warnEnvelope(text)
+        onError: page.warnEnvelope(result)
     }
     NetworkCB {
         id: learningCb
         onSuccess: {
-            var r = Net.parse(text)
+            var r = Net.parse(result)
             if (!r || typeof r !== "object")
                 return
             if (r.errorcode !== 0) {
@@ -239,7 +239,7 @@ Item {
     NetworkCB {
         id: courseCb
         onSuccess: {
-            var r = Net.parse(text)
+            var r = Net.parse(result)
             if (!r || typeof r !== "object")
                 return
             if (r.errorcode !== 0) {
@@ -266,7 +266,7 @@ Item {
     NetworkCB {
         id: videosCb
         onSuccess: {
-            var r = Net.parse(text)
+            var r = Net.parse(result)
             if (!r || typeof r !== "object")
                 return
             videoDialog.model = Array.isArray(r.videoList) ? r.videoList : []
@@ -274,12 +274,12 @@ Item {
             page.centreOnWindow(videoDialog)
             videoDialog.open()
         }
-        onError: console.warn("my_favorai_playList_cb err", text)
+        onError: console.warn("my_favorai_playList_cb err", result)
     }
     NetworkCB {
         id: newFavoriteCb
         onSuccess: {
-            var r = Net.parse(text)
+            var r = Net.parse(result)
             if (!r || typeof r !== "object" || !page.favoriteDialog)
                 return
             if (r.errorcode === 0) {
@@ -290,10 +290,10 @@ Item {
             }
         }
         onError: {
-            var r = Net.parse(text)
+            var r = Net.parse(result)
             if (page.favoriteDialog)
                 page.favoriteDialog.apiErrorText = r && r.errorcode !== undefined
-                        ? Net.codeText(AppInfo.error_info_code, r.errorcode) : text
+                        ? Net.codeText(AppInfo.error_info_code, r.errorcode) : result
         }
     }
 
