@@ -10,11 +10,13 @@
 #include "hub/network_cb.h"
 #include "hub_log.h"
 #include "reply_sealer.h"
+#include "stdout_capture.h"
 #include "ui/kit.h"
 #include "ui/tobrin_plugin.h"
 
 #include <pellaro/biz.h>
 
+#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlPropertyMap>
@@ -126,8 +128,29 @@ private slots:
             = R"({"userName":"amy","goldCoin":3,"silverCoin":4,"sex":2,"userToken":"tok-new"})";
         backend.script({ 200, R"({"errorcode":0,"userInfo":)" + sealed(record) + "}" });
         const auto before = backend.requests().size();
+        // Everything the library and Qt write while the login runs, to show
+        // that the password reaches no log line.
+        QStringList messages;
+        const auto previous = qInstallMessageHandler(nullptr);
+        messageSink() = &messages;
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            if (messageSink())
+                messageSink()->append(text);
+        });
+        pellaro::test::StdoutCapture capture;
         QMetaObject::invokeMethod(login, "clicked");
-        QVERIFY(backend.waitForRequests(before + 1, std::chrono::seconds(5)));
+        const bool sentInTime = backend.waitForRequests(before + 1, std::chrono::seconds(5));
+        QElapsedTimer waited;
+        waited.start();
+        while (hub->notification().toMap().value("event").toInt() != CB_EV_LOGIN_BY_NAME_POST
+            && waited.elapsed() < 5000)
+            QTest::qWait(20);
+        const std::string traces = capture.finish();
+        qInstallMessageHandler(previous);
+        messageSink() = nullptr;
+        QVERIFY(sentInTime);
+        QVERIFY(traces.find("s3cret") == std::string::npos);
+        QVERIFY(!messages.join('\n').contains(QStringLiteral("s3cret")));
         const auto sent = backend.requests().back();
         QCOMPARE(QString::fromStdString(sent.path), QStringLiteral("/api/login_ByName"));
         QVERIFY(sent.body.find(R"("userName":"amy","password":"s3cret@pw")") != std::string::npos);
@@ -172,6 +195,12 @@ private slots:
     }
 
 private:
+    static QStringList *&messageSink()
+    {
+        static QStringList *sink = nullptr;
+        return sink;
+    }
+
     // A tool card of that title among the page's items (the visual tree).
     static QObject *findCard(QQuickItem *root, const QString &title)
     {
