@@ -8,7 +8,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
 tests=(tst_biz_delegate tst_hub_dispatcher tst_network_cb tst_hub_callback_stress tst_hub_qml tst_hub_actions
        tst_desktop_hub_platform tst_hub_backend tst_hub_x11 platform_text_field
-       tst_hid_api_manager tst_device_watcher tst_ble_api_manager tst_hub_ble)
+       tst_hid_api_manager tst_device_watcher tst_ble_api_manager tst_hub_ble tst_hub_receiver)
 
 for flavour in address,undefined thread; do
   dir="$root/build-hub-${flavour//,/-}"

@@ -3,7 +3,7 @@ import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
-import "../components/net_util.js" as Net
+import "qrc:/qt/qml/Tobrin/res/components/net_util.js" as Net
 
 // LoginDialog: login by phone number with an image captcha and an SMS code,
 // or by user name and password.  A successful login is posted to the hub's

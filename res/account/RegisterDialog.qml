@@ -3,7 +3,7 @@ import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
-import "../components/net_util.js" as Net
+import "qrc:/qt/qml/Tobrin/res/components/net_util.js" as Net
 
 // RegisterDialog: a new account from phone number, SMS code, user name,
 // nickname, gender and password.  After the registration the user record is

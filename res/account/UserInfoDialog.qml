@@ -1,14 +1,15 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import QtQuick.Window 2.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
-import "../components/net_util.js" as Net
+import "qrc:/qt/qml/Tobrin/res/components/net_util.js" as Net
 
 // UserInfoDialog: the small panel under the avatar: the profile, the gold
 // and silver coin balances, a profile button and logout.  openDig() asks for
 // the user record and opens at once; the fields fill in with the reply.
-Popup {
+DialogWindow {
     id: panel
     objectName: "userInfoDialog"
     property string imageUrl: ""
@@ -24,9 +25,15 @@ Popup {
     readonly property string defaultMan: "qrc:/qt/qml/Tobrin/res/imgs/default_man.png"
     readonly property string defaultWoman: "qrc:/qt/qml/Tobrin/res/imgs/default_woman.png"
 
-    width: 200
-    height: column.childrenRect.height + topPadding + bottomPadding
-    padding: 14
+    readonly property int margin: 14
+
+    dialogWidth: 200
+    centred: false
+    flags: Qt.Tool | Qt.FramelessWindowHint
+    modality: Qt.NonModal
+    color: "transparent"
+    // Like a popup: it goes away when the user turns to another window.
+    onActiveChanged: if (!active && visible) close()
 
     function openDig() {
         BizDelegate.requestNet(BizEV.CB_EV_GET_USER_INFO_POST, "", "", userInfoCb)
@@ -61,7 +68,10 @@ Popup {
         }
     }
 
-    background: Rectangle {
+    Rectangle {
+        id: frame
+        width: panel.width
+        height: column.childrenRect.height + 2 * panel.margin
         radius: 6
         gradient: Gradient {
             GradientStop { position: 0.0; color: "#E4F1FF" }
@@ -70,8 +80,11 @@ Popup {
         Shadow { radius: 6 }
     }
 
-    contentItem: ColumnLayout {
+    ColumnLayout {
         id: column
+        x: panel.margin
+        y: panel.margin
+        width: panel.width - 2 * panel.margin
         spacing: 12
         RowLayout {
             Layout.fillWidth: true

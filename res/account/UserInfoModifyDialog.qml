@@ -7,7 +7,7 @@ import Tobrin.Kit 1.0
 // UserInfoModifyDialog: the larger profile view that the user panel's
 // profile button opens.  Changing the profile is not offered yet: the fields
 // can be edited but nothing is sent, and the confirm button stays disabled.
-Popup {
+DialogWindow {
     id: dialog
     objectName: "userInfoModifyDialog"
     property string imageUrl: ""
@@ -17,13 +17,12 @@ Popup {
     property string userNickName: ""
     readonly property int male: 1
 
-    modal: true
-    width: 320
-    padding: 0
-    height: column.implicitHeight
-    anchors.centerIn: Overlay.overlay
+    dialogWidth: 320
+    color: "transparent"
 
-    background: Rectangle {
+    Rectangle {
+        width: dialog.width
+        height: column.childrenRect.height
         radius: 6
         gradient: Gradient {
             GradientStop { position: 0.0; color: "#B0D7FE" }
@@ -32,8 +31,9 @@ Popup {
         Shadow { radius: 6 }
     }
 
-    contentItem: ColumnLayout {
+    ColumnLayout {
         id: column
+        width: dialog.width
         spacing: 12
         DialogHead {
             Layout.fillWidth: true

@@ -3,7 +3,7 @@ import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
-import "net_util.js" as Net
+import "qrc:/qt/qml/Tobrin/res/components/net_util.js" as Net
 
 // VideoListDialog: the videos of a garden tool; a click opens one in the
 // browser and the dialog stays open.

@@ -4,7 +4,7 @@ import QtQuick.Layouts 1.15
 import QtQuick.Window 2.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
-import "../components/net_util.js" as Net
+import "qrc:/qt/qml/Tobrin/res/components/net_util.js" as Net
 
 // Page_garden: the user's AI tools and learning material as grids of cards,
 // one grid per tab: the favourites, the recommendations, and the blocks the

@@ -1,21 +1,9 @@
 #!/usr/bin/env bash
-# Redraws the account and garden pictures: the default avatars (man, woman),
-# the prize picture, the four favourite pictures and the two coin icons.
+# Redraws the account and garden pictures: the prize picture, the four
+# favourite pictures and the two coin icons.
 # ImageMagick only.
 set -euo pipefail
 cd "$(dirname "$0")"
-
-# avatar <file> <background> <hair>: a head and shoulders on a round tile.
-avatar() {
-  convert -size 96x96 xc:none -fill "$2" -draw "circle 48,48 48,1" \
-    -fill '#FFE1C6' -draw "circle 48,40 48,20" \
-    -fill '#FFFFFF' -draw "ellipse 48,96 30,26 180,360" \
-    -fill "$3" -draw "$4" \
-    \( -size 96x96 xc:none -fill white -draw "circle 48,48 48,1" \) -compose DstIn -composite \
-    PNG32:"$1"
-}
-avatar default_man.png '#1161EA' '#2B2B2B' "ellipse 48,26 20,9 180,360"
-avatar default_woman.png '#F06292' '#5A3A22' "path 'M 26,44 C 22,14 74,14 70,44 L 66,30 C 56,22 40,22 30,30 Z'"
 
 # The prize: a gift box with a ribbon.
 convert -size 120x120 xc:none \

@@ -11,11 +11,13 @@
 #include <QQmlEngine>
 #include <QtQml>
 
+AppSetup::AppSetup()
+    : m_locale(qEnvironmentVariable("PELLARO_TEST_LOCALE", QStringLiteral("zh_CN")))
+{
+}
+
 namespace {
 
-// The fakes are shared by every test file's engine (each file gets an engine
-// of its own), so they are handed out as singletons that stay with the
-// harness rather than instances bound to the first engine.
 template <typename T> void registerShared(const char *uri, const char *name, T *object)
 {
     qmlRegisterSingletonType<T>(uri, 1, 0, name, [object](QQmlEngine *, QJSEngine *) -> QObject * {
@@ -26,11 +28,6 @@ template <typename T> void registerShared(const char *uri, const char *name, T *
 
 } // namespace
 
-AppSetup::AppSetup()
-    : m_locale(qEnvironmentVariable("PELLARO_TEST_LOCALE", QStringLiteral("zh_CN")))
-{
-}
-
 void AppSetup::applicationAvailable()
 {
     QString artefacts = qEnvironmentVariable("PELLARO_ARTEFACT_DIR");
@@ -38,7 +35,10 @@ void AppSetup::applicationAvailable()
         artefacts = QDir::temp().filePath(QStringLiteral("pellaro-artefacts"));
     QDir().mkpath(artefacts);
     m_harness = std::make_unique<AppHarness>(m_locale, artefacts);
+    m_harness->recordMessages();
     m_appInfo = std::make_unique<FakeAppInfo>(m_locale);
+    // The settings file holds the locale the run is in.
+    m_settings.locale = m_locale;
 
     // Every locale has a file, as in the program: the UI's own texts are
     // Chinese, the kit's are English.
@@ -50,6 +50,8 @@ void AppSetup::applicationAvailable()
     Kit::install();
     using Slot = TobrinPlugin::Slot;
     const char *uri = TobrinPlugin::uri;
+    // Every test file has an engine of its own, and each sees the same fakes
+    // (an instance registered up front would serve the first engine only).
     TobrinPlugin::provide(Slot::AppInfo, [this, uri] { registerShared(uri, "AppInfo", m_appInfo.get()); });
     TobrinPlugin::provide(
         Slot::SettingsHelper, [this, uri] { registerShared(uri, "SettingsHelper", &m_settings); });

@@ -105,18 +105,24 @@ TestCase {
         return [
             { tag: "www", url: "www.example.com/a", opened: "http://www.example.com/a" },
             { tag: "https", url: " https://example.com/x?y=1 ", opened: "https://example.com/x?y=1" },
+            { tag: "upper-case www", url: "WWW.Example.com", opened: "http://WWW.Example.com" },
             { tag: "file", url: "file:///etc/passwd", opened: "" },
             { tag: "custom scheme", url: "tobrin://do", opened: "" },
             { tag: "empty", url: "", opened: "" }
         ]
     }
     function test_web_address(row) {
-        var before = BizDelegate.openedUrls.length
+        var before = BizDelegate.callsOf("openWebUrl").length
         compare(Net.openWeb(BizDelegate, row.url), row.opened !== "")
+        var calls = BizDelegate.callsOf("openWebUrl")
+        if (row.url.trim() === "") {
+            compare(calls.length, before)
+            return
+        }
+        // Every address goes to the hub's one check, "www." made http first.
+        compare(calls.length, before + 1)
         if (row.opened !== "")
-            compare(BizDelegate.openedUrls[BizDelegate.openedUrls.length - 1], row.opened)
-        else
-            compare(BizDelegate.openedUrls.length, before)
+            compare(calls[calls.length - 1][0], row.opened)
     }
 
     // ---- login dialog ---------------------------------------------------

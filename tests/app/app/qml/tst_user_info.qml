@@ -20,10 +20,10 @@ TestCase {
         width: 900
         height: 600
         visible: true
-        UserInfoDialog { id: panel; x: 600; y: 40 }
-        UserInfoModifyDialog { id: modify }
-        PrizeDialog { id: prize }
     }
+    UserInfoDialog { id: panel; x: 600; y: 40 }
+    UserInfoModifyDialog { id: modify }
+    PrizeDialog { id: prize }
 
     function init() {
         BizDelegate.requests = []
@@ -48,7 +48,7 @@ TestCase {
         compare(lastRequest()[0], BizEV.CB_EV_GET_USER_INFO_POST)
         compare(lastRequest()[1], "")
         compare(lastRequest()[2], "")
-        tryCompare(panel, "opened", true)
+        tryCompare(panel, "visible", true)
         lastRequest()[3].success(JSON.stringify(row.record))
         compare(panel.imageUrl, row.image)
         compare(panel.phoneNo, row.phone)
@@ -64,7 +64,7 @@ TestCase {
 
     function test_logout() {
         panel.openDig()
-        tryCompare(panel, "opened", true)
+        tryCompare(panel, "visible", true)
         mouseClick(findChild(panel.contentItem, "logoutButton"))
         compare(lastRequest()[0], BizEV.CB_EV_LOGOUT_USER_INFO_POST)
         compare(lastRequest()[1], "")
@@ -83,7 +83,7 @@ TestCase {
         var spy = createTemporaryQmlObject('import QtTest 1.15; SignalSpy { signalName: "modifyClicked" }', test)
         spy.target = panel
         panel.openDig()
-        tryCompare(panel, "opened", true)
+        tryCompare(panel, "visible", true)
         mouseClick(findChild(panel.contentItem, "modifyButton"))
         compare(spy.count, 1)
         panel.close()
@@ -92,7 +92,7 @@ TestCase {
         modify.phoneNo = "13812345678"
         modify.userNickName = "Bob"
         modify.open()
-        tryCompare(modify, "opened", true)
+        tryCompare(modify, "visible", true)
         compare(findChild(modify.contentItem, "userNameField").text, "bob")
         compare(findChild(modify.contentItem, "sexField").text, tr("男", "Male"))
         compare(findChild(modify.contentItem, "phoneField").text, "13812345678")
@@ -105,12 +105,14 @@ TestCase {
         var spy = createTemporaryQmlObject('import QtTest 1.15; SignalSpy { signalName: "accepted" }', test)
         spy.target = prize
         prize.open()
-        tryCompare(prize, "opened", true)
-        compare(prize.width, Math.ceil(host.width / 1.8))
+        tryCompare(prize, "visible", true)
+        compare(prize.width, Math.ceil(prize.transientParent.width / 1.8))
+        prize.requestActivate()
+        tryCompare(prize, "active", true)
         keyClick(Qt.Key_Escape)
-        mouseClick(host.contentItem, 5, 5)
+        wait(50)
         verify(prize.visible)
-        mouseClick(findChild(prize.footer, "lotteryButton"))
+        mouseClick(findChild(prize.contentItem, "lotteryButton"))
         compare(spy.count, 1)
         tryCompare(prize, "visible", false)
     }
@@ -120,21 +122,21 @@ TestCase {
         panel.openDig()
         lastRequest()[3].success(JSON.stringify({ "goldCoin": 12, "silverCoin": 480, "sex": 2, "userName": "amy",
                                                   "userNickName": "Amy", "phoneNo": 13812345678, "imageUrl": "" }))
-        tryCompare(panel, "opened", true)
+        tryCompare(panel, "visible", true)
         wait(300)
-        grabImage(host.contentItem).save(harness.artefactDir + "/user_info_" + harness.locale + ".png")
+        grabImage(panel.contentItem).save(harness.artefactDir + "/user_info_" + harness.locale + ".png")
         panel.close()
         modify.userName = "amy"; modify.sex = 2; modify.phoneNo = "13812345678"; modify.userNickName = "Amy"
         modify.imageUrl = "qrc:/qt/qml/Tobrin/res/imgs/default_woman.png"
         modify.open()
-        tryCompare(modify, "opened", true)
+        tryCompare(modify, "visible", true)
         wait(300)
-        grabImage(host.contentItem).save(harness.artefactDir + "/user_modify_" + harness.locale + ".png")
+        grabImage(modify.contentItem).save(harness.artefactDir + "/user_modify_" + harness.locale + ".png")
         modify.close()
         prize.open()
-        tryCompare(prize, "opened", true)
+        tryCompare(prize, "visible", true)
         wait(300)
-        grabImage(host.contentItem).save(harness.artefactDir + "/prize_" + harness.locale + ".png")
+        grabImage(prize.contentItem).save(harness.artefactDir + "/prize_" + harness.locale + ".png")
         prize.close()
     }
 }
