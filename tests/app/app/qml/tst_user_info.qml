@@ -104,9 +104,10 @@ TestCase {
     function test_prize_dialog() {
         var spy = createTemporaryQmlObject('import QtTest 1.15; SignalSpy { signalName: "accepted" }', test)
         spy.target = prize
+        prize.transientParent = host
         prize.open()
         tryCompare(prize, "visible", true)
-        compare(prize.width, Math.ceil(prize.transientParent.width / 1.8))
+        compare(prize.width, Math.ceil(host.width / 1.8))
         prize.requestActivate()
         tryCompare(prize, "active", true)
         keyClick(Qt.Key_Escape)
