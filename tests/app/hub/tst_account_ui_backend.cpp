@@ -2,6 +2,7 @@
 // library, against the local fake backend: a login from the dialog reaches
 // the notification map with the user record, and the garden's favourites
 // load into cards whose click opens the tool's address.
+#include "core/settings_helper.h"
 #include "fake_backend.h"
 #include "fake_hub_platform.h"
 #include "fake_transport.h"
@@ -22,6 +23,7 @@
 #include <QQmlPropertyMap>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QtQml>
 #include <QtTest>
 
@@ -80,12 +82,21 @@ private slots:
                 uri, 1, 0, "AppInfo", [](QQmlEngine *e, QJSEngine *) -> QObject * {
                     auto *o = new QQmlPropertyMap(e);
                     o->insert(QStringLiteral("error_info_code"), QVariantMap { { "code-1", "unknown" } });
+                    o->insert(QStringLiteral("locale"), QStringLiteral("zh_CN"));
+                    o->insert(QStringLiteral("version"), QStringLiteral("1.7.4"));
+                    o->insert(QStringLiteral("debugMode"), false);
                     return o;
                 });
         });
-        TobrinPlugin::provide(Slot::SettingsHelper, [uri] {
-            qmlRegisterSingletonType<QObject>(uri, 1, 0, "SettingsHelper",
-                [](QQmlEngine *e, QJSEngine *) -> QObject * { return new QObject(e); });
+        QStandardPaths::setTestModeEnabled(true);
+        settings = std::make_unique<SettingsHelper>();
+        SettingsHelper *sh = settings.get();
+        TobrinPlugin::provide(Slot::SettingsHelper, [uri, sh] {
+            qmlRegisterSingletonType<SettingsHelper>(
+                uri, 1, 0, "SettingsHelper", [sh](QQmlEngine *, QJSEngine *) -> QObject * {
+                    QQmlEngine::setObjectOwnership(sh, QQmlEngine::CppOwnership);
+                    return sh;
+                });
         });
         TobrinPlugin::provide(Slot::NetworkCB, [uri] { qmlRegisterType<NetworkCB>(uri, 1, 0, "NetworkCB"); });
         TobrinPlugin::provide(Slot::BizDelegate, [uri, h] {
@@ -97,6 +108,7 @@ private slots:
         });
         TobrinPlugin::registerTypes();
         engine.addImportPath(QStringLiteral(":/qt/qml"));
+        engine.setBaseUrl(QUrl(QStringLiteral("qrc:/qt/qml/Tobrin/")));
     }
 
     void cleanupTestCase()
@@ -164,6 +176,46 @@ private slots:
         QVERIFY(login->property("enabled").toBool());
     }
 
+    // The main screen's avatar opens the login dialog for a guest; the login
+    // from it updates the avatar, the coins and the user type, and closes it.
+    void loginFromTheMainScreen()
+    {
+        hub->set_user_type(0);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick 2.15\nimport QtQuick.Window 2.15\nimport Tobrin 1.0\n"
+                          "Window { width: 1000; height: 700; visible: true; property alias screen: main\n"
+                          "MainScreen { id: main; anchors.fill: parent } }",
+            QUrl(QStringLiteral("qrc:/qt/qml/Tobrin/main_test.qml")));
+        std::unique_ptr<QObject> window(component.create());
+        QVERIFY2(window, qPrintable(component.errorString()));
+        auto *screen = window->property("screen").value<QObject *>();
+        QVERIFY(screen);
+        QMetaObject::invokeMethod(screen, "avatarClicked");
+        QVariant dialogValue;
+        QMetaObject::invokeMethod(
+            screen, "dialog", Q_RETURN_ARG(QVariant, dialogValue), Q_ARG(QVariant, "LoginDialog"));
+        auto *dialog = qvariant_cast<QObject *>(dialogValue);
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        dialog->setProperty("currentTab", 1);
+        dialog->findChild<QObject *>(QStringLiteral("nameBox"))->setProperty("text", QStringLiteral("amy"));
+        dialog->findChild<QObject *>(QStringLiteral("passwordBox"))
+            ->setProperty("text", QStringLiteral("s3cret@pw"));
+
+        const std::string record
+            = R"({"userName":"amy","goldCoin":30,"silverCoin":40,"sex":2,"imageUrl":"","userToken":"tok-2"})";
+        backend.script({ 200, R"({"errorcode":0,"userInfo":)" + sealed(record) + "}" });
+        QMetaObject::invokeMethod(dialog->findChild<QObject *>(QStringLiteral("nameLogin")), "clicked");
+
+        QTRY_COMPARE_WITH_TIMEOUT(hub->user_type(), 1, 5000);
+        QCOMPARE(screen->property("goldCoin").toInt(), 30);
+        QCOMPARE(screen->property("silverCoin").toInt(), 40);
+        QCOMPARE(hub->coin(), 70);
+        QCOMPARE(screen->property("avatarSource").toString(),
+            QStringLiteral("qrc:/qt/qml/Tobrin/res/imgs/default_woman.png"));
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+    }
+
     void gardenLoadsFavouritesAndOpensOne()
     {
         hub->set_user_type(1);
@@ -216,6 +268,7 @@ private:
     pellaro::test::FakeBackend backend;
     std::shared_ptr<HubLog> log = std::make_shared<HubLog>();
     std::unique_ptr<BizDelegate> hub;
+    std::unique_ptr<SettingsHelper> settings;
     QQmlEngine engine;
 };
 
