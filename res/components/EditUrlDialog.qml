@@ -119,21 +119,21 @@ DialogWindow {
         onSuccess: {
             var list = null
             try {
-                list = JSON.parse(text)
+                list = JSON.parse(result)
             } catch (e) {
                 list = null
             }
             dialog.fill(Array.isArray(list) ? list : [], true)
         }
         onError: {
-            var shown = text
+            var shown = result
             try {
-                var reply = JSON.parse(text)
+                var reply = JSON.parse(result)
                 var known = AppInfo.error_info_code["code" + reply.errorcode]
                 if (reply && reply.errorcode !== undefined && known !== undefined)
                     shown = known
             } catch (e) {
-                shown = text
+                shown = result
             }
             dialog.showError(shown)
         }

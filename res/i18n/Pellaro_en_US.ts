@@ -756,4 +756,381 @@
             <translation>Translation</translation>
         </message>
     </context>
+    <context>
+        <name>CourseCard</name>
+        <message>
+            <source>视频数</source>
+            <translation>Video Count</translation>
+        </message>
+        <message>
+            <source>访问数</source>
+            <translation>Views</translation>
+        </message>
+    </context>
+    <context>
+        <name>FavoriteAddEditDialog</name>
+        <message>
+            <source>标题字数需小于50</source>
+            <translation>The title's character count must be less than 50.</translation>
+        </message>
+        <message>
+            <source>url格式错误，例：</source>
+            <translation>Invalid URL format. Example: </translation>
+        </message>
+        <message>
+            <source>url地址长度需小于200</source>
+            <translation>The URL character length must be less than 200 characters.</translation>
+        </message>
+        <message>
+            <source>简介长度需小于200</source>
+            <translation>The character length of the details must be less than 200 characters.</translation>
+        </message>
+        <message>
+            <source>新增收藏</source>
+            <translation>Add New Favorite</translation>
+        </message>
+        <message>
+            <source>标题</source>
+            <translation>Title</translation>
+        </message>
+        <message>
+            <source>请输入标题</source>
+            <translation>Please enter title</translation>
+        </message>
+        <message>
+            <source>Url</source>
+            <translation>Url</translation>
+        </message>
+        <message>
+            <source>请输入Url地址</source>
+            <translation>Please enter url addr</translation>
+        </message>
+        <message>
+            <source>简介</source>
+            <translation>Details</translation>
+        </message>
+        <message>
+            <source>请输入简介</source>
+            <translation>Please enter details</translation>
+        </message>
+        <message>
+            <source>立即添加</source>
+            <translation>Create</translation>
+        </message>
+    </context>
+    <context>
+        <name>GardenButton</name>
+        <message>
+            <source>新建</source>
+            <translation>Create</translation>
+        </message>
+        <message>
+            <source>视频列表（访问数/视频数）</source>
+            <translation>Video List (Views/Video Count)</translation>
+        </message>
+        <message>
+            <source>删除</source>
+            <translation>Delete</translation>
+        </message>
+        <message>
+            <source>收藏</source>
+            <translation>Favorite</translation>
+        </message>
+    </context>
+    <context>
+        <name>LoginDialog</name>
+        <message>
+            <source>手机快速登录</source>
+            <translation>Phone Login</translation>
+        </message>
+        <message>
+            <source>账号密码登录</source>
+            <translation>Account Login</translation>
+        </message>
+        <message>
+            <source>手机号码</source>
+            <translation>Phone</translation>
+        </message>
+        <message>
+            <source>请输入手机号</source>
+            <translation>Please enter phone number</translation>
+        </message>
+        <message>
+            <source>手机号格式错误！</source>
+            <translation>Invalid phone number format</translation>
+        </message>
+        <message>
+            <source>图形验证码</source>
+            <translation>Img code</translation>
+        </message>
+        <message>
+            <source>请输入图形验证码</source>
+            <translation>Please enter image code</translation>
+        </message>
+        <message>
+            <source>获取图形码</source>
+            <translation>Get</translation>
+        </message>
+        <message>
+            <source>手机验证码</source>
+            <translation>SMS code</translation>
+        </message>
+        <message>
+            <source>请输入手机验证码</source>
+            <translation>Please enter SMS code</translation>
+        </message>
+        <message>
+            <source>登录</source>
+            <translation>Login</translation>
+        </message>
+        <message>
+            <source>用户名</source>
+            <translation>Username</translation>
+        </message>
+        <message>
+            <source>请输入用户名</source>
+            <translation>Please enter username</translation>
+        </message>
+        <message>
+            <source>密码</source>
+            <translation>Password</translation>
+        </message>
+        <message>
+            <source>请输入密码</source>
+            <translation>Please enter passwrod</translation>
+        </message>
+        <message>
+            <source>没有账号？</source>
+            <translation>No account yet?</translation>
+        </message>
+        <message>
+            <source>去注册</source>
+            <translation>Sign up</translation>
+        </message>
+    </context>
+    <context>
+        <name>Page_garden</name>
+        <message>
+            <source>我的收藏</source>
+            <translation>My Favorite</translation>
+        </message>
+        <message>
+            <source>【你自己喜爱的应用，由你做主】</source>
+            <translation>【Your favorite applications are up to you to decide】</translation>
+        </message>
+        <message>
+            <source>推荐应用</source>
+            <translation>Recommended App</translation>
+        </message>
+        <message>
+            <source>扫码学习</source>
+            <translation>Scan to learn</translation>
+        </message>
+    </context>
+    <context>
+        <name>PrizeDialog</name>
+        <message>
+            <source>加油站</source>
+            <translation>Gas Station</translation>
+        </message>
+        <message>
+            <source>你的算力豆数不足了，需要进行加油。请参与抽奖，获取免费的银豆，每日仅限一次哦！</source>
+            <translation>Your computing power beans are insufficient and need to be replenished. Please participate in the lucky draw to get free silver beans. It's limited to once a day!</translation>
+        </message>
+        <message>
+            <source>抽奖</source>
+            <translation>Lottery</translation>
+        </message>
+        <message>
+            <source>取消</source>
+            <translation>Cancel</translation>
+        </message>
+    </context>
+    <context>
+        <name>RegisterDialog</name>
+        <message>
+            <source>手机号码</source>
+            <translation>Phone</translation>
+        </message>
+        <message>
+            <source>请输入手机号</source>
+            <translation>Please enter phone number</translation>
+        </message>
+        <message>
+            <source>手机号格式错误！</source>
+            <translation>Invalid phone number format</translation>
+        </message>
+        <message>
+            <source>图形验证码</source>
+            <translation>Img code</translation>
+        </message>
+        <message>
+            <source>请输入图形验证码</source>
+            <translation>Please enter image code</translation>
+        </message>
+        <message>
+            <source>获取图形码</source>
+            <translation>Get</translation>
+        </message>
+        <message>
+            <source>短信验证码</source>
+            <translation>Sms code</translation>
+        </message>
+        <message>
+            <source>请输入短信验证码</source>
+            <translation>Please enter sms code</translation>
+        </message>
+        <message>
+            <source>用户名</source>
+            <translation>Username</translation>
+        </message>
+        <message>
+            <source>请输入用户名</source>
+            <translation>Please enter username</translation>
+        </message>
+        <message>
+            <source>用户名格式错误：必须以字母开头，长度3-30位，只能包含字母、数字或下划线</source>
+            <translation>Username format invalid: must start with a letter, 3-30 characters, only letters, digits or underscores</translation>
+        </message>
+        <message>
+            <source>昵称</source>
+            <translation>Nickname</translation>
+        </message>
+        <message>
+            <source>请输入昵称</source>
+            <translation>Please enter nickname</translation>
+        </message>
+        <message>
+            <source>性别</source>
+            <translation>Gender</translation>
+        </message>
+        <message>
+            <source>男</source>
+            <translation>Male</translation>
+        </message>
+        <message>
+            <source>女</source>
+            <translation>Female</translation>
+        </message>
+        <message>
+            <source>登录密码</source>
+            <translation>Password</translation>
+        </message>
+        <message>
+            <source>请输入登录密码</source>
+            <translation>Please enter login password</translation>
+        </message>
+        <message>
+            <source>密码格式错误：不少于8位，必须由数字、字母、特殊字符组成</source>
+            <translation>Password format invalid.(≥8 chars, includes number, letter, special char)</translation>
+        </message>
+        <message>
+            <source>确认密码</source>
+            <translation>Confirm Password</translation>
+        </message>
+        <message>
+            <source>请再次输入密码</source>
+            <translation>Please re-enter your password</translation>
+        </message>
+        <message>
+            <source>两次输入的密码不一致</source>
+            <translation>The two entered passwords do not match</translation>
+        </message>
+        <message>
+            <source>立即注册</source>
+            <translation>Create Account</translation>
+        </message>
+    </context>
+    <context>
+        <name>SmsCountdown</name>
+        <message>
+            <source>获取验证码</source>
+            <translation>Get</translation>
+        </message>
+    </context>
+    <context>
+        <name>UserInfoDialog</name>
+        <message>
+            <source>男</source>
+            <translation>M</translation>
+        </message>
+        <message>
+            <source>女</source>
+            <translation>F</translation>
+        </message>
+        <message>
+            <source>金豆</source>
+            <translation>Gold</translation>
+        </message>
+        <message>
+            <source>银豆</source>
+            <translation>Silver</translation>
+        </message>
+        <message>
+            <source>修改资料</source>
+            <translation>Edit Profile</translation>
+        </message>
+        <message>
+            <source>退出登录</source>
+            <translation>Sign Out</translation>
+        </message>
+    </context>
+    <context>
+        <name>UserInfoModifyDialog</name>
+        <message>
+            <source>个人资料修改</source>
+            <translation>Profile Information</translation>
+        </message>
+        <message>
+            <source>用户名：</source>
+            <translation>Account: </translation>
+        </message>
+        <message>
+            <source>请输入用户名</source>
+            <translation>Please enter username</translation>
+        </message>
+        <message>
+            <source>性别：</source>
+            <translation>Gender: </translation>
+        </message>
+        <message>
+            <source>手机号：</source>
+            <translation>Phone number: </translation>
+        </message>
+        <message>
+            <source>请输入手机号</source>
+            <translation>Please enter phone number</translation>
+        </message>
+        <message>
+            <source>用户昵称：</source>
+            <translation>Nickname: </translation>
+        </message>
+        <message>
+            <source>请输入用户昵称</source>
+            <translation>Please enter your nickname</translation>
+        </message>
+        <message>
+            <source>男</source>
+            <translation>Male</translation>
+        </message>
+        <message>
+            <source>女</source>
+            <translation>Female</translation>
+        </message>
+        <message>
+            <source>确认修改</source>
+            <translation>Edit Profile</translation>
+        </message>
+    </context>
+    <context>
+        <name>VideoListDialog</name>
+        <message>
+            <source>视频列表</source>
+            <translation>Video List</translation>
+        </message>
+        <message>
+            <source>来源：</source>
+            <translation>Source: </translation>
+        </message>
+    </context>
 </TS>

@@ -23,8 +23,8 @@ public:
 signals:
     void attachChanged();
     void attachNumbChanged();
-    void success(QString text);
-    void error(QString text);
+    void success(QString result);
+    void error(QString result);
     void downloading(int percent);
 
 private:

@@ -480,7 +480,8 @@ Item {
             return [
                 { tag: "no information yet", type: -1, request: BizEV.CB_EV_NET_CHECK, dialog: null },
                 { tag: "guest", type: 0, request: null, dialog: "LoginDialog" },
-                { tag: "user", type: 1, request: null, dialog: "UserInfoDialog" }
+                // The user panel asks for the user record as it opens.
+                { tag: "user", type: 1, request: BizEV.CB_EV_GET_USER_INFO_POST, dialog: "UserInfoDialog" }
             ]
         }
         function test_avatar(data) {
@@ -488,7 +489,7 @@ Item {
             screen.avatarClicked()
             if (data.request !== null) {
                 compare(BizDelegate.requests.length, 1)
-                compare(BizDelegate.requests[0], [data.request, "", "", null])
+                compare(BizDelegate.requests[0].slice(0, 3), [data.request, "", ""])
             } else {
                 compare(BizDelegate.requests.length, 0)
             }

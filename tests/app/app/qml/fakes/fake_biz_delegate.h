@@ -112,6 +112,12 @@ public:
         record({ QStringLiteral("openWebUrl"), url });
         return url.startsWith(QLatin1String("http://")) || url.startsWith(QLatin1String("https://"));
     }
+    Q_INVOKABLE void bizUseCount(const QString &type, const QString &data)
+    {
+        record({ QStringLiteral("bizUseCount"), type, data });
+    }
+    // Plays the hub's uiEvent signal.
+    Q_INVOKABLE void emitUiEvent(int event, const QVariant &data) { emit uiEvent(event, data); }
     Q_INVOKABLE void openCef2(const QString &url) { record({ QStringLiteral("openCef2"), url }); }
 
     // The calls named `name`, each as its list of arguments.

@@ -1,0 +1,102 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+import Tobrin 1.0
+import Tobrin.Kit 1.0
+
+// UserInfoModifyDialog: the larger profile view that the user panel's
+// profile button opens.  Changing the profile is not offered yet: the fields
+// can be edited but nothing is sent, and the confirm button stays disabled.
+DialogWindow {
+    id: dialog
+    objectName: "userInfoModifyDialog"
+    property string imageUrl: ""
+    property string phoneNo: ""
+    property int sex: 0
+    property string userName: ""
+    property string userNickName: ""
+    readonly property int male: 1
+
+    dialogWidth: 320
+    color: "transparent"
+
+    Rectangle {
+        width: dialog.width
+        height: column.childrenRect.height
+        radius: 6
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "#B0D7FE" }
+            GradientStop { position: 1.0; color: "#FFFFFF" }
+        }
+        Shadow { radius: 6 }
+    }
+
+    ColumnLayout {
+        id: column
+        width: dialog.width
+        spacing: 12
+        DialogHead {
+            Layout.fillWidth: true
+            title: qsTr("个人资料修改")
+            onCloseClicked: dialog.close()
+        }
+        RoundImage {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 64
+            Layout.preferredHeight: 64
+            radius: 32
+            source: dialog.imageUrl
+        }
+        Repeater {
+            model: [
+                { "name": "userNameField", "label": qsTr("用户名："), "hint": qsTr("请输入用户名"), "edit": true },
+                { "name": "sexField", "label": qsTr("性别："), "hint": "", "edit": false },
+                { "name": "phoneField", "label": qsTr("手机号："), "hint": qsTr("请输入手机号"), "edit": true },
+                { "name": "nickField", "label": qsTr("用户昵称："), "hint": qsTr("请输入用户昵称"), "edit": true }
+            ]
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.leftMargin: 6
+                Layout.rightMargin: 6
+                height: 28
+                radius: 14
+                color: "#FFFFFF"
+                Text {
+                    id: rowLabel
+                    x: 16
+                    width: Math.max(50, implicitWidth)
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: modelData.label
+                    font.pixelSize: 10
+                    color: "#323E54"
+                }
+                TextField {
+                    objectName: modelData.name
+                    anchors.left: rowLabel.right
+                    anchors.right: parent.right
+                    anchors.rightMargin: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    height: 24
+                    topPadding: 0
+                    bottomPadding: 0
+                    background: null
+                    font.pixelSize: 10
+                    readOnly: !modelData.edit
+                    placeholderText: modelData.hint
+                    text: index === 0 ? dialog.userName
+                        : index === 1 ? (dialog.sex === dialog.male ? qsTr("男") : qsTr("女"))
+                        : index === 2 ? dialog.phoneNo : dialog.userNickName
+                }
+            }
+        }
+        RadiusButton {
+            objectName: "confirmButton"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 137
+            Layout.bottomMargin: 12
+            text: qsTr("确认修改")
+            font.pixelSize: 10
+            enabled: false
+        }
+    }
+}

@@ -1,0 +1,276 @@
+// The account dialogs and the garden page on the real hub and service
+// library, against the local fake backend: a login from the dialog reaches
+// the notification map with the user record, and the garden's favourites
+// load into cards whose click opens the tool's address.
+#include "core/settings_helper.h"
+#include "fake_backend.h"
+#include "fake_hub_platform.h"
+#include "fake_transport.h"
+#include "hub/biz_delegate.h"
+#include "hub/biz_service_link.h"
+#include "hub/network_cb.h"
+#include "hub_log.h"
+#include "reply_sealer.h"
+#include "stdout_capture.h"
+#include "ui/kit.h"
+#include "ui/tobrin_plugin.h"
+
+#include <pellaro/biz.h>
+
+#include <QElapsedTimer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlPropertyMap>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QtQml>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const std::string kReplyKey = "K7Q2M9X4B1N8C3V6Z0L5J2H7G4F1D8S3";
+const std::string kToken = "tok-42";
+
+std::string sealed(const std::string &plain)
+{
+    return "\"" + pellaro::test::sealField(plain, kReplyKey) + "\"";
+}
+
+} // namespace
+
+class TestAccountUiBackend : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        BizInit(0);
+        BizSetConfig("backendBaseUrl", backend.baseUrl().c_str(), 0);
+        BizSetConfig("backendSign", "qwer", 0);
+        BizSetConfig("replyKey", kReplyKey.c_str(), 0);
+        BizSetConfig("machineId", "007", 0);
+        BizSetConfig("netTimeoutMs", "", 3000);
+        HubDependencies deps;
+        deps.service = std::make_unique<BizServiceLink>();
+        deps.hid = std::make_unique<FakeTransport>(QStringLiteral("hid"), log);
+        deps.ble = std::make_unique<FakeTransport>(QStringLiteral("ble"), log);
+        deps.platform = std::make_unique<FakeHubPlatform>(log);
+        deps.schedule = [](std::chrono::milliseconds, std::function<void()>) {};
+        deps.sleep = [](std::chrono::milliseconds) {};
+        deps.now = [] { return qint64(0); };
+        deps.exitProcess = [](int) {};
+        hub = std::make_unique<BizDelegate>(std::move(deps));
+
+        // The device's serial number, answered by the device information
+        // reply that makes it authorised with a user token.
+        backend.script({ 200,
+            R"({"errorcode":0,"registerInfo":)" + sealed(R"({"userToken":")" + kToken + R"("})") + "}" });
+        const unsigned char serial[64] = { 0x0A, 0x05, 0xFC, 0x01, 0xAB, 0x0C };
+        BizHidCmdData(serial, 64);
+        QTRY_VERIFY_WITH_TIMEOUT(!hub->sn().isEmpty(), 5000);
+        QVERIFY(backend.waitForRequests(1, std::chrono::seconds(5)));
+
+        Kit::install();
+        using Slot = TobrinPlugin::Slot;
+        const char *uri = TobrinPlugin::uri;
+        BizDelegate *h = hub.get();
+        TobrinPlugin::provide(Slot::AppInfo, [uri] {
+            qmlRegisterSingletonType<QQmlPropertyMap>(
+                uri, 1, 0, "AppInfo", [](QQmlEngine *e, QJSEngine *) -> QObject * {
+                    auto *o = new QQmlPropertyMap(e);
+                    o->insert(QStringLiteral("error_info_code"), QVariantMap { { "code-1", "unknown" } });
+                    o->insert(QStringLiteral("locale"), QStringLiteral("zh_CN"));
+                    o->insert(QStringLiteral("version"), QStringLiteral("1.7.4"));
+                    o->insert(QStringLiteral("debugMode"), false);
+                    return o;
+                });
+        });
+        QStandardPaths::setTestModeEnabled(true);
+        settings = std::make_unique<SettingsHelper>();
+        SettingsHelper *sh = settings.get();
+        TobrinPlugin::provide(Slot::SettingsHelper, [uri, sh] {
+            qmlRegisterSingletonType<SettingsHelper>(
+                uri, 1, 0, "SettingsHelper", [sh](QQmlEngine *, QJSEngine *) -> QObject * {
+                    QQmlEngine::setObjectOwnership(sh, QQmlEngine::CppOwnership);
+                    return sh;
+                });
+        });
+        TobrinPlugin::provide(Slot::NetworkCB, [uri] { qmlRegisterType<NetworkCB>(uri, 1, 0, "NetworkCB"); });
+        TobrinPlugin::provide(Slot::BizDelegate, [uri, h] {
+            qmlRegisterSingletonType<BizDelegate>(
+                uri, 1, 0, "BizDelegate", [h](QQmlEngine *, QJSEngine *) -> QObject * {
+                    QQmlEngine::setObjectOwnership(h, QQmlEngine::CppOwnership);
+                    return h;
+                });
+        });
+        TobrinPlugin::registerTypes();
+        engine.addImportPath(QStringLiteral(":/qt/qml"));
+        engine.setBaseUrl(QUrl(QStringLiteral("qrc:/qt/qml/Tobrin/")));
+    }
+
+    void cleanupTestCase()
+    {
+        backend.release();
+        hub->freeBiz();
+        BizFree();
+    }
+
+    void loginFromTheDialog()
+    {
+        QQmlComponent component(&engine);
+        component.setData("import Tobrin 1.0\nLoginDialog {}", QUrl(QStringLiteral("qrc:/login_test.qml")));
+        std::unique_ptr<QObject> dialog(component.create());
+        QVERIFY2(dialog, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(dialog.get());
+        QVERIFY(window);
+        QMetaObject::invokeMethod(dialog.get(), "open");
+        window->setProperty("currentTab", 1);
+        auto *name = window->findChild<QObject *>(QStringLiteral("nameBox"));
+        auto *password = window->findChild<QObject *>(QStringLiteral("passwordBox"));
+        auto *login = window->findChild<QObject *>(QStringLiteral("nameLogin"));
+        QVERIFY(name && password && login);
+        QVERIFY(login->property("enabled").toBool());
+        name->setProperty("text", QStringLiteral("amy"));
+        password->setProperty("text", QStringLiteral("s3cret@pw"));
+
+        const std::string record
+            = R"({"userName":"amy","goldCoin":3,"silverCoin":4,"sex":2,"userToken":"tok-new"})";
+        backend.script({ 200, R"({"errorcode":0,"userInfo":)" + sealed(record) + "}" });
+        const auto before = backend.requests().size();
+        // Everything the library and Qt write while the login runs, to show
+        // that the password reaches no log line.
+        QStringList messages;
+        const auto previous = qInstallMessageHandler(nullptr);
+        messageSink() = &messages;
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            if (messageSink())
+                messageSink()->append(text);
+        });
+        pellaro::test::StdoutCapture capture;
+        QMetaObject::invokeMethod(login, "clicked");
+        const bool sentInTime = backend.waitForRequests(before + 1, std::chrono::seconds(5));
+        QElapsedTimer waited;
+        waited.start();
+        while (hub->notification().toMap().value("event").toInt() != CB_EV_LOGIN_BY_NAME_POST
+            && waited.elapsed() < 5000)
+            QTest::qWait(20);
+        const std::string traces = capture.finish();
+        qInstallMessageHandler(previous);
+        messageSink() = nullptr;
+        QVERIFY(sentInTime);
+        QVERIFY(traces.find("s3cret") == std::string::npos);
+        QVERIFY(!messages.join('\n').contains(QStringLiteral("s3cret")));
+        const auto sent = backend.requests().back();
+        QCOMPARE(QString::fromStdString(sent.path), QStringLiteral("/api/login_ByName"));
+        QVERIFY(sent.body.find(R"("userName":"amy","password":"s3cret@pw")") != std::string::npos);
+
+        QTRY_VERIFY_WITH_TIMEOUT(
+            hub->notification().toMap().value("event").toInt() == CB_EV_LOGIN_BY_NAME_POST, 5000);
+        const QVariantMap posted = hub->notification().toMap();
+        const QJsonObject user = QJsonDocument::fromJson(posted.value("data").toString().toUtf8()).object();
+        QCOMPARE(user.value("goldCoin").toInt(), 3);
+        QCOMPARE(user.value("silverCoin").toInt(), 4);
+        QVERIFY(login->property("enabled").toBool());
+    }
+
+    // The main screen's avatar opens the login dialog for a guest; the login
+    // from it updates the avatar, the coins and the user type, and closes it.
+    void loginFromTheMainScreen()
+    {
+        hub->set_user_type(0);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick 2.15\nimport QtQuick.Window 2.15\nimport Tobrin 1.0\n"
+                          "Window { width: 1000; height: 700; visible: true; property alias screen: main\n"
+                          "MainScreen { id: main; anchors.fill: parent } }",
+            QUrl(QStringLiteral("qrc:/qt/qml/Tobrin/main_test.qml")));
+        std::unique_ptr<QObject> window(component.create());
+        QVERIFY2(window, qPrintable(component.errorString()));
+        auto *screen = window->property("screen").value<QObject *>();
+        QVERIFY(screen);
+        QMetaObject::invokeMethod(screen, "avatarClicked");
+        QVariant dialogValue;
+        QMetaObject::invokeMethod(
+            screen, "dialog", Q_RETURN_ARG(QVariant, dialogValue), Q_ARG(QVariant, "LoginDialog"));
+        auto *dialog = qvariant_cast<QObject *>(dialogValue);
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        dialog->setProperty("currentTab", 1);
+        dialog->findChild<QObject *>(QStringLiteral("nameBox"))->setProperty("text", QStringLiteral("amy"));
+        dialog->findChild<QObject *>(QStringLiteral("passwordBox"))
+            ->setProperty("text", QStringLiteral("s3cret@pw"));
+
+        const std::string record
+            = R"({"userName":"amy","goldCoin":30,"silverCoin":40,"sex":2,"imageUrl":"","userToken":"tok-2"})";
+        backend.script({ 200, R"({"errorcode":0,"userInfo":)" + sealed(record) + "}" });
+        QMetaObject::invokeMethod(dialog->findChild<QObject *>(QStringLiteral("nameLogin")), "clicked");
+
+        QTRY_COMPARE_WITH_TIMEOUT(hub->user_type(), 1, 5000);
+        QCOMPARE(screen->property("goldCoin").toInt(), 30);
+        QCOMPARE(screen->property("silverCoin").toInt(), 40);
+        QCOMPARE(hub->coin(), 70);
+        QCOMPARE(screen->property("avatarSource").toString(),
+            QStringLiteral("qrc:/qt/qml/Tobrin/res/imgs/default_woman.png"));
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+    }
+
+    void gardenLoadsFavouritesAndOpensOne()
+    {
+        hub->set_user_type(1);
+        const std::string tools
+            = R"([{"name":"Writer","memo":"writes","icon":"","visitUrl":"www.writer.test/x","appID":"a1","appSource":2,)"
+              R"("viewNum":9,"visitNum":4,"videoNum":0,"playNum":0}])";
+        backend.script({ 200, R"({"errorcode":0,"aiList":)" + sealed(tools) + "}" });
+        const auto before = backend.requests().size();
+
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick 2.15\nimport QtQuick.Window 2.15\nimport Tobrin 1.0\n"
+                          "Window { width: 900; height: 600; visible: true; property alias page: garden\n"
+                          "Page_garden { id: garden; anchors.fill: parent } }",
+            QUrl(QStringLiteral("qrc:/garden_test.qml")));
+        std::unique_ptr<QObject> window(component.create());
+        QVERIFY2(window, qPrintable(component.errorString()));
+        QVERIFY(backend.waitForRequests(before + 1, std::chrono::seconds(5)));
+        QCOMPARE(
+            QString::fromStdString(backend.requests().back().path), QStringLiteral("/api/get_myFavorAI"));
+
+        auto *page = window->property("page").value<QQuickItem *>();
+        QVERIFY(page);
+        QObject *card = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((card = findCard(page, QStringLiteral("Writer"))) != nullptr, 5000);
+        log->take();
+        QMetaObject::invokeMethod(card, "clicked");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            log->entries.contains(QStringLiteral("platform.openUrl http://www.writer.test/x")), 2000);
+    }
+
+private:
+    static QStringList *&messageSink()
+    {
+        static QStringList *sink = nullptr;
+        return sink;
+    }
+
+    // A tool card of that title among the page's items (the visual tree).
+    static QObject *findCard(QQuickItem *root, const QString &title)
+    {
+        for (auto *item : root->childItems()) {
+            if (item->property("title").toString() == title && item->property("appSource").isValid())
+                return item;
+            if (auto *found = findCard(item, title))
+                return found;
+        }
+        return nullptr;
+    }
+
+    pellaro::test::FakeBackend backend;
+    std::shared_ptr<HubLog> log = std::make_shared<HubLog>();
+    std::unique_ptr<BizDelegate> hub;
+    std::unique_ptr<SettingsHelper> settings;
+    QQmlEngine engine;
+};
+
+QTEST_MAIN(TestAccountUiBackend)
+#include "tst_account_ui_backend.moc"
