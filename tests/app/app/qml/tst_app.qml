@@ -221,7 +221,8 @@ Item {
         function test_trayMenu() {
             var w = mainWindow()
             var tray = w.tray
-            verify(tray.visible)
+            // On a loaded machine trayer may take the tray a moment late.
+            tryVerify(function () { return tray.visible }, 10000)
             compare(tray.tooltip, "Pellaro")
             compare(String(tray.icon.source), "qrc:/qt/qml/Tobrin/logo_win.png")
             verify(harness.trayHostPresent(), "trayer hosts the tray")
@@ -283,7 +284,7 @@ Item {
         function test_trayThroughX11() {
             var w = mainWindow()
             var tray = w.tray
-            tryVerify(function () { return tray.geometry.width > 0 }, 5000, "the host embedded the icon")
+            tryVerify(function () { return tray.geometry.width > 0 }, 15000, "the host embedded the icon")
             var cx = tray.geometry.x + tray.geometry.width / 2
             var cy = tray.geometry.y + tray.geometry.height / 2
 

@@ -10,4 +10,6 @@ for _ in $(seq 100); do
   if xdotool search --classname trayer >/dev/null 2>&1; then break; fi
   sleep 0.05
 done
+# The window comes a moment before trayer owns the tray selection.
+sleep 0.5
 "$@"
