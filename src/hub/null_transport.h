@@ -2,9 +2,10 @@
 
 #include "hub/device_transport.h"
 
-// Stands in for the Bluetooth LE transport until there is one: never finds a
+// Stands in for a transport the program does not have (the Bluetooth LE one
+// until it exists, both in tools and tests without devices): never finds a
 // mouse, so it never reports an event and ignores every command.
-class NullBleTransport final : public DeviceTransport {
+class NullTransport final : public DeviceTransport {
     Q_OBJECT
 public:
     using DeviceTransport::DeviceTransport;
