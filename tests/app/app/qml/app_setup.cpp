@@ -1,9 +1,6 @@
 #include "app_setup.h"
 
-#include "fakes/fake_network_cb.h"
 #include "ui/desktop_image_provider.h"
-#include "ui/kit.h"
-#include "ui/tobrin_plugin.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,7 +20,7 @@ void AppSetup::applicationAvailable()
         artefacts = QDir::temp().filePath(QStringLiteral("pellaro-artefacts"));
     QDir().mkpath(artefacts);
     m_harness = std::make_unique<AppHarness>(m_locale, artefacts);
-    m_appInfo = std::make_unique<FakeAppInfo>(m_locale);
+    m_fakes = std::make_unique<QmlFakes>(m_locale);
 
     // Every locale has a file, as in the program: the UI's own texts are
     // Chinese, the kit's are English.
@@ -32,17 +29,7 @@ void AppSetup::applicationAvailable()
     else
         qWarning() << "no translation for" << m_locale;
 
-    Kit::install();
-    using Slot = TobrinPlugin::Slot;
-    const char *uri = TobrinPlugin::uri;
-    TobrinPlugin::provide(
-        Slot::AppInfo, [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "AppInfo", m_appInfo.get()); });
-    TobrinPlugin::provide(Slot::SettingsHelper,
-        [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "SettingsHelper", &m_settings); });
-    TobrinPlugin::provide(Slot::NetworkCB, [uri] { qmlRegisterType<FakeNetworkCB>(uri, 1, 0, "NetworkCB"); });
-    TobrinPlugin::provide(
-        Slot::BizDelegate, [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "BizDelegate", &m_hub); });
-    TobrinPlugin::registerTypes();
+    m_fakes->registerModule();
 }
 
 void AppSetup::qmlEngineAvailable(QQmlEngine *engine)
