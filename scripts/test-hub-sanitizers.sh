@@ -7,8 +7,10 @@
 #               transport's reader thread feeds the library, and shutting down
 #               races with both).
 # Each tree builds only its sets' targets (sanitize_<set>), with line tables
-# instead of full debug information (-g1: stack traces keep file and line) and
-# -O1, so the trees stay small and the tests run at a useful speed.  ccache is
+# instead of full debug information (-g1: stack traces keep file and line), so
+# the trees stay small.  The TSan tree is optimised (-O1) for speed; the ASan
+# tree is not, because GCC 12 at -O1 with AddressSanitizer reports
+# -Wmaybe-uninitialized false positives inside libstdc++'s <regex>.  ccache is
 # used when it is installed.
 #   $1 (optional): "asan" or "tsan" for one of the two; PELLARO_JOBS sets the
 #   number of parallel jobs (default: every core).
@@ -22,15 +24,15 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
-# name, sanitizers, sets (build targets and ctest labels), tests left out
+# name, sanitizers, optimisation, sets (build targets and ctest labels), tests left out
 run_set() {
-  local name="$1" flavour="$2" sets="$3" skip="$4"
+  local name="$1" flavour="$2" opt="$3" sets="$4" skip="$5"
   local dir="$root/build-$name"
   local targets=() set
   for set in $sets; do targets+=("sanitize_$set"); done
   echo "== ${sets// /, } tests under $flavour ($dir)"
   cmake -S "$root" -B "$dir" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+    -DCMAKE_C_FLAGS_DEBUG="$opt -g1" -DCMAKE_CXX_FLAGS_DEBUG="$opt -g1" \
     -DPELLARO_BUILD_BENCH=OFF -DPELLARO_SANITIZE="$flavour"
   cmake --build "$dir" --parallel "$jobs" --target "${targets[@]}"
   local skip_args=()
@@ -42,10 +44,10 @@ run_set() {
 }
 
 if [ -z "$only" ] || [ "$only" = asan ]; then
-  run_set asan address,undefined "service hub" ""
+  run_set asan address,undefined -O0 "service hub" ""
 fi
 # Under ThreadSanitizer the X11 test mostly exercises Qt's, xcb's and Mesa's
 # own threads, none of them instrumented; our threading is covered by the rest.
 if [ -z "$only" ] || [ "$only" = tsan ]; then
-  run_set tsan thread "hub" '^tst_hub_x11$'
+  run_set tsan thread -O1 "hub" '^tst_hub_x11$'
 fi
