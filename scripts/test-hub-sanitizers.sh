@@ -8,10 +8,11 @@
 #               races with both).
 # Each tree builds only its sets' targets (sanitize_<set>), with line tables
 # instead of full debug information (-g1: stack traces keep file and line), so
-# the trees stay small.  The TSan tree is optimised (-O1) for speed; the ASan
-# tree is not, because GCC 12 at -O1 with AddressSanitizer reports
-# -Wmaybe-uninitialized false positives inside libstdc++'s <regex>.  ccache is
-# used when it is installed.
+# the trees stay small, and -O1 (unoptimised, AddressSanitizer's code is
+# several times larger: a hub test program 150 MB instead of 50 MB).  GCC 12
+# at -O1 with AddressSanitizer reports -Wmaybe-uninitialized false positives
+# inside libstdc++'s <regex>, so that warning is off in the ASan tree.  ccache
+# is used when it is installed.
 #   $1 (optional): "asan" or "tsan" for one of the two; PELLARO_JOBS sets the
 #   number of parallel jobs (default: every core).
 set -euo pipefail
@@ -44,10 +45,10 @@ run_set() {
 }
 
 if [ -z "$only" ] || [ "$only" = asan ]; then
-  run_set asan address,undefined -O0 "service hub" ""
+  run_set asan address,undefined "-O1 -Wno-maybe-uninitialized" "service hub" ""
 fi
 # Under ThreadSanitizer the X11 test mostly exercises Qt's, xcb's and Mesa's
 # own threads, none of them instrumented; our threading is covered by the rest.
 if [ -z "$only" ] || [ "$only" = tsan ]; then
-  run_set tsan thread -O1 "hub" '^tst_hub_x11$'
+  run_set tsan thread "-O1" "hub" '^tst_hub_x11$'
 fi
