@@ -8,8 +8,9 @@
 #               races with both).
 # Each tree builds only its sets' targets (sanitize_<set>), with line tables
 # instead of full debug information (-g1: stack traces keep file and line), so
-# the trees stay small, and -O1 (unoptimised, AddressSanitizer's code is
-# several times larger: a hub test program 150 MB instead of 50 MB).  GCC 12
+# the trees stay small, and -O1 (unoptimised, a hub test program under
+# AddressSanitizer is 150 MB instead of 107 MB, its ASan tree 3.0 GB instead of
+# 2.2 GB).  GCC 12
 # at -O1 with AddressSanitizer reports -Wmaybe-uninitialized false positives
 # inside libstdc++'s <regex>, so that warning is off in the ASan tree.  ccache
 # is used when it is installed.
