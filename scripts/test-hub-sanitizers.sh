@@ -10,10 +10,9 @@
 # instead of full debug information (-g1: stack traces keep file and line), so
 # the trees stay small, and -O1 (unoptimised, a hub test program under
 # AddressSanitizer is 150 MB instead of 107 MB, its ASan tree 3.0 GB instead of
-# 2.2 GB).  GCC 12
-# at -O1 with AddressSanitizer reports -Wmaybe-uninitialized false positives
-# inside libstdc++'s <regex>, so that warning is off in the ASan tree.  ccache
-# is used when it is installed.
+# 2.2 GB).  GCC 12 at -O1 with AddressSanitizer reports -Wmaybe-uninitialized
+# false positives inside libstdc++'s <regex>, so that warning is off in the
+# ASan tree.  ccache is used when it is installed.
 #   $1 (optional): "asan" or "tsan" for one of the two; PELLARO_JOBS sets the
 #   number of parallel jobs (default: every core).
 set -euo pipefail

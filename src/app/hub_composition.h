@@ -2,7 +2,7 @@
 
 #include "hub/hub_dependencies.h"
 
-// What the program's hub drives: the USB receiver transport on hidraw, no
-// Bluetooth LE transport yet, the receiver watcher on udev and the desktop
-// side on the settings and the X11 layers.
+// What the program's hub drives: the USB receiver transport on hidraw, the
+// Bluetooth LE transport on BlueZ, the receiver watcher on udev and the
+// desktop side on the settings, the X11 layers and the recorder.
 HubDependencies composeHub();

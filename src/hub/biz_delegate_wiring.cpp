@@ -84,6 +84,10 @@ BizDelegate::BizDelegate(HubDependencies deps, QObject *parent)
         deps_.ble = std::make_unique<NullTransport>();
     if (!deps_.platform)
         deps_.platform = std::make_unique<DefaultHubPlatform>();
+    deps_.platform->bindRecording({
+        [this](int status) { set_record_states(static_cast<QMediaRecorder::Status>(status)); },
+        [this](const QString &time) { set_record_time(time); },
+    });
 
     // bizData carries int64_t, which on Linux is `long`, not qint64: queued
     // emissions need the name registered.

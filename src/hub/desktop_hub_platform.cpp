@@ -1,5 +1,7 @@
 #include "hub/desktop_hub_platform.h"
 
+#include "audio/wav_record_helper.h"
+
 #include "core/settings_helper.h"
 #include "hub/actions/web_url.h"
 #include "platform/application_launcher.h"
@@ -88,4 +90,20 @@ void DesktopHubPlatform::closeHuaci()
 void DesktopHubPlatform::activateWindow(QWindow *window)
 {
     pellaro::platform::activateWindow(window);
+}
+
+int DesktopHubPlatform::startWavRecorder()
+{
+    auto *helper = pellaro::audio::WavRecordHelper::Instance();
+    pellaro::audio::WavRecordHelper::Binding binding;
+    binding.setRecordStates = recordingSink_.setStates;
+    binding.setRecordTime = recordingSink_.setTime;
+    binding.wavFilesPath = [settings = settings_] { return settings->getWavFilesPath(); };
+    helper->setBinding(std::move(binding));
+    return helper->start();
+}
+
+void DesktopHubPlatform::stopWavRecorder()
+{
+    pellaro::audio::WavRecordHelper::Instance()->stop();
 }

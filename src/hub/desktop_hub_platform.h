@@ -26,11 +26,12 @@ public:
     bool openHuaci(SelectionCallback callback) override;
     void closeHuaci() override;
     void activateWindow(QWindow *window) override;
-    // The recorder arrives with the recording feature; until then a start
-    // reports that there is none.
-    int startWavRecorder() override { return 0; }
-    void stopWavRecorder() override { }
+    // The program's WAV recorder (audio/wav_record_helper.h).
+    int startWavRecorder() override;
+    void stopWavRecorder() override;
+    void bindRecording(RecordingSink sink) override { recordingSink_ = std::move(sink); }
 
 private:
     SettingsHelper *settings_;
+    RecordingSink recordingSink_;
 };

@@ -65,4 +65,11 @@ public:
     // exists, 0 when there is no recorder at all.
     virtual int startWavRecorder() = 0;
     virtual void stopWavRecorder() = 0;
+    // Where the recorder reports its progress: the hub's `record_states` and
+    // `record_time` setters, handed over once by the hub.
+    struct RecordingSink {
+        std::function<void(int)> setStates;
+        std::function<void(const QString &)> setTime;
+    };
+    virtual void bindRecording(RecordingSink sink) { (void)sink; }
 };

@@ -2,9 +2,9 @@
 
 #include "hub/device_transport.h"
 
-// Stands in for a transport the program does not have (the Bluetooth LE one
-// until it exists, both in tools and tests without devices): never finds a
-// mouse, so it never reports an event and ignores every command.
+// Stands in for a transport the hub was not given (a hub without devices, in
+// tools and tests): never finds a mouse, so it never reports an event and
+// ignores every command.
 class NullTransport final : public DeviceTransport {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -38,6 +39,13 @@ FakeBackend::FakeBackend(const Tls *tls)
         {
             std::unique_lock lock(mutex_);
             requests_.push_back(std::move(rec));
+            if (const auto d = downloads_.find(req.path); req.method == "GET" && d != downloads_.end()) {
+                const Download download = d->second;
+                changed_.notify_all();
+                lock.unlock();
+                serve(download, res);
+                return;
+            }
             if (!script_.empty()) {
                 reply = std::move(script_.front());
                 script_.pop_front();
@@ -63,6 +71,59 @@ FakeBackend::FakeBackend(const Tls *tls)
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     for (int i = 0; i < 500 && !server_->is_running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+void FakeBackend::serve(const Download &download, httplib::Response &res)
+{
+    if (!download.redirectTo.empty()) {
+        res.set_redirect(download.redirectTo);
+        return;
+    }
+    res.status = download.status;
+    if (download.status != 200) {
+        res.set_content("no such file", "text/plain");
+        return;
+    }
+    const std::size_t total = download.body.empty() ? download.size : download.body.size();
+    // One block from `offset`, or false when the connection is to end here.
+    auto provide = [this, download, total](std::size_t offset, httplib::DataSink &sink) {
+        if (offset >= download.cutAfter)
+            return false;
+        if (offset >= download.stallAfter) {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return released_; });
+            return false;
+        }
+        if (offset >= total) {
+            sink.done();
+            return true;
+        }
+        std::size_t n = std::min(
+            { download.block, total - offset, download.cutAfter - offset, download.stallAfter - offset });
+        std::string block;
+        if (download.body.empty()) {
+            block.resize(n);
+            for (std::size_t i = 0; i < n; ++i)
+                block[i] = patternByte(offset + i);
+        } else {
+            block = download.body.substr(offset, n);
+        }
+        if (download.pause.count() > 0)
+            std::this_thread::sleep_for(download.pause);
+        return sink.write(block.data(), block.size());
+    };
+    if (download.announceLength)
+        res.set_content_provider(total, "application/octet-stream",
+            [provide](
+                std::size_t offset, std::size_t, httplib::DataSink &sink) { return provide(offset, sink); });
+    else
+        res.set_chunked_content_provider("application/octet-stream", provide);
+}
+
+void FakeBackend::serveDownload(const std::string &path, Download download)
+{
+    std::lock_guard lock(mutex_);
+    downloads_[path] = std::move(download);
 }
 
 FakeBackend::~FakeBackend()

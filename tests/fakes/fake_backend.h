@@ -12,7 +12,8 @@
 
 namespace httplib {
 class Server;
-}
+struct Response;
+} // namespace httplib
 
 namespace pellaro::test {
 
@@ -33,6 +34,19 @@ public:
         std::string contentType = "application/json";
         bool hang = false; // hold the request until the backend is released or stops
     };
+    // A file served to GET requests of one path, streamed in blocks.
+    struct Download {
+        static constexpr std::size_t kAll = static_cast<std::size_t>(-1);
+        std::string body; // the bytes served; when empty, `size` bytes of patternByte()
+        std::size_t size = 0;
+        std::size_t block = 64 * 1024; // bytes per write
+        bool announceLength = true; // Content-Length, or chunked without a length
+        std::size_t cutAfter = kAll; // close the connection after this many bytes
+        std::size_t stallAfter = kAll; // hold after this many bytes until released or stopped
+        std::chrono::microseconds pause { 0 }; // between blocks
+        int status = 200;
+        std::string redirectTo; // answer 302 to this path instead
+    };
     struct Tls {
         std::string certPem; // file paths
         std::string keyPem;
@@ -51,12 +65,17 @@ public:
     void setDefault(Reply reply);
     // Lets held requests go (they are answered with an empty 200).
     void release();
+    // GET `path` serves `download` (every time) instead of the script.
+    void serveDownload(const std::string &path, Download download);
+    static char patternByte(std::size_t index) { return static_cast<char>((index * 131 + 7) % 251); }
 
     std::vector<Recorded> requests() const;
     // Waits until `count` requests arrived; false after `bound`.
     bool waitForRequests(std::size_t count, std::chrono::milliseconds bound) const;
 
 private:
+    void serve(const Download &download, httplib::Response &res);
+
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
@@ -68,6 +87,7 @@ private:
     Reply default_;
     std::vector<Recorded> requests_;
     bool released_ = false;
+    std::map<std::string, Download> downloads_;
 };
 
 // A self-signed certificate for 127.0.0.1 and its key, written as PEM files

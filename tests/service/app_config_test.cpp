@@ -1,6 +1,8 @@
 #include "core/app_config.h"
 #include "core/trace.h"
 
+#include "trace_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,17 +12,9 @@
 using pellaro::AppConfig;
 using pellaro::AppConfigValues;
 using pellaro::Language;
+using pellaro::test::TraceCapture;
 
 namespace {
-
-struct TraceCapture {
-    TraceCapture()
-    {
-        pellaro::trace::setSink([this](std::string_view l) { lines.emplace_back(l); });
-    }
-    ~TraceCapture() { pellaro::trace::setSink({}); }
-    std::vector<std::string> lines;
-};
 
 const char *kTwoLanguages = R"([{"attach":"mandarin","code":"zh_cn","name":"中文","transCode":"cn"},)"
                             R"({"attach":"","code":"en_us","name":"English","transCode":"en"}])";
@@ -100,13 +94,16 @@ INSTANTIATE_TEST_SUITE_P(Table, AppConfigKeys,
             "https://b.example:443", 0 },
         KeyCase { "backendSign", "abcd", 0, &AppConfigValues::BackendSign, nullptr, "abcd", 0 },
         KeyCase { "replyKey", "K", 0, &AppConfigValues::ReplyKey, nullptr, "K", 0 },
-        KeyCase { "partnerKey", "P", 0, &AppConfigValues::PartnerKey, nullptr, "P", 0 },
         KeyCase { "machineId", "007", 0, &AppConfigValues::MachineId, nullptr, "007", 0 },
         KeyCase { "probeHost", "localhost", 0, &AppConfigValues::ProbeHost, nullptr, "localhost", 0 },
         KeyCase { "caBundle", "/tmp/ca.pem", 0, &AppConfigValues::CaBundle, nullptr, "/tmp/ca.pem", 0 },
         KeyCase { "netConnectTimeoutMs", "5", 700, nullptr, &AppConfigValues::NetConnectTimeoutMs, "", 700 },
         KeyCase { "netTimeoutMs", "", 900, nullptr, &AppConfigValues::NetTimeoutMs, "", 900 },
-        KeyCase { "iatFinalTimeoutMs", "", 800, nullptr, &AppConfigValues::IatFinalTimeoutMs, "", 800 }),
+        KeyCase {
+            "downloadStallTimeoutMs", "", 1000, nullptr, &AppConfigValues::DownloadStallTimeoutMs, "", 1000 },
+        KeyCase { "iatFinalTimeoutMs", "", 800, nullptr, &AppConfigValues::IatFinalTimeoutMs, "", 800 },
+        KeyCase { "ocrHost", "127.0.0.1:8443", 0, &AppConfigValues::OcrHost, nullptr, "127.0.0.1:8443", 0 },
+        KeyCase { "otsHost", "localhost", 0, &AppConfigValues::OtsHost, nullptr, "localhost", 0 }),
     [](const ::testing::TestParamInfo<KeyCase> &row) { return std::string(row.param.key); });
 
 TEST(AppConfig, VoiceModeSetsBothModeFields)
@@ -183,7 +180,7 @@ TEST(AppConfig, TracesOnlyInDebugMode)
         AppConfig quiet(false);
         quiet.set("locale", "zh_CN", 0);
         quiet.set("unknownKey", "x", 1);
-        EXPECT_TRUE(capture.lines.empty());
+        EXPECT_TRUE(capture.lines().empty());
     }
     TraceCapture capture;
     AppConfig loud(true);
@@ -194,7 +191,7 @@ TEST(AppConfig, TracesOnlyInDebugMode)
         "warring :darkMode 没有配置 ",
         "--Set Config--> darkMode true 1",
     };
-    EXPECT_EQ(capture.lines, expected);
+    EXPECT_EQ(capture.lines(), expected);
 }
 
 TEST(AppConfig, BackendValuesNeverReachTheTrace)
@@ -209,7 +206,7 @@ TEST(AppConfig, BackendValuesNeverReachTheTrace)
         "--Set Config--> backendBaseUrl <28 bytes> 0",
         "--Set Config--> backendSign <4 bytes> 0",
     };
-    EXPECT_EQ(capture.lines, expected);
+    EXPECT_EQ(capture.lines(), expected);
 }
 
 TEST(AppConfig, PlainHttpToARemoteHostIsWarnedAboutOnceWithoutTheUrl)
@@ -218,11 +215,11 @@ TEST(AppConfig, PlainHttpToARemoteHostIsWarnedAboutOnceWithoutTheUrl)
     AppConfig config(false);
     config.set("backendBaseUrl", "http://127.0.0.1:8080", 0);
     config.set("backendBaseUrl", "https://backend.example", 0);
-    EXPECT_TRUE(capture.lines.empty());
+    EXPECT_TRUE(capture.lines().empty());
     config.set("backendBaseUrl", "http://backend.example:80", 0);
     config.set("backendBaseUrl", "http://other.example:80", 0);
-    ASSERT_EQ(capture.lines.size(), 1u);
-    EXPECT_EQ(capture.lines[0].find("example"), std::string::npos);
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_EQ(capture.lines()[0].find("example"), std::string::npos);
     EXPECT_EQ(config.backend().baseUrl, "http://other.example:80");
 }
 

@@ -113,7 +113,7 @@ TEST_F(AudioPath, OneSecondWhileConnectedReachesTheConnectionWhole)
     EXPECT_EQ(connection->audio().size(), 31920u);
     EXPECT_EQ(connection->sent().size(), 26u) << "24 full chunks, the last 1200 bytes, the closing frame";
 
-    const auto traces = recorder().takeTraces();
+    const auto traces = capture->take();
     EXPECT_EQ(std::count(traces.begin(), traces.end(), "语音结束"), 1);
     EXPECT_EQ(recorder().count(CB_EV_XUNFEI_IAT_DATA_FINISH), 0u);
     EXPECT_EQ(recorder().count(CB_EV_PCM_VOLUME), 27u) << "frames 0, 5, ..., 130";
@@ -157,7 +157,7 @@ TEST_F(AudioPath, ReleaseBeforeTheConnectionIsUp)
     feedFrames(20, 40, Path::Usb);
     BizFree();
     EXPECT_THAT(connection->sent(), IsEmpty());
-    const auto events = recorder().takeEvents();
+    const auto events = recorder().take();
     std::vector<Event> dictation;
     for (const auto &e : events)
         if (e.event != CB_EV_PCM_VOLUME)
@@ -174,11 +174,11 @@ TEST_F(AudioPath, ReleaseAfterAFailedConnection)
     feed(Path::Ble, kHold);
     feedFrames(0, 30);
     ASSERT_TRUE(settled(0));
-    recorder().takeEvents();
+    recorder().take();
     feed(Path::Ble, kRelease);
     ASSERT_TRUE(waitUntil([] { return recorder().count(CB_EV_ERRROR) == 1; }));
     std::vector<Event> ends;
-    for (const auto &e : recorder().takeEvents())
+    for (const auto &e : recorder().take())
         if (e.event == CB_EV_XUNFEI_IAT_DATA_FINISH || e.event == CB_EV_ERRROR)
             ends.push_back(e);
     EXPECT_THAT(ends, ElementsAre(kFinishedEmpty, kConnectionLost));
@@ -268,7 +268,7 @@ TEST_F(AudioPath, AReleasedCaptureFinishesOnItsConnectionDuringTheNextHold)
     ASSERT_TRUE(settled(1));
     auto second = link(1);
     EXPECT_THAT(first->sent(), IsEmpty());
-    recorder().takeEvents();
+    recorder().take();
 
     // Its partial text would overwrite the new dictation's: it is dropped.
     first->report(CB_EV_XUNFEI_IAT_DATA_CONTINUE);
@@ -359,7 +359,7 @@ TEST_F(AudioPath, NewHoldDuringAHandshakeCancelsIt)
     EXPECT_TRUE(stale->cancelled());
     stale->allowConnect(); // its handshake ends late: it must stay silent
     ASSERT_TRUE(waitUntil([&] { return stale->handshakeDone(); }));
-    recorder().takeEvents();
+    recorder().take();
     feedFrames(0, 30);
     feed(Path::Ble, kRelease);
     auto current = link(1);
@@ -433,7 +433,7 @@ TEST_F(AudioPath, BacklogIsCappedToTheLatestMinute)
 TEST_F(AudioPath, ShutdownTracesOfTheWorkers)
 {
     BizFree();
-    const auto traces = recorder().takeTraces();
+    const auto traces = capture->take();
     for (const char *line : { "hid ch_hid_sbc_data closed.", "xf ch_data closed." })
         EXPECT_NE(std::find(traces.begin(), traces.end(), line), traces.end()) << line;
     EXPECT_TRUE(std::find(traces.begin(), traces.end(), "pcm ch_state closed.") != traces.end()

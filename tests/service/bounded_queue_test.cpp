@@ -44,6 +44,35 @@ TEST(BoundedQueue, PushWaitsWhileFullUntilAConsumerTakesOne)
     EXPECT_EQ(q.pop(), 2);
 }
 
+TEST(BoundedQueue, PushForGivesUpWhileFullAndTakesRoomThatFreesInTime)
+{
+    BoundedQueue<int> q(1);
+    ASSERT_TRUE(q.pushFor(1, 0ms));
+    // Still full after the wait: refused, nothing queued.
+    EXPECT_FALSE(q.pushFor(2, 20ms));
+    EXPECT_EQ(q.size(), 1u);
+
+    // Room that frees during the wait is taken.
+    std::thread consumer([&] {
+        std::this_thread::sleep_for(20ms);
+        EXPECT_EQ(q.pop(), 1);
+    });
+    EXPECT_TRUE(q.pushFor(3, 5s));
+    consumer.join();
+    EXPECT_EQ(q.pop(), 3);
+
+    // A queue closed during the wait refuses at once.
+    ASSERT_TRUE(q.pushFor(4, 0ms));
+    std::thread closer([&] {
+        std::this_thread::sleep_for(20ms);
+        q.close();
+    });
+    EXPECT_FALSE(q.pushFor(5, 5s));
+    closer.join();
+    EXPECT_EQ(q.pop(), 4);
+    EXPECT_EQ(q.pop(), std::nullopt);
+}
+
 TEST(BoundedQueue, CloseWakesBlockedProducerAndConsumer)
 {
     BoundedQueue<int> full(1);

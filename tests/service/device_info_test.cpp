@@ -8,6 +8,10 @@
 
 #include <pellaro/biz.h>
 
+#include "event_record.h"
+#include "stdout_capture.h"
+#include "trace_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +25,7 @@
 
 using namespace pellaro;
 using namespace std::chrono_literals;
+using namespace pellaro::test;
 using pellaro::test::FakeBackend;
 using pellaro::test::sealBytes;
 using pellaro::test::sealField;
@@ -45,40 +50,6 @@ const std::string kAiotJson
     = R"({"product_key":"cGs=","product_id":"P9","mqtt_adress":"broker.local","mqtt_port":1883.9})";
 // What kAiotJson and kRegistrationAiot give for kSerial.
 const OneNetSettings kAiotSettings { kSerial, "cGs=", "P9", "1883", "broker.local", "8986", "3569", "PM-1" };
-
-struct Event {
-    int event;
-    int64_t msg1;
-    int64_t msg2;
-    std::string data;
-    bool operator==(const Event &) const = default;
-};
-std::ostream &operator<<(std::ostream &os, const Event &e)
-{
-    return os << "(" << e.event << ", " << e.msg1 << ", " << e.msg2 << ", " << e.data << ")";
-}
-
-struct Events {
-    std::mutex mutex;
-    std::vector<Event> list;
-    EventFn fn()
-    {
-        return [this](int32_t e, int64_t m1, int64_t m2, std::string_view d) {
-            std::lock_guard lock(mutex);
-            list.push_back({ e, m1, m2, std::string(d) });
-        };
-    }
-    std::vector<Event> take()
-    {
-        std::lock_guard lock(mutex);
-        return std::exchange(list, {});
-    }
-    std::size_t size()
-    {
-        std::lock_guard lock(mutex);
-        return list.size();
-    }
-};
 
 std::string reply(std::initializer_list<std::pair<const char *, std::string>> members)
 {
@@ -115,7 +86,7 @@ protected:
 
     FakeBackend backend;
     Service service { false };
-    Events events;
+    EventRecorder events;
 };
 
 Event envelope(int code, const char *label, int64_t status)
@@ -284,7 +255,7 @@ TEST_F(DeviceInfo, FailureTable)
         if (listening)
             backend.script(row.reply);
         const std::size_t before = backend.requests().size();
-        Events seen;
+        EventRecorder seen;
         AuthRequest(fresh, kSerial, seen.fn());
         EXPECT_EQ(seen.take(), row.expected);
         EXPECT_EQ(backend.requests().size() - before, listening ? 1u : 0u);
@@ -472,7 +443,7 @@ TEST_F(DeviceInfo, ConcurrentRequestsNeverShowHalfASet)
     for (int i = 0; i < 8; ++i)
         startDeviceInfoRequest(service, kSerial, events.fn());
     ASSERT_TRUE(backend.waitForRequests(8, 10000ms));
-    for (int i = 0; i < 500 && events.size() < 8; ++i)
+    for (int i = 0; i < 500 && events.events().size() < 8; ++i)
         std::this_thread::sleep_for(10ms);
     done = true;
     reader.join();
@@ -484,34 +455,10 @@ TEST_F(DeviceInfo, ConcurrentRequestsNeverShowHalfASet)
 // the credential gate of the long press; in debug mode nothing secret reaches
 // the trace.
 namespace {
-Events g_registered;
-Events g_replies;
-void onEvent(int e, int64_t m1, int64_t m2, char *d)
-{
-    std::lock_guard lock(g_registered.mutex);
-    g_registered.list.push_back({ e, m1, m2, d });
-}
-void onReply(int e, int64_t m1, int64_t m2, char *d)
-{
-    std::lock_guard lock(g_replies.mutex);
-    g_replies.list.push_back({ e, m1, m2, d });
-}
-
-// Waits until `events` holds an event with the code; returns all taken so far.
-std::vector<Event> takeUntil(Events &events, int code, std::chrono::milliseconds bound = 5000ms)
-{
-    std::vector<Event> all;
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (auto &e : events.take())
-            all.push_back(std::move(e));
-        for (const auto &e : all)
-            if (e.event == code)
-                return all;
-        std::this_thread::sleep_for(5ms);
-    }
-    return all;
-}
+EventRecorder &g_registered = callbackRecorder<1>();
+EventRecorder &g_replies = callbackRecorder<2>();
+constexpr CallbackFunc_T onEvent = recordEvent<1>;
+constexpr CallbackFunc_T onReply = recordEvent<2>;
 
 bool contains(const std::vector<Event> &events, int code)
 {
@@ -521,12 +468,7 @@ bool contains(const std::vector<Event> &events, int code)
 
 TEST(DeviceInfoEndToEnd, NewSerialBringsTheCredentialsAndNoSecretIsTraced)
 {
-    std::mutex traceMutex;
-    std::vector<std::string> traced;
-    trace::setSink([&](std::string_view l) {
-        std::lock_guard lock(traceMutex);
-        traced.emplace_back(l);
-    });
+    TraceCapture traces;
     FakeBackend backend;
     backend.setDefault({ 200,
         reply({ { "errorcode", "0" }, { "aiEngine", sealed(kCredentialsJson) },
@@ -545,7 +487,7 @@ TEST(DeviceInfoEndToEnd, NewSerialBringsTheCredentialsAndNoSecretIsTraced)
     const unsigned char hold[64] = { 0x0A, 0x00, 0x99, 0x00, 0x00, 0x21 };
     const unsigned char release[64] = { 0x0A, 0x00, 0x99, 0x00, 0x00, 0x22 };
     BizHidCmdData(hold, 64);
-    const auto refused = takeUntil(g_registered, CB_EV_ERRROR);
+    const auto refused = g_registered.takeUntil(CB_EV_ERRROR);
     ASSERT_FALSE(refused.empty());
     EXPECT_EQ(refused.back(), (Event { CB_EV_ERRROR, 0, 0, R"({"errorcode":-1005,"target":"hid_cmd"})" }));
     BizHidCmdData(release, 64);
@@ -553,7 +495,7 @@ TEST(DeviceInfoEndToEnd, NewSerialBringsTheCredentialsAndNoSecretIsTraced)
     // The serial number 01 AB 0C, seen for the first time.
     const unsigned char serial[64] = { 0x0A, 0x05, 0xFC, 0x01, 0xAB, 0x0C };
     BizHidCmdData(serial, 64);
-    const auto answered = takeUntil(g_registered, CB_EV_REG_INFO_POST);
+    const auto answered = g_registered.takeUntil(CB_EV_REG_INFO_POST);
     ASSERT_TRUE(contains(answered, CB_EV_REG_INFO_POST));
     EXPECT_EQ(answered.back(), (Event { CB_EV_REG_INFO_POST, 0, 0, kRegistration }));
     const auto requests = backend.requests();
@@ -564,7 +506,7 @@ TEST(DeviceInfoEndToEnd, NewSerialBringsTheCredentialsAndNoSecretIsTraced)
 
     // After: the same long press passes the credential gate.
     BizHidCmdData(hold, 64);
-    const auto passed = takeUntil(g_registered, CB_EV_KEY_AI_LONG_DOWN);
+    const auto passed = g_registered.takeUntil(CB_EV_KEY_AI_LONG_DOWN);
     EXPECT_TRUE(contains(passed, CB_EV_KEY_AI_LONG_DOWN));
     EXPECT_FALSE(contains(passed, CB_EV_ERRROR));
     BizHidCmdData(release, 64);
@@ -572,12 +514,13 @@ TEST(DeviceInfoEndToEnd, NewSerialBringsTheCredentialsAndNoSecretIsTraced)
     // The application's network check asks again for the known serial and is
     // answered through its own callback with its tag.
     BizNet(CB_EV_NET_CHECK, "", "", 7, onReply);
-    const auto checked = takeUntil(g_replies, CB_EV_REG_INFO_POST);
+    const auto checked = g_replies.takeUntil(CB_EV_REG_INFO_POST);
     EXPECT_EQ(checked, (std::vector<Event> { { CB_EV_REG_INFO_POST, 0, 7, kRegistration } }));
     EXPECT_EQ(backend.requests().size(), 2u);
 
     BizFree();
-    trace::setSink({});
+    traces.release();
+    const auto traced = traces.lines();
     g_registered.take();
 
     const std::vector<std::string> secrets
@@ -588,61 +531,10 @@ TEST(DeviceInfoEndToEnd, NewSerialBringsTheCredentialsAndNoSecretIsTraced)
     EXPECT_FALSE(traced.empty()); // debug mode did trace
 }
 
-namespace {
-// Sends file descriptor 1 to a temporary file until finish() (or the end of
-// the scope) puts the real standard output back.
-class StdoutCapture {
-public:
-    StdoutCapture()
-    {
-        std::fflush(stdout);
-        saved_ = ::dup(STDOUT_FILENO);
-        if (saved_ >= 0 && file_ != nullptr)
-            active_ = ::dup2(::fileno(file_), STDOUT_FILENO) >= 0;
-    }
-    ~StdoutCapture()
-    {
-        finish();
-        if (file_ != nullptr)
-            std::fclose(file_);
-    }
-    StdoutCapture(const StdoutCapture &) = delete;
-    StdoutCapture &operator=(const StdoutCapture &) = delete;
-
-    bool active() const { return active_; }
-
-    // Restores standard output and returns everything written to it meanwhile.
-    std::string finish()
-    {
-        if (saved_ >= 0) {
-            std::fflush(stdout);
-            ::dup2(saved_, STDOUT_FILENO);
-            ::close(saved_);
-            saved_ = -1;
-        }
-        std::string text;
-        if (file_ == nullptr)
-            return text;
-        const int fd = ::fileno(file_);
-        char buffer[4096];
-        off_t offset = 0;
-        for (ssize_t n; (n = ::pread(fd, buffer, sizeof buffer, offset)) > 0; offset += n)
-            text.append(buffer, static_cast<std::size_t>(n));
-        return text;
-    }
-
-private:
-    std::FILE *file_ = std::tmpfile();
-    int saved_ = -1;
-    bool active_ = false;
-};
-} // namespace
-
 // The same path as above, but with the library's own trace writer: whatever it
 // prints lands on the real standard output, which is read back here.
 TEST(DeviceInfoEndToEnd, NothingSecretReachesTheRealStandardOutput)
 {
-    const std::string partnerKey = "pk-5f3e9a1c77d2";
     trace::setSink({});
     FakeBackend backend;
     backend.setDefault({ 200,
@@ -658,12 +550,11 @@ TEST(DeviceInfoEndToEnd, NothingSecretReachesTheRealStandardOutput)
     BizSetConfig("backendBaseUrl", backend.baseUrl().c_str(), 0);
     BizSetConfig("backendSign", kSign.c_str(), 0);
     BizSetConfig("replyKey", kKey.c_str(), 0);
-    BizSetConfig("partnerKey", partnerKey.c_str(), 0);
     BizSetConfig("machineId", "007", 0);
     BizRegCallback(onEvent);
     const unsigned char serial[64] = { 0x0A, 0x05, 0xFC, 0x01, 0xAB, 0x0C };
     BizHidCmdData(serial, 64);
-    const auto answered = takeUntil(g_registered, CB_EV_REG_INFO_POST);
+    const auto answered = g_registered.takeUntil(CB_EV_REG_INFO_POST);
     BizFree();
     const std::string out = capture.finish();
     g_registered.take();
@@ -678,7 +569,7 @@ TEST(DeviceInfoEndToEnd, NothingSecretReachesTheRealStandardOutput)
         << out;
     // ... and none of them carries a secret.
     const std::vector<std::string> secrets
-        = { kKey, kSign, partnerKey, "tok-42", "13800000000", "cred-", backend.baseUrl(), "127.0.0.1" };
+        = { kKey, kSign, "tok-42", "13800000000", "cred-", backend.baseUrl(), "127.0.0.1" };
     for (const auto &secret : secrets)
         EXPECT_EQ(out.find(secret), std::string::npos) << secret << " in:\n" << out;
 }

@@ -4,6 +4,8 @@
 #include "device/msbc_frame_decoder.h"
 #include "device/pcm_helper.h"
 #include "device_harness.h"
+
+#include "core/trace.h"
 #include "libsbc_codec.h"
 
 #include <gmock/gmock.h>
@@ -183,11 +185,11 @@ TEST_F(DeviceReports, CommandTable)
         TearDown();
         SetUp();
         apply(*service, row.setup);
-        recorder().takeTraces();
+        capture->take();
         for (const auto &step : row.steps)
             feed(step.path, step.bytes, step.length);
-        EXPECT_EQ(recorder().takeEvents(), row.events);
-        EXPECT_EQ(recorder().takeTraces(), row.traces);
+        EXPECT_EQ(recorder().take(), row.events);
+        EXPECT_EQ(capture->take(), row.traces);
         EXPECT_EQ(requests(), row.requests);
         EXPECT_EQ(service->devBiz().firmwareVersion(), row.firmware);
         EXPECT_EQ(service->devBiz().deviceSerial(), row.serialAfter);
@@ -200,7 +202,7 @@ TEST_F(DeviceReports, BleTraceShowsNoMicrophoneAudio)
     r[4] = 0xAD;
     feed(Path::Ble, r);
     std::vector<std::string> traces;
-    for (const auto &t : recorder().takeTraces())
+    for (const auto &t : capture->take())
         if (t.starts_with("Ble"))
             traces.push_back(t);
     EXPECT_EQ(traces, std::vector<std::string> { "Ble Received 64 bytes:  00000000ad5a5a" });
@@ -244,10 +246,10 @@ TEST_F(DeviceReports, LongPressGates)
         apply(*service, row.setup);
         service->config().setVoiceMode(""); // VoiceSrcMode stays as set
         modes = { FakeLink::Mode::Hold };
-        recorder().takeTraces();
+        capture->take();
         feed(Path::Usb, keyReport(row.key));
-        EXPECT_EQ(recorder().takeEvents(), row.events);
-        EXPECT_EQ(recorder().takeTraces(), row.traces);
+        EXPECT_EQ(recorder().take(), row.events);
+        EXPECT_EQ(capture->take(), row.traces);
         EXPECT_EQ(service->config().voiceMode(), row.voiceMode);
         EXPECT_EQ(linkCount(), row.captureStarted ? 1u : 0u) << "a dictation connection is opened";
     }
@@ -257,16 +259,16 @@ TEST_F(DeviceReports, AnyReleaseCodeEndsAnyHold)
 {
     for (uint8_t hold : { 0x21, 0x23, 0x27 })
         for (uint8_t release : { 0x22, 0x24, 0x28 }) {
-            recorder().takeEvents();
-            recorder().takeTraces();
+            recorder().take();
+            capture->take();
             feed(Path::Usb, keyReport(hold));
             feed(Path::Usb, keyReport(release));
             EXPECT_EQ(recorder().eventsOf(CB_EV_KEY_AI_LONG_UP),
                 (std::vector<Event> { { CB_EV_KEY_AI_LONG_UP, 0, 0, "usb Ai 键 长按 up" } }));
-            EXPECT_EQ(keyTraces(recorder().takeTraces()),
+            EXPECT_EQ(keyTraces(capture->take()),
                 (std::vector<std::string> { "Long Down", "Long Up", "pcm End->CB_EV_KEY_AI_LONG_UP" }));
             feed(Path::Usb, keyReport(release));
-            EXPECT_EQ(keyTraces(recorder().takeTraces()), std::vector<std::string> { "Long Up" })
+            EXPECT_EQ(keyTraces(capture->take()), std::vector<std::string> { "Long Up" })
                 << "a second release does nothing";
         }
 }
@@ -298,24 +300,20 @@ TEST_F(DeviceReports, ClickTiming)
         SCOPED_TRACE(row.name);
         auto clock = std::make_shared<ManualClock>();
         service->devBiz().setClock(clock);
-        recorder().clock = clock;
-        recorder().takeEvents();
+        recorder().setClock(clock);
+        recorder().take();
         for (int at : row.clicks) {
             clock->advanceTo(Clock::time_point {} + std::chrono::milliseconds(at));
             feed(Path::Usb, keyReport(0x31));
         }
         clock->advanceTo(Clock::time_point {} + 60s);
         std::vector<std::pair<int, int>> got;
-        {
-            std::lock_guard lock(recorder().mutex);
-            for (std::size_t i = 0; i < recorder().events.size(); ++i)
-                got.emplace_back(recorder().events[i].event,
-                    static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                        recorder().times[i].time_since_epoch())
-                                         .count()));
-        }
+        for (const auto &[event, at] : recorder().stamped())
+            got.emplace_back(event.event,
+                static_cast<int>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count()));
         EXPECT_EQ(got, row.expected);
-        for (const auto &e : recorder().takeEvents())
+        for (const auto &e : recorder().take())
             EXPECT_EQ(e.data, e.event == kSingle ? "usb Ai single 按下" : "usb Ai double 按下");
         EXPECT_EQ(clock->pending(), 0u);
         TearDown();
@@ -332,16 +330,16 @@ TEST_F(DeviceReports, ClickTimingOnTheRealClock)
     ASSERT_TRUE(waitUntil([] { return recorder().count(CB_EV_KEY_AI_DOWN) == 1; }, 3s));
     EXPECT_GE(std::chrono::steady_clock::now() - start, 450ms);
 
-    recorder().takeEvents();
+    recorder().take();
     feed(Path::Ble, keyReport(0x31));
     feed(Path::Ble, keyReport(0x31));
     std::this_thread::sleep_for(800ms);
-    EXPECT_EQ(recorder().takeEvents(),
+    EXPECT_EQ(recorder().take(),
         (std::vector<Event> { { CB_EV_KEY_AI_DOUBLE_CLICK, 0, 0, "usb Ai double 按下" } }));
 
     feed(Path::Ble, keyReport(0x31)); // pending at BizFree: never reported
     BizFree();
-    EXPECT_THAT(recorder().takeEvents(), IsEmpty());
+    EXPECT_THAT(recorder().take(), IsEmpty());
 }
 
 namespace {
@@ -390,10 +388,10 @@ TEST_F(DeviceReports, VolumeOnEveryFifthDecodedFrame)
             feed(Path::Usb, micReport(bad));
     }
     BizFree(); // drains the frame queue
-    EXPECT_EQ(recorder().takeEvents(),
+    EXPECT_EQ(recorder().take(),
         (std::vector<Event> { { CB_EV_PCM_VOLUME, volumes[0], 0, "" },
             { CB_EV_PCM_VOLUME, volumes[5], 0, "" }, { CB_EV_PCM_VOLUME, volumes[10], 0, "" } }));
-    const auto traces = recorder().takeTraces();
+    const auto traces = capture->take();
     EXPECT_EQ(std::count_if(traces.begin(), traces.end(),
                   [](const std::string &t) { return t.starts_with("解码失败 "); }),
         2);
@@ -425,13 +423,13 @@ TEST_F(DeviceReports, MicrophoneGatesOnUsb)
         TearDown();
         SetUp();
         apply(*service, row.setup);
-        recorder().takeTraces();
+        capture->take();
         Report r = micReport(frame);
         r[0] = 0x0B; // not a command report: the microphone path only
         if (!row.syncByte)
             r[4] = 0xAC;
         feed(Path::Usb, r, row.length);
-        EXPECT_EQ(recorder().takeTraces(), row.traces);
+        EXPECT_EQ(capture->take(), row.traces);
         BizFree();
         EXPECT_EQ(recorder().count(CB_EV_PCM_VOLUME), row.decoded ? 1u : 0u);
     }

@@ -1,21 +1,22 @@
 // One dictation through the public C interface: a hold report, microphone
 // reports carrying mSBC frames of a spoken sentence, a release; the local
 // dictation service receives the audio and its results come back as events.
+#include "ca_file.h"
 #include "device/msbc_frame_decoder.h"
 #include "device_harness.h"
+#include "fake_cloud_http.h"
 #include "fake_iat_server.h"
 #include "libsbc_codec.h"
-#include "test_ca.h"
 
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 
-#include <filesystem>
 #include <fstream>
 
 using namespace pellaro;
 using namespace pellaro::test;
+using fakes::FakeCloudHttp;
 using fakes::FakeIatServer;
 using fakes::TestCa;
 
@@ -61,15 +62,10 @@ class DictationEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        recorder().takeEvents();
-        recorder().takeTraces();
-        trace::setSink([](std::string_view line) { recorder().addTrace(line); });
-        caFile_ = (std::filesystem::temp_directory_path()
-            / ("pellaro-e2e-ca-" + std::to_string(::getpid()) + ".pem"))
-                      .string();
-        ca_.writeCaFile(caFile_);
+        recorder().take();
+        traces_ = std::make_unique<TraceCapture>();
         server_ = std::make_unique<FakeIatServer>(
-            ca_.serverCertPem(), ca_.serverKeyPem(), "key-std", "secret-std");
+            ca_.ca().serverCertPem(), ca_.ca().serverKeyPem(), "key-std", "secret-std");
 
         BizInit(0);
         BizRegCallback(onEvent);
@@ -81,7 +77,7 @@ protected:
         BizSetConfig("goldCoin", "", 1);
         BizSetConfig("iatHost", "127.0.0.1", 0);
         BizSetConfig("iatPort", "", server_->port());
-        BizSetConfig("caBundle", caFile_.c_str(), 0);
+        BizSetConfig("caBundle", ca_.path().c_str(), 0);
         BizSetConfig("languageList", kLanguages, 0);
         BizSetConfig("voiceLangIndex", "", 0);
         BizSetConfig("voicePunctuationSwitch", "on", 0);
@@ -90,28 +86,21 @@ protected:
     void TearDown() override
     {
         BizFree();
-        trace::setSink({});
+        traces_.reset();
         server_.reset();
-        std::filesystem::remove(caFile_);
     }
 
     static std::vector<Event> dictationEvents()
     {
-        std::lock_guard lock(recorder().mutex);
         std::vector<Event> out;
-        for (const auto &e : recorder().events)
+        for (const auto &e : recorder().events())
             if (e.event == CB_EV_XUNFEI_IAT_CONN_OK || e.event == CB_EV_XUNFEI_IAT_DATA_CONTINUE
                 || e.event == CB_EV_XUNFEI_IAT_DATA_FINISH || e.event == CB_EV_VOICE_SEARCH
                 || e.event == CB_EV_ERRROR)
                 out.push_back(e);
         return out;
     }
-    static bool traced(std::string_view prefix)
-    {
-        std::lock_guard lock(recorder().mutex);
-        return std::any_of(recorder().traces.begin(), recorder().traces.end(),
-            [&](const std::string &t) { return t.rfind(prefix, 0) == 0; });
-    }
+    bool traced(std::string_view prefix) const { return traces_->startsWith(prefix); }
     void scriptResults()
     {
         FakeIatServer::Script script;
@@ -132,8 +121,27 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return recorder().count(finalEvent) == 1; }));
     }
 
-    TestCa ca_;
-    std::string caFile_;
+    // Translation mode with the local translation service behind it.
+    std::unique_ptr<FakeCloudHttp> translationService()
+    {
+        auto ots = std::make_unique<FakeCloudHttp>(FakeCloudHttp::Kind::Translation, ca_.ca().serverCertPem(),
+            ca_.ca().serverKeyPem(), "ots-key", "ots-secret");
+        CloudCredentials c = Service::current()->identity().credentials();
+        c.ots_appId = "ots-app";
+        c.ots_Secret = "ots-secret";
+        Service::current()->identity().setCredentials(c);
+        BizSetConfig("otsHost", ots->host().c_str(), 0);
+        BizSetConfig("netTimeoutMs", "", 2000);
+        BizSetConfig("languageList",
+            R"([{"attach":"mandarin","code":"en_us","name":"English","transCode":"en"},)"
+            R"({"attach":"mandarin","code":"zh_cn","name":"Chinese","transCode":"cn"}])",
+            0);
+        BizSetConfig("voiceTransToIndex", "", 1);
+        return ots;
+    }
+
+    CaFile ca_ { "e2e" };
+    std::unique_ptr<TraceCapture> traces_;
     std::unique_ptr<FakeIatServer> server_;
 };
 
@@ -194,6 +202,37 @@ TEST_F(DictationEndToEnd, SearchModeEndsAsASearchQuery)
     EXPECT_EQ(recorder().count(CB_EV_XUNFEI_IAT_DATA_FINISH), 0u);
 }
 
+TEST_F(DictationEndToEnd, TranslationModeEndsInTheTranslation)
+{
+    const auto ots = translationService();
+    speak(0x23, 0x24, CB_EV_XUNFEI_IAT_OTS_FINISH);
+
+    EXPECT_EQ(recorder().eventsOf(CB_EV_XUNFEI_IAT_OTS_FINISH),
+        (std::vector<Event> { { CB_EV_XUNFEI_IAT_OTS_FINISH, 0, 0, "[en>cn]" + kFinalText } }));
+    EXPECT_EQ(recorder().count(CB_EV_XUNFEI_IAT_DATA_FINISH), 0u);
+    EXPECT_EQ(recorder().count(CB_EV_ERRROR), 0u);
+    const auto requests = ots->requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].signatureOk) << requests[0].signatureProblem;
+    EXPECT_EQ(requests[0].text, kFinalText);
+}
+
+TEST_F(DictationEndToEnd, FailedTranslationTypesNothingAndSaysWhy)
+{
+    const auto ots = translationService();
+    ots->script({ 200, FakeCloudHttp::translationReply("", 10105, "illegal access") });
+    speak(0x23, 0x24, CB_EV_XUNFEI_IAT_OTS_FINISH);
+    ASSERT_TRUE(waitUntil([] { return recorder().count(CB_EV_ERRROR) == 1; }));
+
+    std::vector<Event> ending;
+    for (const auto &e : recorder().take())
+        if (e.event == CB_EV_XUNFEI_IAT_OTS_FINISH || e.event == CB_EV_ERRROR)
+            ending.push_back(e);
+    EXPECT_THAT(ending,
+        ::testing::ElementsAre(Event { CB_EV_XUNFEI_IAT_OTS_FINISH, 0, 0, "" },
+            Event { CB_EV_ERRROR, 0, 0, R"({"errorcode":-1000,"target":"ots"})" }));
+}
+
 TEST_F(DictationEndToEnd, FailedConnectionsEndAtTheRelease)
 {
     struct Row {
@@ -227,8 +266,8 @@ TEST_F(DictationEndToEnd, FailedConnectionsEndAtTheRelease)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        recorder().takeEvents();
-        recorder().takeTraces();
+        recorder().take();
+        traces_->take();
         row.arrange();
         const auto began = std::chrono::steady_clock::now();
         feed(Path::Ble, keyReport(0x21));

@@ -7,6 +7,9 @@
 #include "core/trace.h"
 #include "device/inbound_report.h"
 
+#include "event_record.h"
+#include "trace_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,47 +23,19 @@
 #include <vector>
 
 using namespace std::chrono_literals;
+using pellaro::test::callbackRecorder;
+using pellaro::test::Event;
+using pellaro::test::EventRecorder;
+using pellaro::test::recordEvent;
+using pellaro::test::TraceCapture;
 
 namespace {
 
-struct Event {
-    int event;
-    int64_t msg1;
-    int64_t msg2;
-    std::string data;
-    bool operator==(const Event &) const = default;
-};
-
-std::ostream &operator<<(std::ostream &os, const Event &e)
-{
-    return os << "(" << e.event << ", " << e.msg1 << ", " << e.msg2 << ", \"" << e.data << "\")";
-}
-
-// C callbacks cannot capture: two global recorders stand for two receivers.
-struct Recorder {
-    std::mutex mutex;
-    std::vector<Event> events;
-    void add(int event, int64_t msg1, int64_t msg2, const char *data)
-    {
-        std::lock_guard lock(mutex);
-        events.push_back({ event, msg1, msg2, data });
-    }
-    std::vector<Event> take()
-    {
-        std::lock_guard lock(mutex);
-        return std::exchange(events, {});
-    }
-};
-Recorder first;
-Recorder second;
-void onFirst(int e, int64_t m1, int64_t m2, char *d)
-{
-    first.add(e, m1, m2, d);
-}
-void onSecond(int e, int64_t m1, int64_t m2, char *d)
-{
-    second.add(e, m1, m2, d);
-}
+// C callbacks cannot capture: two slots of the kit stand for two receivers.
+EventRecorder &first = callbackRecorder<1>();
+EventRecorder &second = callbackRecorder<2>();
+constexpr CallbackFunc_T onFirst = recordEvent<1>;
+constexpr CallbackFunc_T onSecond = recordEvent<2>;
 
 // Raises an event the way every library component does: through its `cb`.
 void raiseThroughDevice(int32_t event, int64_t m1, int64_t m2, std::string_view text)
@@ -299,8 +274,7 @@ TEST(Lifecycle, CallsBeforeInitAndAfterFreeAreHarmless)
 
 TEST(Lifecycle, SecondInitIsIgnoredAndKeepsTheFirstLibrary)
 {
-    std::vector<std::string> lines;
-    pellaro::trace::setSink([&](std::string_view l) { lines.emplace_back(l); });
+    TraceCapture traces;
     BizInit(0);
     auto firstLibrary = pellaro::Service::current();
     BizSetConfig("locale", "en_US", 0);
@@ -308,7 +282,7 @@ TEST(Lifecycle, SecondInitIsIgnoredAndKeepsTheFirstLibrary)
     EXPECT_EQ(pellaro::Service::current(), firstLibrary);
     EXPECT_EQ(firstLibrary->config().snapshot().Locale, "en_US");
     EXPECT_FALSE(firstLibrary->config().debug());
-    pellaro::trace::setSink({});
+    traces.release();
     BizFree();
     EXPECT_TRUE(firstLibrary->stopped());
     EXPECT_TRUE(firstLibrary->devBiz().ch_hid_sbc_data.closed());
@@ -316,7 +290,7 @@ TEST(Lifecycle, SecondInitIsIgnoredAndKeepsTheFirstLibrary)
     EXPECT_TRUE(firstLibrary->devBiz().pcmHelper.ch_data.closed());
     EXPECT_TRUE(firstLibrary->devBiz().pcmHelper.ch_xf_data.closed());
     EXPECT_TRUE(firstLibrary->aiUseCount().ch_ai_use_msg.closed());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "BizInit: already started"), lines.end());
+    EXPECT_TRUE(traces.contains("BizInit: already started"));
 }
 
 TEST(Lifecycle, FreeEndsWorkersAndStopsDeliveries)
@@ -337,13 +311,14 @@ TEST(Lifecycle, FreeWaitsForAWorkerOnlyUpToItsBound)
 {
     BizInit(0);
     auto service = pellaro::Service::current();
-    std::atomic<bool> release { false };
-    ASSERT_TRUE(service->spawn([&] {
-        while (!release)
+    // Shared with the worker, which may look at it once more after the test returned.
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(service->spawn([release] {
+        while (!*release)
             std::this_thread::sleep_for(5ms);
     }));
     ASSERT_FALSE(service->stop(200ms)) << "a stuck worker is reported, not waited for forever";
-    release = true;
+    *release = true;
     BizFree();
 }
 

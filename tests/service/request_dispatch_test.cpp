@@ -3,6 +3,8 @@
 
 #include "fake_backend.h"
 
+#include "event_record.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,45 +18,23 @@ using pellaro::test::FakeBackend;
 
 namespace {
 
-struct Reply {
-    int event;
-    int64_t msg1;
-    int64_t msg2;
-    std::string data;
-    bool operator==(const Reply &) const = default;
-};
+using Reply = pellaro::test::Event;
 
-std::ostream &operator<<(std::ostream &os, const Reply &r)
-{
-    return os << "(" << r.event << ", " << r.msg1 << ", " << r.msg2 << ", \"" << r.data << "\")";
-}
+pellaro::test::EventRecorder &g_replies = pellaro::test::callbackRecorder<1>();
+constexpr CallbackFunc_T onReply = pellaro::test::recordEvent<1>;
 
-std::mutex g_mutex;
-std::condition_variable g_changed;
-std::vector<Reply> g_replies;
-
-void onReply(int event, int64_t msg1, int64_t msg2, char *data)
-{
-    std::lock_guard lock(g_mutex);
-    g_replies.push_back({ event, msg1, msg2, data });
-    g_changed.notify_all();
-}
-
+// The replies so far, once `count` have come or `bound` has passed.
 std::vector<Reply> waitForReplies(std::size_t count, std::chrono::milliseconds bound)
 {
-    std::unique_lock lock(g_mutex);
-    g_changed.wait_for(lock, bound, [&] { return g_replies.size() >= count; });
-    return g_replies;
+    g_replies.waitFor([&](const std::vector<Reply> &replies) { return replies.size() >= count; }, bound);
+    return g_replies.events();
 }
 
 class GenericPost : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        {
-            std::lock_guard lock(g_mutex);
-            g_replies.clear();
-        }
+        g_replies.take();
         BizInit(0);
         BizSetConfig("netTimeoutMs", "", 500);
     }
@@ -96,10 +76,7 @@ TEST_F(GenericPost, FailuresReplyNetError)
     };
     int tag = 100;
     for (const auto &c : cases) {
-        {
-            std::lock_guard lock(g_mutex);
-            g_replies.clear();
-        }
+        g_replies.take();
         backend.script(c.reply);
         const std::string url
             = c.reachable ? backend.baseUrl() + "/api/x" : std::string("http://127.0.0.1:1/api/x");

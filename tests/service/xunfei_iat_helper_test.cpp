@@ -3,11 +3,15 @@
 #include "cloud/xunfei_iat_helper.h"
 
 #include "backend/identity_store.h"
+#include "ca_file.h"
 #include "cloud/signing.h"
 #include "core/app_config.h"
 #include "core/trace.h"
+#include "event_record.h"
 #include "fake_iat_server.h"
 #include "test_ca.h"
+#include "trace_capture.h"
+#include "wait.h"
 
 #include <pellaro/biz.h>
 
@@ -19,7 +23,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <filesystem>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -29,56 +32,11 @@
 
 using namespace std::chrono_literals;
 using namespace pellaro;
+using namespace pellaro::test;
 using fakes::FakeIatServer;
 using fakes::TestCa;
 
 namespace {
-
-struct Event {
-    int32_t event;
-    std::string data;
-    bool operator==(const Event &) const = default;
-};
-std::ostream &operator<<(std::ostream &os, const Event &e)
-{
-    return os << "(" << e.event << ", \"" << e.data << "\")";
-}
-
-template <typename T> class Log {
-public:
-    void add(T item)
-    {
-        std::lock_guard lock(mutex_);
-        items_.push_back(std::move(item));
-        changed_.notify_all();
-    }
-    std::vector<T> items() const
-    {
-        std::lock_guard lock(mutex_);
-        return items_;
-    }
-    bool waitFor(
-        const std::function<bool(const std::vector<T> &)> &ready, std::chrono::milliseconds timeout) const
-    {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, timeout, [&] { return ready(items_); });
-    }
-    void clear()
-    {
-        std::lock_guard lock(mutex_);
-        items_.clear();
-    }
-    bool waitContains(const T &item, std::chrono::milliseconds timeout = 5s) const
-    {
-        return waitFor(
-            [&](const auto &v) { return std::find(v.begin(), v.end(), item) != v.end(); }, timeout);
-    }
-
-private:
-    mutable std::mutex mutex_;
-    mutable std::condition_variable changed_;
-    std::vector<T> items_;
-};
 
 std::vector<uint8_t> pcm(std::size_t size, uint8_t seed)
 {
@@ -99,15 +57,12 @@ class Dictation : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        caFile_ = (std::filesystem::temp_directory_path()
-            / ("pellaro-ca-" + std::to_string(::getpid()) + "-"
-                + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".pem"))
-                      .string();
-        ca_.writeCaFile(caFile_);
-        startServer(ca_);
+        ca_.reset(); // one file per name: the old one would remove the new one's
+        ca_ = std::make_unique<CaFile>(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        startServer(ca_->ca());
         config_.set("iatHost", "127.0.0.1", 0);
         config_.set("iatNicheHost", "localhost", 0);
-        config_.set("caBundle", caFile_, 0);
+        config_.set("caBundle", ca_->path(), 0);
         config_.set("languageList", kLanguages, 0);
         config_.set("voiceLangIndex", "", 0);
         config_.set("voiceTransToIndex", "", 2);
@@ -123,7 +78,8 @@ protected:
         c.ots_apiKey = "ots";
         c.ocr_apiKey = "ocr";
         identity_.setCredentials(c);
-        trace::setSink([this](std::string_view line) { traces_.add(std::string(line)); });
+        traces_.reset(); // one trace sink: the old capture would release the new one's
+        traces_ = std::make_unique<TraceCapture>();
     }
 
     void TearDown() override
@@ -134,9 +90,9 @@ protected:
             worker_.join();
         for (auto &t : spawned_)
             t.join();
-        trace::setSink({});
+        traces_.reset();
         server_.reset();
-        std::filesystem::remove(caFile_);
+        ca_.reset();
     }
 
     void startServer(const TestCa &ca)
@@ -151,9 +107,7 @@ protected:
     XunfeiHelper::Context context()
     {
         XunfeiHelper::Context ctx(config_, identity_);
-        ctx.cb = [this](int32_t event, int64_t, int64_t, std::string_view data) {
-            events_.add({ event, std::string(data) });
-        };
+        ctx.cb = events_.fn();
         ctx.usage = &usage_;
         ctx.spawn = [this](std::function<void()> fn) {
             spawned_.emplace_back(std::move(fn));
@@ -207,14 +161,13 @@ protected:
 
     bool traced(std::string_view prefix)
     {
-        for (const auto &line : traces_.items())
+        for (const auto &line : traces_->lines())
             if (line.rfind(prefix, 0) == 0)
                 return true;
         return false;
     }
 
-    TestCa ca_;
-    std::string caFile_;
+    std::unique_ptr<CaFile> ca_;
     std::unique_ptr<FakeIatServer> server_;
     AppConfig config_ { false };
     IdentityStore identity_;
@@ -224,9 +177,9 @@ protected:
     std::chrono::milliseconds idleTimeout_ { 10000 };
     std::atomic<int64_t> clockMs_ { 1000 };
 
-    Log<Event> events_;
+    EventRecorder events_;
     Log<int32_t> codes_;
-    Log<std::string> traces_;
+    std::unique_ptr<TraceCapture> traces_;
     std::shared_ptr<XunfeiHelper> helper_;
     std::thread worker_;
     std::future<void> finished_;
@@ -262,7 +215,7 @@ TEST_F(Dictation, TypingFromFirstFrameToFinalText)
     EXPECT_EQ(helper_->SendPcmData(a), std::nullopt);
     EXPECT_EQ(helper_->SendPcmData(b), std::nullopt);
     EXPECT_EQ(helper_->SendPcmData(c), std::nullopt);
-    ASSERT_TRUE(events_.waitContains({ CB_EV_XUNFEI_IAT_DATA_CONTINUE, "今天天气很好" }));
+    ASSERT_TRUE(events_.waitContains({ CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, "今天天气很好" }));
     helper_->setClosing();
     EXPECT_EQ(helper_->SendPcmData(last), std::nullopt);
     ASSERT_TRUE(ended());
@@ -306,14 +259,14 @@ TEST_F(Dictation, TypingFromFirstFrameToFinalText)
             + R"(,"status":2}})"
               "\n");
 
-    EXPECT_EQ(events_.items(),
+    EXPECT_EQ(events_.events(),
         (std::vector<Event> {
-            { CB_EV_XUNFEI_IAT_CONN_OK, "" },
-            { CB_EV_XUNFEI_IAT_DATA_CONTINUE, "今天" },
-            { CB_EV_XUNFEI_IAT_DATA_CONTINUE, "今天天气" },
-            { CB_EV_XUNFEI_IAT_DATA_CONTINUE, "今天天气很好" },
-            { CB_EV_XUNFEI_IAT_DATA_CONTINUE, "今天天气很好。" },
-            { CB_EV_XUNFEI_IAT_DATA_FINISH, "今天天气很好。" },
+            { CB_EV_XUNFEI_IAT_CONN_OK, 0, 0, "" },
+            { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, "今天" },
+            { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, "今天天气" },
+            { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, "今天天气很好" },
+            { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, "今天天气很好。" },
+            { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "今天天气很好。" },
         }));
     EXPECT_EQ(codes_.items(),
         (std::vector<int32_t> {
@@ -323,6 +276,21 @@ TEST_F(Dictation, TypingFromFirstFrameToFinalText)
     EXPECT_EQ(records[0].ID, 1);
     EXPECT_EQ(records[0].AUData.Key, "");
     EXPECT_EQ(records[0].AUData.Duration, 0);
+}
+
+// A usage counter held in a submission leaves its queue full: the dictation
+// still ends with its text, and its record is dropped after a bounded wait.
+TEST_F(Dictation, FullUsageQueueDropsTheRecordAfterABoundedWait)
+{
+    FakeIatServer::Script script;
+    script.onClosingFrame = { FakeIatServer::result(1, { "x" }, 2) };
+    server_->setScript(script);
+    for (std::size_t i = 0; i < usage_.capacity(); ++i)
+        ASSERT_TRUE(usage_.tryPush(ChanMsg {}));
+    shortDictation();
+    EXPECT_EQ(events_.events().back(), (Event { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "x" }));
+    EXPECT_TRUE(traced("usage: the queue stayed full"));
+    EXPECT_EQ(usage().size(), usage_.capacity());
 }
 
 TEST_F(Dictation, LanguageChoosesEndpointCredentialsAndParameters)
@@ -365,7 +333,7 @@ TEST_F(Dictation, LanguageChoosesEndpointCredentialsAndParameters)
         EXPECT_EQ(first["business"]["domain"], row.domain);
         EXPECT_EQ(first["business"]["language"], row.language);
         EXPECT_EQ(first["business"]["ptt"], row.ptt);
-        EXPECT_EQ(events_.items().back(), (Event { CB_EV_XUNFEI_IAT_DATA_FINISH, "x" }));
+        EXPECT_EQ(events_.events().back(), (Event { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "x" }));
     }
 }
 
@@ -390,21 +358,29 @@ TEST_F(Dictation, FinalTextByVoiceMode)
         int usageKind; // 0: none
         bool translated;
         bool translationOk = true;
+        bool explained = false; // the translator told the failure itself
+        std::optional<Event> then = std::nullopt; // after the final event
     };
+    const Event otsError { CB_EV_ERRROR, 0, 0, R"({"errorcode":-1000,"target":"ots"})" };
     const Row rows[] = {
-        { "typing", "typing", "你好", 2, false, Event { CB_EV_XUNFEI_IAT_DATA_FINISH, "你好" }, 1, false },
-        { "typing one space", "typing", " ", 2, false, Event { CB_EV_XUNFEI_IAT_DATA_FINISH, "" }, 1, false },
-        { "typing two spaces", "typing", "  ", 2, false, Event { CB_EV_XUNFEI_IAT_DATA_FINISH, "  " }, 1,
+        { "typing", "typing", "你好", 2, false, Event { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "你好" }, 1,
             false },
-        { "search", "search", "天气", 2, false, Event { CB_EV_VOICE_SEARCH, "天气" }, 3, false },
-        { "trans", "trans", "你好", 2, true, Event { CB_EV_XUNFEI_IAT_OTS_FINISH, "[cn>en]你好" }, 0, true },
-        { "trans empty", "trans", " ", 2, true, Event { CB_EV_XUNFEI_IAT_OTS_FINISH, "" }, 0, false },
-        { "trans failed", "trans", "你好", 2, true, Event { CB_EV_XUNFEI_IAT_OTS_FINISH, "" }, 0, true,
+        { "typing one space", "typing", " ", 2, false, Event { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "" }, 1,
             false },
-        { "trans without client", "trans", "你好", 2, false, Event { CB_EV_XUNFEI_IAT_OTS_FINISH, "" }, 0,
-            false },
-        { "trans target outside", "trans", "你好", 9, true, Event { CB_EV_XUNFEI_IAT_OTS_FINISH, "" }, 0,
-            false },
+        { "typing two spaces", "typing", "  ", 2, false, Event { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "  " },
+            1, false },
+        { "search", "search", "天气", 2, false, Event { CB_EV_VOICE_SEARCH, 0, 0, "天气" }, 3, false },
+        { "trans", "trans", "你好", 2, true, Event { CB_EV_XUNFEI_IAT_OTS_FINISH, 0, 0, "[cn>en]你好" }, 0,
+            true },
+        { "trans empty", "trans", " ", 2, true, Event { CB_EV_XUNFEI_IAT_OTS_FINISH, 0, 0, "" }, 0, false },
+        { "trans failed", "trans", "你好", 2, true, Event { CB_EV_XUNFEI_IAT_OTS_FINISH, 0, 0, "" }, 0, true,
+            false, false, otsError },
+        { "trans refused, told by the translator", "trans", "你好", 2, true,
+            Event { CB_EV_XUNFEI_IAT_OTS_FINISH, 0, 0, "" }, 0, true, false, true },
+        { "trans without client", "trans", "你好", 2, false, Event { CB_EV_XUNFEI_IAT_OTS_FINISH, 0, 0, "" },
+            0, false },
+        { "trans target outside", "trans", "你好", 9, true, Event { CB_EV_XUNFEI_IAT_OTS_FINISH, 0, 0, "" },
+            0, false },
         { "unknown mode", "other", "你好", 2, false, std::nullopt, 0, false },
     };
     FakeIatServer::Script script;
@@ -418,26 +394,28 @@ TEST_F(Dictation, FinalTextByVoiceMode)
         translate_ = nullptr;
         if (row.translator) {
             translate_
-                = [&translations, ok = row.translationOk](const std::string &text, const std::string &from,
-                      const std::string &to, int64_t duration, const EventFn &) {
+                = [&translations, ok = row.translationOk, explained = row.explained](const std::string &text,
+                      const std::string &from, const std::string &to, int64_t duration, const EventFn &) {
                       ++translations;
                       EXPECT_EQ(duration, 0);
                       return XunfeiHelper::Translation { ok,
-                          ok ? "[" + from + ">" + to + "]" + text : "ots net err" };
+                          ok ? "[" + from + ">" + to + "]" + text : "ots net err", explained };
                   };
         }
-        const std::size_t before = events_.items().size();
+        const std::size_t before = events_.events().size();
         shortDictation();
         worker_.join();
         for (auto &t : spawned_)
             t.join();
         spawned_.clear();
-        auto all = events_.items();
+        auto all = events_.events();
         std::vector<Event> fresh(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
-        std::vector<Event> expected { { CB_EV_XUNFEI_IAT_CONN_OK, "" },
-            { CB_EV_XUNFEI_IAT_DATA_CONTINUE, row.words } };
+        std::vector<Event> expected { { CB_EV_XUNFEI_IAT_CONN_OK, 0, 0, "" },
+            { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, row.words } };
         if (row.final)
             expected.push_back(*row.final);
+        if (row.then)
+            expected.push_back(*row.then);
         EXPECT_EQ(fresh, expected);
         const auto records = usage();
         if (row.usageKind == 0) {
@@ -476,13 +454,14 @@ TEST_F(Dictation, JunkAndErrorMessagesAreSkipped)
     start();
     ASSERT_TRUE(connected());
     EXPECT_EQ(helper_->SendPcmData(pcm(1280, 1)), std::nullopt);
-    ASSERT_TRUE(events_.waitContains({ CB_EV_XUNFEI_IAT_DATA_CONTINUE, "好" }));
+    ASSERT_TRUE(events_.waitContains({ CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, "好" }));
     helper_->setClosing();
     EXPECT_EQ(helper_->SendPcmData(pcm(1280, 2)), std::nullopt);
     ASSERT_TRUE(ended());
-    EXPECT_EQ(events_.items(),
-        (std::vector<Event> { { CB_EV_XUNFEI_IAT_CONN_OK, "" }, { CB_EV_XUNFEI_IAT_DATA_CONTINUE, "好" },
-            { CB_EV_XUNFEI_IAT_DATA_CONTINUE, "好的" }, { CB_EV_XUNFEI_IAT_DATA_FINISH, "好的" } }));
+    EXPECT_EQ(events_.events(),
+        (std::vector<Event> { { CB_EV_XUNFEI_IAT_CONN_OK, 0, 0, "" },
+            { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, "好" }, { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, "好的" },
+            { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "好的" } }));
     EXPECT_TRUE(traced("json unmarshal error: "));
 }
 
@@ -511,7 +490,7 @@ TEST_F(Dictation, NothingIsSentBeforeTheConnectionAndAnEarlyReleaseStillOpensThe
         R"({"data":{"audio":"",)" + kFormat
             + R"(,"status":2}})"
               "\n");
-    EXPECT_EQ(events_.items().back(), (Event { CB_EV_XUNFEI_IAT_DATA_FINISH, "嗯" }));
+    EXPECT_EQ(events_.events().back(), (Event { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "嗯" }));
 }
 
 TEST_F(Dictation, ServiceEndingTheStreamWhileHeld)
@@ -523,7 +502,7 @@ TEST_F(Dictation, ServiceEndingTheStreamWhileHeld)
     ASSERT_TRUE(connected());
     EXPECT_EQ(helper_->SendPcmData(pcm(1280, 1)), std::nullopt);
     ASSERT_TRUE(ended());
-    EXPECT_EQ(events_.items().back(), (Event { CB_EV_XUNFEI_IAT_DATA_FINISH, "停" }));
+    EXPECT_EQ(events_.events().back(), (Event { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "停" }));
     // The release's last chunk meets the ended connection: nothing is sent.
     helper_->setClosing();
     EXPECT_EQ(helper_->SendPcmData(pcm(1280, 2)), std::nullopt);
@@ -539,12 +518,12 @@ TEST_F(Dictation, ClosedConnectionDeliversNothing)
     start();
     ASSERT_TRUE(connected());
     EXPECT_EQ(helper_->SendPcmData(pcm(1280, 1)), std::nullopt);
-    ASSERT_TRUE(events_.waitContains({ CB_EV_XUNFEI_IAT_DATA_CONTINUE, "第一" }));
+    ASSERT_TRUE(events_.waitContains({ CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, "第一" }));
     helper_->Close();
     ASSERT_TRUE(ended());
-    EXPECT_EQ(events_.items(),
+    EXPECT_EQ(events_.events(),
         (std::vector<Event> {
-            { CB_EV_XUNFEI_IAT_CONN_OK, "" }, { CB_EV_XUNFEI_IAT_DATA_CONTINUE, "第一" } }));
+            { CB_EV_XUNFEI_IAT_CONN_OK, 0, 0, "" }, { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, "第一" } }));
     EXPECT_EQ(codes_.items().back(), CB_EV_XUNFEI_IAT_CONN_ERR);
     EXPECT_TRUE(usage().empty());
     EXPECT_TRUE(traced("WebSocket Close "));
@@ -604,14 +583,13 @@ TEST_F(Dictation, FailuresEndWithTheConnectionErrorCode)
         worker_.join();
         EXPECT_EQ(
             codes_.items(), (std::vector<int32_t> { CB_EV_XUNFEI_IAT_CONN_ING, CB_EV_XUNFEI_IAT_CONN_ERR }));
-        EXPECT_TRUE(events_.items().empty());
+        EXPECT_TRUE(events_.events().empty());
         EXPECT_TRUE(traced(row.trace));
         EXPECT_TRUE(usage().empty());
         TearDown();
         helper_.reset();
         codes_.clear();
-        events_.clear();
-        traces_.clear();
+        events_.take();
         handshakeTimeout_ = 5000ms;
     }
 }
@@ -632,8 +610,9 @@ TEST_F(Dictation, SilentServerEndsAtTheReadIdleLimit)
         (std::vector<int32_t> {
             CB_EV_XUNFEI_IAT_CONN_ING, CB_EV_XUNFEI_IAT_CONN_OK, CB_EV_XUNFEI_IAT_CONN_ERR }));
     // A broken connection (not a closed one) ends the dictation with nothing.
-    EXPECT_EQ(events_.items(),
-        (std::vector<Event> { { CB_EV_XUNFEI_IAT_CONN_OK, "" }, { CB_EV_XUNFEI_IAT_DATA_FINISH, "" } }));
+    EXPECT_EQ(events_.events(),
+        (std::vector<Event> {
+            { CB_EV_XUNFEI_IAT_CONN_OK, 0, 0, "" }, { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "" } }));
     const auto records = usage();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].ID, 1);
@@ -673,8 +652,9 @@ TEST_F(Dictation, PeerAnsweringOnlyPingsEndsAtTheFinalResultLimit)
     EXPECT_EQ(codes_.items(),
         (std::vector<int32_t> {
             CB_EV_XUNFEI_IAT_CONN_ING, CB_EV_XUNFEI_IAT_CONN_OK, CB_EV_XUNFEI_IAT_CONN_ERR }));
-    EXPECT_EQ(events_.items(),
-        (std::vector<Event> { { CB_EV_XUNFEI_IAT_CONN_OK, "" }, { CB_EV_XUNFEI_IAT_DATA_FINISH, "" } }));
+    EXPECT_EQ(events_.events(),
+        (std::vector<Event> {
+            { CB_EV_XUNFEI_IAT_CONN_OK, 0, 0, "" }, { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "" } }));
     const auto records = usage();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].ID, 1);
@@ -693,12 +673,14 @@ TEST_F(Dictation, FinalMessageEndsTheDictationWithOrWithoutAResult)
     const std::string bareFinal = R"({"code":0,"message":"success","sid":"iat000003","data":{"status":2}})";
     const Row rows[] = {
         { "with a result", { FakeIatServer::result(1, { "你好" }) }, FakeIatServer::result(2, { "。" }, 2),
-            { { CB_EV_XUNFEI_IAT_DATA_CONTINUE, "你好" }, { CB_EV_XUNFEI_IAT_DATA_CONTINUE, "你好。" },
-                { CB_EV_XUNFEI_IAT_DATA_FINISH, "你好。" } } },
+            { { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, "你好" },
+                { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, "你好。" },
+                { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "你好。" } } },
         // Ignoring it would lose what the user said: the text so far is final.
         { "without a result", { FakeIatServer::result(1, { "你好" }) }, bareFinal,
-            { { CB_EV_XUNFEI_IAT_DATA_CONTINUE, "你好" }, { CB_EV_XUNFEI_IAT_DATA_FINISH, "你好" } } },
-        { "without a result or any text", {}, bareFinal, { { CB_EV_XUNFEI_IAT_DATA_FINISH, "" } } },
+            { { CB_EV_XUNFEI_IAT_DATA_CONTINUE, 0, 0, "你好" },
+                { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "你好" } } },
+        { "without a result or any text", {}, bareFinal, { { CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "" } } },
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -706,7 +688,7 @@ TEST_F(Dictation, FinalMessageEndsTheDictationWithOrWithoutAResult)
         script.afterFrame[0] = row.partials;
         script.onClosingFrame = { row.final };
         server_->setScript(script);
-        events_.clear();
+        events_.take();
         start();
         ASSERT_TRUE(connected());
         EXPECT_EQ(helper_->SendPcmData(pcm(1280, 1)), std::nullopt);
@@ -717,9 +699,9 @@ TEST_F(Dictation, FinalMessageEndsTheDictationWithOrWithoutAResult)
         EXPECT_EQ(helper_->SendPcmData({}), std::nullopt);
         ASSERT_TRUE(ended());
         worker_.join();
-        std::vector<Event> expected { { CB_EV_XUNFEI_IAT_CONN_OK, "" } };
+        std::vector<Event> expected { { CB_EV_XUNFEI_IAT_CONN_OK, 0, 0, "" } };
         expected.insert(expected.end(), row.events.begin(), row.events.end());
-        EXPECT_EQ(events_.items(), expected);
+        EXPECT_EQ(events_.events(), expected);
         EXPECT_EQ(codes_.items(),
             (std::vector<int32_t> {
                 CB_EV_XUNFEI_IAT_CONN_ING, CB_EV_XUNFEI_IAT_CONN_OK, CB_EV_XUNFEI_IAT_DATA_FINISH }));

@@ -68,15 +68,24 @@ bool safeHeaderPart(std::string_view text)
     return text.find_first_of("\r\n") == std::string_view::npos;
 }
 
-NetReply fail(std::string_view stage, std::string error)
-{
-    trace::line(std::string(stage) + error);
-    return NetReply { {}, std::move(error) };
-}
-
 constexpr std::string_view kMakeError = "创建请求错误: ";
 constexpr std::string_view kSendError = "发送请求错误: ";
 constexpr std::string_view kReadError = "读取响应错误: ";
+
+NetStage stageOf(std::string_view stage)
+{
+    if (stage == kMakeError)
+        return NetStage::Make;
+    if (stage == kReadError)
+        return NetStage::Read;
+    return NetStage::Send;
+}
+
+NetReply fail(std::string_view stage, std::string error)
+{
+    trace::line(std::string(stage) + error);
+    return NetReply { {}, std::move(error), stageOf(stage) };
+}
 
 } // namespace
 
@@ -170,9 +179,9 @@ NetReply netPostWithHeader(
 
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    if (status != 200)
-        return NetReply { {}, "StatusCode: " + std::to_string(status) };
-    return NetReply { std::move(sink.body), {} };
+    if (status != 200 && !options.anyStatus)
+        return NetReply { {}, "StatusCode: " + std::to_string(status), NetStage::Status, status };
+    return NetReply { std::move(sink.body), {}, NetStage::None, status };
 }
 
 std::string getCurrTimestampStr()

@@ -22,14 +22,24 @@ struct NetOptions {
     std::string caBundle; // PEM file of trusted CAs; empty: the system's store
     std::size_t maxReplyBytes = kMaxReplyBytes;
     const std::atomic<bool> *cancel = nullptr; // raised: the exchange ends at once
+    // The cloud services explain a refusal in the body of a 4xx or 5xx reply:
+    // with this set, the body of any status is the reply.
+    bool anyStatus = false;
 
     static NetOptions from(const BackendSettings &settings, const std::atomic<bool> *cancel = nullptr);
 };
+
+// Where a failed exchange stopped: the request could not be made, sending or
+// receiving failed (a time-out included), the body could not be read, or the
+// status was not 200.
+enum class NetStage { None, Make, Send, Read, Status };
 
 // The body of a 200 reply, or an error text (then the body is empty).
 struct NetReply {
     std::string body;
     std::string error;
+    NetStage stage = NetStage::None; // of the failure
+    long status = 0; // the reply's HTTP status, once one was read
     bool ok() const { return error.empty(); }
 };
 
@@ -38,7 +48,7 @@ using HeaderMap = std::map<std::string, std::string>;
 // One POST of `body` to `url` (http or https, HTTP/1.1, peer verified).  Without
 // a header map the only header of ours is "Content-Type: application/json";
 // with one, exactly its entries.  Any status but 200 is the error
-// "StatusCode: <status>".
+// "StatusCode: <status>", unless the options accept any status.
 NetReply netPostWithHeader(
     std::string_view url, std::string_view body, const HeaderMap *headers, const NetOptions &options);
 

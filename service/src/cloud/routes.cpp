@@ -1,20 +1,62 @@
 #include "cloud/routes.h"
 
+#include "cloud/ocr_client.h"
+#include "cloud/ots_client.h"
+#include "core/app_config.h"
 #include "core/request_dispatch.h"
+#include "core/service.h"
+#include "core/trace.h"
+
+#include <pellaro/biz.h>
 
 namespace pellaro {
+namespace {
+
+// What a word-selection translation reports when the settings name a language
+// that the list does not have: nothing could be asked of the service.
+constexpr std::string_view kNoLanguage = "Translation language not available!";
+
+// Word-selection translation: `param1` is the selected text.
+void runSelectionTranslation(Service &service, const Request &request)
+{
+    const AppConfigValues config = service.config().snapshot();
+    const auto from = config.language(config.HuaCiTransCodeFromIndex);
+    const auto to = config.language(config.HuaCiTransCodeToIndex);
+    if (!from || !to) {
+        trace::line("otsTrans: language index outside the language list");
+        request.reply(CB_EV_XUNFEI_HUACI_OTS_FINISH, -1, 0, kNoLanguage);
+        return;
+    }
+    ots::otsTrans(ots::Context::of(service), request.param1, CB_EV_XUNFEI_HUACI_OTS_FINISH, request.reply,
+        from->transCode, to->transCode, 0);
+}
+
+} // namespace
 
 void registerCloudRoutes(RequestRouter &router)
 {
-    // No cloud client answers a BizNet request yet.
-    (void)router;
+    router.add(CB_EV_XUNFEI_HUACI_OTS_FINISH, runSelectionTranslation);
 }
 
 void runOcr(Service &service, const std::string &imageBase64)
 {
-    // No recognition client is linked in yet: the request ends without a result.
-    (void)service;
-    (void)imageBase64;
+    const EventFn deliver = service.callbacks().adapter();
+    // The result handler: a recognised text is translated first, so that the
+    // translation reaches the application before the text itself.
+    ocr::ocr(ocr::Context::of(service), imageBase64,
+        [&service, &deliver](int32_t event, int64_t msg1, int64_t msg2, std::string_view text) {
+            const AppConfigValues config = service.config().snapshot();
+            const auto from = config.language(config.OcrTransCodeFromIndex);
+            const auto to = config.language(config.OcrTransCodeToIndex);
+            const std::string source = from ? from->transCode : std::string();
+            const std::string target = to ? to->transCode : std::string();
+            trace::line("----> " + std::to_string(msg1) + " <" + std::to_string(text.size()) + " bytes> "
+                + source + " " + target + " <----");
+            if (event == CB_EV_XUNFEI_OCR_FINISH && msg1 == 1 && from && to)
+                ots::otsTrans(
+                    ots::Context::of(service), text, CB_EV_XUNFEI_OCR_OTS_FINISH, deliver, source, target, 0);
+            deliver(event, msg1, msg2, text);
+        });
 }
 
 void setDpi(Service &service, const std::string &dpi)

@@ -11,6 +11,8 @@ namespace pellaro {
 namespace {
 
 constexpr const char *kFormat = "audio/L16;rate=16000";
+// The error event of a dictation whose translation failed.
+constexpr std::string_view kTranslationFailed = R"({"errorcode":-1000,"target":"ots"})";
 
 nlohmann::json dataObject(int status, std::span<const uint8_t> audio)
 {
@@ -201,7 +203,9 @@ void XunfeiHelper::queueUsage(int kind, int64_t duration)
     ChanMsg msg;
     msg.ID = kind;
     msg.AUData.Duration = duration;
-    ctx_.usage->push(std::move(msg));
+    // A usage counter stuck in a submission must not hold the dictation.
+    if (!ctx_.usage->pushFor(std::move(msg), AiUseCount::kWorkerWait) && !ctx_.usage->closed())
+        trace::line("usage: the queue stayed full; a use was dropped");
 }
 
 void XunfeiHelper::deliver(std::string finalText, int64_t duration)
@@ -235,8 +239,11 @@ void XunfeiHelper::deliver(std::string finalText, int64_t duration)
                   const Translation result = translate(text, source, target, duration, cb);
                   if (!result.ok)
                       trace::line("otsTrans failed: " + result.text);
-                  // A failure's text would be pasted as if the user had said it.
+                  // A failure's text would be pasted as if the user had said it:
+                  // nothing is typed, and the error event explains why.
                   cb(CB_EV_XUNFEI_IAT_OTS_FINISH, 0, 0, result.ok ? result.text : std::string());
+                  if (!result.ok && !result.explained)
+                      cb(CB_EV_ERRROR, 0, 0, kTranslationFailed);
               });
         if (!started)
             trace::line("otsTrans: the library is stopping");

@@ -34,6 +34,9 @@ public:
     struct Translation {
         bool ok = false;
         std::string text;
+        // The failure was already told through the translator's `cb` (the
+        // coin gate); otherwise a failure is reported as a network error.
+        bool explained = false;
     };
     // The translation client: runs to completion on the calling worker,
     // queues its own usage record on success and reports side events (the

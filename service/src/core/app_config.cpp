@@ -33,6 +33,8 @@ const KeyEntry kKeys[] = {
     { "voicePunctuationSwitch", Kind::Text, &AppConfigValues::VoicePunctuationSwitch, nullptr },
     { "iatHost", Kind::Text, &AppConfigValues::IatHost, nullptr },
     { "iatNicheHost", Kind::Text, &AppConfigValues::IatNicheHost, nullptr },
+    { "ocrHost", Kind::Text, &AppConfigValues::OcrHost, nullptr },
+    { "otsHost", Kind::Text, &AppConfigValues::OtsHost, nullptr },
     { "iatPort", Kind::Number, nullptr, &AppConfigValues::IatPort },
     { "iatFinalTimeoutMs", Kind::Number, nullptr, &AppConfigValues::IatFinalTimeoutMs },
     { "languageList", Kind::LanguageList, nullptr, nullptr },
@@ -47,12 +49,12 @@ const KeyEntry kKeys[] = {
     { "backendBaseUrl", Kind::Text, &AppConfigValues::BackendBaseUrl, nullptr, true },
     { "backendSign", Kind::Text, &AppConfigValues::BackendSign, nullptr, true },
     { "replyKey", Kind::Text, &AppConfigValues::ReplyKey, nullptr, true },
-    { "partnerKey", Kind::Text, &AppConfigValues::PartnerKey, nullptr, true },
     { "machineId", Kind::Text, &AppConfigValues::MachineId, nullptr, true },
     { "probeHost", Kind::Text, &AppConfigValues::ProbeHost, nullptr, true },
     { "caBundle", Kind::Text, &AppConfigValues::CaBundle, nullptr, true },
     { "netConnectTimeoutMs", Kind::Number, nullptr, &AppConfigValues::NetConnectTimeoutMs },
     { "netTimeoutMs", Kind::Number, nullptr, &AppConfigValues::NetTimeoutMs },
+    { "downloadStallTimeoutMs", Kind::Number, nullptr, &AppConfigValues::DownloadStallTimeoutMs },
 };
 
 const KeyEntry *findKey(std::string_view key)
@@ -78,12 +80,13 @@ AppConfig::AppConfig(bool debug)
     values_.BackendBaseUrl = defaults::kBackendBaseUrl;
     values_.BackendSign = defaults::kBackendSign;
     values_.ReplyKey = defaults::kReplyKey;
-    values_.PartnerKey = defaults::kPartnerKey;
     values_.MachineId = defaults::kMachineId;
     values_.ProbeHost = defaults::kProbeHost;
     values_.CaBundle = defaults::kCaBundle;
     values_.IatHost = PELLARO_DEFAULT_IAT_HOST;
     values_.IatNicheHost = PELLARO_DEFAULT_IAT_NICHE_HOST;
+    values_.OcrHost = PELLARO_DEFAULT_OCR_HOST;
+    values_.OtsHost = PELLARO_DEFAULT_OTS_HOST;
     warnAboutPlainHttp(values_.BackendBaseUrl);
 }
 
@@ -233,12 +236,12 @@ BackendSettings AppConfig::backend() const
     s.baseUrl = values_.BackendBaseUrl;
     s.sign = values_.BackendSign;
     s.replyKey = values_.ReplyKey;
-    s.partnerKey = values_.PartnerKey;
     s.machineId = values_.MachineId;
     s.probeHost = values_.ProbeHost;
     s.caBundle = values_.CaBundle;
     s.connectTimeout = positive(values_.NetConnectTimeoutMs, defaults::kNetConnectTimeoutMs);
     s.totalTimeout = positive(values_.NetTimeoutMs, defaults::kNetTimeoutMs);
+    s.downloadStallTimeout = positive(values_.DownloadStallTimeoutMs, defaults::kDownloadStallTimeoutMs);
     s.debug = values_.Debug;
     return s;
 }

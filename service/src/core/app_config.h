@@ -52,17 +52,21 @@ struct AppConfigValues {
     std::string BackendBaseUrl;
     std::string BackendSign;
     std::string ReplyKey;
-    std::string PartnerKey;
     std::string MachineId;
     std::string ProbeHost;
     std::string CaBundle; // PEM file of trusted CAs; empty: the system's store
     int64_t NetConnectTimeoutMs = 0; // 0 or less: the build's default
     int64_t NetTimeoutMs = 0; // whole exchange; 0 or less: the build's default
+    int64_t DownloadStallTimeoutMs = 0; // no byte for this long ends a download; 0 or less: 30 s
 
     // Dictation peers: build-time defaults, changed through "iatHost",
     // "iatNicheHost" and "iatPort" (tests point them at 127.0.0.1).
     std::string IatHost; // standard dictation endpoint
     std::string IatNicheHost; // minority-language dictation endpoint
+    // OCR and translation peers ("ocrHost", "otsHost"): a host name, with
+    // ":port" when the peer does not listen on 443.
+    std::string OcrHost;
+    std::string OtsHost;
     int64_t IatPort = 443;
     // How long a dictation waits for its final result once the stream is
     // closed ("iatFinalTimeoutMs"); 0 or less: 10 s.

@@ -144,7 +144,7 @@ void BizUseInc(const char *type, const char *json)
         if (!service)
             return;
         if (auto msg = pellaro::usageMessage(copyText(type), copyText(json)))
-            service->aiUseCount().ch_ai_use_msg.push(std::move(*msg));
+            service->aiUseCount().post(std::move(*msg), pellaro::AiUseCount::kGuiWait);
     });
 }
 

@@ -39,6 +39,20 @@ public:
         return true;
     }
 
+    // Waits at most `timeout` while the queue is full.  False when the queue is
+    // still full then, or closed: the item is not queued.
+    template <typename Rep, typename Period> bool pushFor(T item, std::chrono::duration<Rep, Period> timeout)
+    {
+        std::unique_lock lock(mutex_);
+        if (!notFull_.wait_for(lock, timeout, [&] { return closed_ || items_.size() < capacity_; })
+            || closed_)
+            return false;
+        items_.push_back(std::move(item));
+        lock.unlock();
+        notEmpty_.notify_one();
+        return true;
+    }
+
     // Never waits.  False when the queue is full or closed.
     bool tryPush(T item)
     {

@@ -1,5 +1,9 @@
 #include "core/service.h"
 
+#include "backend/backend_url.h"
+#include "backend/device_info.h"
+#include "backend/net_helper.h"
+#include "cloud/ots_client.h"
 #include "cloud/xunfei_iat_helper.h"
 #include "core/trace.h"
 
@@ -32,9 +36,48 @@ Service::Service(bool debug)
         ctx.cb = std::move(cb);
         ctx.usage = &aiUseCount_.ch_ai_use_msg;
         ctx.spawn = [this](std::function<void()> fn) { return workers_.spawn(std::move(fn)); };
-        // ctx.translate stays empty until the translation client exists.
+        ctx.translate = [this](const std::string &text, const std::string &from, const std::string &to,
+                            int64_t duration, const EventFn &events) {
+            const ots::Outcome outcome = ots::translate(
+                ots::Context::of(*this), text, CB_EV_XUNFEI_IAT_OTS_FINISH, from, to, duration);
+            XunfeiHelper::Translation result;
+            result.ok = outcome.kind == ots::Outcome::Translated;
+            result.text = outcome.text;
+            if (outcome.kind == ots::Outcome::NoCoins) {
+                events(CB_EV_COIN_NOT_ENOUGH, 0, 0, "");
+                result.explained = true;
+            }
+            return result;
+        };
         return std::make_shared<XunfeiHelper>(std::move(ctx));
     });
+    wireUsageCounter();
+}
+
+void Service::wireUsageCounter()
+{
+    AiUseCount::Hooks &hooks = aiUseCount_.hooks();
+    hooks.debug = [this] { return config_.debug(); };
+    hooks.identity = [this] { return identity_.backendIdentity(); };
+    hooks.authAnswered = [this] { return identity_.authAnswered(); };
+    hooks.credentialsPresent = [this] { return identity_.credentialsPresent(); };
+    hooks.deviceSerial = [this] { return devBiz_.deviceSerial(); };
+    hooks.networkUp = [this] {
+        // A stopping library does not start a lookup that may outlast the stop's bound.
+        if (stopSignal_.raised())
+            return false;
+        const BackendSettings settings = config_.backend();
+        return CheckNetwork(settings.probeHost, settings.connectTimeout);
+    };
+    hooks.startDeviceInfo = [this](std::string serial, EventFn cb) {
+        startDeviceInfoRequest(*this, std::move(serial), std::move(cb));
+    };
+    hooks.post = [this](const std::string &body) {
+        const BackendSettings settings = config_.backend();
+        const std::string url = backendRequestUrl(
+            settings.baseUrl, "submit_userConsumedAI", getCurrTimestampStr(), settings.sign);
+        return netPostWithHeader(url, body, nullptr, NetOptions::from(settings, &stopSignal_.flag()));
+    };
 }
 
 Service::~Service()
@@ -86,10 +129,17 @@ std::shared_ptr<Service> Service::current()
 
 bool Service::startLibrary(bool debug)
 {
+    return startLibrary(debug, {});
+}
+
+bool Service::startLibrary(bool debug, const std::function<void(Service &)> &prepare)
+{
     std::lock_guard lock(g_mutex);
     if (g_current)
         return false;
     auto service = std::make_shared<Service>(debug);
+    if (prepare)
+        prepare(*service);
     service->start();
     g_current = std::move(service);
     return true;

@@ -57,10 +57,16 @@ public:
     static std::shared_ptr<Service> current();
     // BizInit: false (and nothing changes) while a library is already started.
     static bool startLibrary(bool debug);
+    // As above, with `prepare` run on the new library before it starts (tests
+    // shorten the usage counter's periods here).
+    static bool startLibrary(bool debug, const std::function<void(Service &)> &prepare);
     // BizFree: false when nothing was started.
     static bool stopLibrary(std::chrono::milliseconds bound);
 
 private:
+    // The usage counter reads the identity and the device, and posts, through these.
+    void wireUsageCounter();
+
     StopSignal stopSignal_;
     WorkerGroup workers_;
     CallbackRegistry callbacks_;

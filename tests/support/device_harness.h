@@ -1,13 +1,16 @@
 #pragma once
 
-// Shared pieces of the device-report and audio-path tests: an event recorder
-// behind the C callback, trace capture, report builders, virtual time and a
-// scripted dictation connection.
+// The device-report and audio-path tests' pieces: the event recorder behind
+// the C callback, report builders, virtual time, a scripted dictation
+// connection and a started library that makes such connections.
+
+#include "event_record.h"
+#include "trace_capture.h"
+#include "wait.h"
 
 #include "backend/identity_store.h"
 #include "core/clock.h"
 #include "core/service.h"
-#include "core/trace.h"
 #include "device/dictation_link.h"
 
 #include <pellaro/biz.h>
@@ -34,31 +37,6 @@
 namespace pellaro::test {
 
 using namespace std::chrono_literals;
-
-struct Event {
-    int event = 0;
-    int64_t msg1 = 0;
-    int64_t msg2 = 0;
-    std::string data;
-    bool operator==(const Event &) const = default;
-};
-
-inline std::ostream &operator<<(std::ostream &os, const Event &e)
-{
-    return os << "(" << e.event << ", " << e.msg1 << ", " << e.msg2 << ", \"" << e.data << "\")";
-}
-
-// Waits (polling) until `pred` holds or `bound` has passed.
-inline bool waitUntil(const std::function<bool()> &pred, std::chrono::milliseconds bound = 5s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 // Virtual time.  A timer fires once the clock has moved past its due time, on
 // the thread that moves the clock; events it raises see the due time as now.
@@ -114,57 +92,15 @@ private:
     bool down_ = false;
 };
 
-// Everything the library reports: events through the C callback (with the
-// virtual time when a ManualClock is installed) and trace lines.
-struct Recorder {
-    std::mutex mutex;
-    std::vector<Event> events;
-    std::vector<Clock::time_point> times;
-    std::vector<std::string> traces;
-    std::shared_ptr<ManualClock> clock;
-
-    void add(int event, int64_t msg1, int64_t msg2, const char *data)
-    {
-        std::lock_guard lock(mutex);
-        events.push_back({ event, msg1, msg2, data });
-        times.push_back(clock ? clock->now() : Clock::time_point {});
-    }
-    void addTrace(std::string_view line)
-    {
-        std::lock_guard lock(mutex);
-        traces.emplace_back(line);
-    }
-    std::vector<Event> takeEvents()
-    {
-        std::lock_guard lock(mutex);
-        times.clear();
-        return std::exchange(events, {});
-    }
-    std::vector<std::string> takeTraces()
-    {
-        std::lock_guard lock(mutex);
-        return std::exchange(traces, {});
-    }
-    std::vector<Event> eventsOf(int code)
-    {
-        std::lock_guard lock(mutex);
-        std::vector<Event> out;
-        std::copy_if(events.begin(), events.end(), std::back_inserter(out),
-            [&](const Event &e) { return e.event == code; });
-        return out;
-    }
-    std::size_t count(int code) { return eventsOf(code).size(); }
-};
-
-inline Recorder &recorder()
+// The library's events through the C callback, in slot 0 of the kit.
+inline EventRecorder &recorder()
 {
-    static Recorder r;
-    return r;
+    return callbackRecorder<0>();
 }
 
 inline void onEvent(int event, int64_t msg1, int64_t msg2, char *data)
 {
-    recorder().add(event, msg1, msg2, data);
+    recordEvent<0>(event, msg1, msg2, data);
 }
 
 using Report = std::array<uint8_t, 64>;
@@ -415,15 +351,14 @@ class LibraryFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        recorder().takeEvents();
-        recorder().takeTraces();
-        recorder().clock.reset();
+        recorder().take();
+        recorder().setClock(nullptr);
+        capture = std::make_unique<TraceCapture>();
         {
             std::lock_guard lock(linksMutex);
             links.clear();
             infoRequests.clear();
         }
-        trace::setSink([](std::string_view line) { recorder().addTrace(line); });
         BizInit(0);
         BizRegCallback(onEvent);
         service = Service::current();
@@ -452,8 +387,8 @@ protected:
                 l->allowConnect();
         }
         BizFree();
-        trace::setSink({});
-        recorder().clock.reset();
+        capture.reset();
+        recorder().setClock(nullptr);
     }
 
     std::shared_ptr<FakeLink> link(std::size_t i)
@@ -484,6 +419,7 @@ protected:
     }
 
     std::shared_ptr<Service> service;
+    std::unique_ptr<TraceCapture> capture;
     std::mutex linksMutex;
     std::vector<FakeLink::Mode> modes;
     std::vector<std::shared_ptr<FakeLink>> links;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "audio/recorder.h"
+
+#include <QAudioInput>
+#include <QPointer>
+
+namespace pellaro::audio {
+
+class WavWriter;
+
+// The recorder on Qt's audio input (PulseAudio on a Linux desktop): the
+// chosen input at 44100 Hz, 2 channels, 16-bit little endian, streamed into a
+// WAV file.  Monitor sources (what the speakers play) are not listed.
+class QtAudioRecorder final : public Recorder {
+    Q_OBJECT
+public:
+    static constexpr int kSampleRate = 44100;
+    static constexpr int kChannels = 2;
+    static constexpr int kSampleBits = 16;
+
+    explicit QtAudioRecorder(QObject *parent = nullptr);
+    ~QtAudioRecorder() override;
+
+    QStringList audioInputs() const override;
+    void setAudioInput(const QString &name) override { inputName_ = name; }
+    void setOutputLocation(const QString &path) override { location_ = path; }
+    QString outputLocation() const override { return location_; }
+    void record() override;
+    void stop() override;
+    qint64 duration() const override;
+
+private:
+    void onInputState(QAudio::State state);
+    void finish();
+
+    QString inputName_;
+    QString location_;
+    QPointer<QAudioInput> input_;
+    WavWriter *writer_ = nullptr;
+    bool recording_ = false;
+};
+
+} // namespace pellaro::audio

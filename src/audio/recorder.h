@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace pellaro::audio {
+
+// The recorder's status numbers, as the hub's `record_states` shows them.
+enum RecorderStatus : int {
+    kStatusUnavailable = 0,
+    kStatusUnloaded = 1,
+    kStatusLoading = 2,
+    kStatusLoaded = 3,
+    kStatusStarting = 4,
+    kStatusRecording = 5,
+    kStatusPaused = 6,
+    kStatusFinalizing = 7,
+};
+
+// The recorder's states; a stopped recording is what the conversion waits for.
+enum RecorderState : int {
+    kStateStopped = 0,
+    kStateRecording = 1,
+    kStatePaused = 2,
+};
+
+// Records one audio input to a WAV file (44100 Hz, 2 channels, 16-bit little
+// endian).  Statuses and states are reported on the recorder's thread (the
+// GUI thread) with the numbers above.
+class Recorder : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // The names of the audio inputs that may be recorded.
+    virtual QStringList audioInputs() const = 0;
+    virtual void setAudioInput(const QString &name) = 0;
+    // The WAV file of the next recording.
+    virtual void setOutputLocation(const QString &path) = 0;
+    virtual QString outputLocation() const = 0;
+    virtual void record() = 0;
+    virtual void stop() = 0;
+    // Milliseconds recorded so far.
+    virtual qint64 duration() const = 0;
+
+signals:
+    void statusChanged(int status);
+    void stateChanged(int state);
+};
+
+} // namespace pellaro::audio
