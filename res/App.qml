@@ -77,14 +77,6 @@ SingleInstance {
         window.requestActivate()
     }
 
-    // Start-up's word on a start at login, until the hub's start notification
-    // carries it to the main screen: at login the main window stays hidden.
-    function startNotification(isAutoStart) {
-        var window = mainWindow()
-        if (isAutoStart && window)
-            window.hide()
-    }
-
     onActivated: showMainWindow()
 
     // The chosen theme survives a restart.

@@ -10,14 +10,19 @@ Column {
 
     spacing: 6
 
-    function show(kind, text, duration) {
+    // `title`, when given, shows in bold before the text.
+    function show(kind, text, duration, title) {
         messages.append({ key: nextKey++, kind: kind, text: String(text),
+                          title: title === undefined || title === null ? "" : String(title),
                           duration: duration > 0 ? duration : defaultDuration })
     }
-    function showInfo(text, duration) { show("info", text, duration) }
-    function showSuccess(text, duration) { show("success", text, duration) }
-    function showWarning(text, duration) { show("warning", text, duration) }
-    function showError(text, duration) { show("error", text, duration) }
+    function showInfo(text, duration, title) { show("info", text, duration, title) }
+    function showSuccess(text, duration, title) { show("success", text, duration, title) }
+    function showWarning(text, duration, title) { show("warning", text, duration, title) }
+    function showError(text, duration, title) { show("error", text, duration, title) }
+    // The text of the i-th message shown, for its owner's checks.
+    function textAt(i) { return i >= 0 && i < messages.count ? messages.get(i).text : "" }
+    function titleAt(i) { return i >= 0 && i < messages.count ? messages.get(i).title : "" }
     function clear() { messages.clear() }
 
     function remove(key) {
@@ -56,6 +61,13 @@ Column {
                     iconSource: model.kind === "success" ? FluentIcons.graph_CompletedSolid
                               : model.kind === "warning" ? FluentIcons.graph_Warning
                               : model.kind === "error" ? FluentIcons.graph_ErrorBadge : FluentIcons.graph_Info
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: model.title !== ""
+                    text: model.title
+                    font: Typography.bodyStrong
+                    color: Theme.textColor
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter

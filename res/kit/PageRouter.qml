@@ -25,7 +25,8 @@ Item {
         }
         var page = pages[path]
         if (!page) {
-            var component = (typeof target === "object") ? target : Qt.createComponent(target)
+            // A url value is an object too: only a Component can make objects.
+            var component = (target && typeof target.createObject === "function") ? target : Qt.createComponent(target)
             if (component.status !== Component.Ready) {
                 console.warn("PageRouter:", path, component.errorString())
                 return null

@@ -17,6 +17,14 @@ FramelessWindow {
     // A url value: the window loads it as the source of its content.
     initialItem: Resolver.toUrl("res/MainScreen.qml")
     title: "Pellaro"
+    // The main screen draws the bar's row (logo, title, notices, avatar and
+    // its own buttons); the kit's bar underneath only moves the window.
+    appBar.height: 50
+    appBar.title: ""
+    appBar.showIcon: false
+    appBar.showMinimize: false
+    appBar.showMaximize: false
+    appBar.showClose: false
 
     // The hub, once the program registers it; the window works without it.
     readonly property QtObject hub: typeof BizDelegate !== "undefined" ? BizDelegate : null
@@ -25,30 +33,24 @@ FramelessWindow {
     readonly property alias tray: trayIcon
     readonly property alias trayMenu: trayMenu
 
-    function bringToFront() {
-        if (Qt.platform.os === "osx") {
-            if (!window.visible)
-                window.show()
-            if (window.visibility === Window.Minimized)
-                window.showNormal()
-            window.raise()
-            window.requestActivate()
-            return
-        }
-        window.show()
-        if (hub)
-            hub.activateWindow(window)
-        else {
-            window.raise()
-            window.requestActivate()
-        }
-    }
-
-    function showFromTray() {
-        if (!window.visible)
+    // Shown, out of the minimised state, raised and given the focus.
+    function restoreAndRaise() {
+        if (window.visibility === Window.Minimized)
+            window.showNormal()
+        else if (!window.visible)
             window.show()
         window.raise()
         window.requestActivate()
+    }
+
+    function bringToFront() {
+        restoreAndRaise()
+        if (Qt.platform.os !== "osx" && hub)
+            hub.activateWindow(window)
+    }
+
+    function showFromTray() {
+        restoreAndRaise()
     }
 
     // The per-request callback type comes with the hub, so it is made here
@@ -108,8 +110,14 @@ FramelessWindow {
 
     Platform.SystemTrayIcon {
         id: trayIcon
-        visible: true
-        icon.source: "qrc:/qt/qml/Tobrin/logo_win.png"
+        // The icon is given once the tray is complete, and the tray is shown
+        // after it: the tray shows itself before it loads an icon given in
+        // its declaration, and an icon-less tray only warns.
+        visible: false
+        Component.onCompleted: {
+            icon.source = "qrc:/qt/qml/Tobrin/logo_win.png"
+            visible = true
+        }
         tooltip: "Pellaro"
 
         onActivated: function (reason) {

@@ -19,6 +19,7 @@
 #include "ui/tobrin_plugin.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QIcon>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -90,18 +91,14 @@ void showWindows(const QQmlApplicationEngine &engine)
 }
 
 // The start notification goes on the hub's notification map, where the main
-// screen reads it.  Until a main screen handles it, the root window is also
-// shown here unless this is a start at login.
-void deliverStartNotification(const QQmlApplicationEngine &engine, bool autoStart)
+// screen reads it: at a start at login it hides the main window, which is
+// otherwise shown as soon as it is made.
+void deliverStartNotification(bool autoStart)
 {
     BizDelegate::Instance()->set_notification(
         QVariantMap { { QStringLiteral("event"), static_cast<int>(CB_EV_AUTO_BOOT) },
-            { QStringLiteral("isAutoStart"), autoStart } });
-    if (!autoStart)
-        showWindows(engine);
-    for (QObject *object : engine.rootObjects())
-        if (qobject_cast<QWindow *>(object) == nullptr)
-            QMetaObject::invokeMethod(object, "startNotification", Q_ARG(QVariant, QVariant(autoStart)));
+            { QStringLiteral("isAutoStart"), autoStart },
+            { QStringLiteral("t"), QDateTime::currentMSecsSinceEpoch() } });
 }
 
 } // namespace
@@ -170,7 +167,7 @@ int main(int argc, char *argv[])
         if (!guard.listen())
             qWarning("Pellaro cannot take requests from later starts");
 
-        deliverStartNotification(*engine, autoStart);
+        deliverStartNotification(autoStart);
 
         // From here on a logout, Ctrl+C or a closed terminal ends the event
         // loop like the quit item, so the shutdown below still runs.

@@ -61,10 +61,9 @@ void runOcr(Service &service, const std::string &imageBase64)
 
 void setDpi(Service &service, const std::string &dpi)
 {
-    // Without a telemetry link there is nothing to publish, and the level is
-    // not stored.
-    (void)service;
-    (void)dpi;
+    // Without a connected telemetry link there is nothing to publish, and the
+    // level is not stored.
+    service.telemetryLink().setDpi(dpi);
 }
 
 } // namespace pellaro

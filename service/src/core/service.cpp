@@ -25,11 +25,19 @@ Service::Service(bool debug)
     : config_(debug)
     , devBiz_(*this)
     , aiUseCount_(workers_)
+    , telemetryLink_(TelemetrySources {
+          .oneNet = [this] { return identity_.oneNet(); },
+          .firmwareVersion = [this] { return devBiz_.firmwareVersion(); },
+          .dpiLevel = [this] { return config_.mouseDpiLevel(); },
+          .setDpiLevel = [this](std::string level) { config_.setMouseDpiLevel(std::move(level)); },
+          .resolution = [this] { return config_.snapshot().Resolution; },
+      })
 {
     registerRequestRoutes(router_);
     // The telemetry link publishes both, so it starts only once the mouse told them.
     telemetry_.setDpiLevelSource([this] { return config_.mouseDpiLevel(); });
     telemetry_.setFirmwareVersionSource([this] { return devBiz_.firmwareVersion(); });
+    telemetry_.setConnect([this](const EventFn &cb) { telemetryLink_.MqttConn(cb); });
     // Every capture opens its own dictation connection.
     devBiz_.pcmHelper.setLinkFactory([this](EventFn cb) -> std::shared_ptr<DictationLink> {
         XunfeiHelper::Context ctx(config_, identity_);
@@ -102,6 +110,8 @@ bool Service::stop(std::chrono::milliseconds bound)
     devBiz_.closeFrames();
     devBiz_.pcmHelper.close();
     aiUseCount_.close();
+    // Disconnects the broker and refuses a connection still being set up.
+    telemetryLink_.shutdown();
     workers_.refuseNew();
 
     const bool joined = workers_.joinFor(bound);

@@ -2,6 +2,7 @@
 
 #include "backend/ai_use_count.h"
 #include "backend/identity_store.h"
+#include "cloud/telemetry_link.h"
 #include "cloud/telemetry_startup.h"
 #include "core/app_config.h"
 #include "core/delivery.h"
@@ -49,6 +50,7 @@ public:
     CallbackRegistry &callbacks() { return callbacks_; }
     IdentityStore &identity() { return identity_; }
     TelemetryStartup &telemetry() { return telemetry_; }
+    TelemetryLink &telemetryLink() { return telemetryLink_; }
     // Raised first thing in stop(): sleeping and network-bound workers end early.
     StopSignal &stopSignal() { return stopSignal_; }
     const RequestRouter &requests() const { return router_; }
@@ -76,6 +78,8 @@ private:
     DevBiz devBiz_;
     AiUseCount aiUseCount_;
     RequestRouter router_;
+    // Last: it reads the members above, so it goes first.
+    TelemetryLink telemetryLink_;
     std::atomic<bool> stopped_ { false };
 };
 

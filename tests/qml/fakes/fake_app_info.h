@@ -14,6 +14,7 @@ class FakeAppInfo : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString version MEMBER version CONSTANT)
     Q_PROPERTY(QString locale MEMBER locale CONSTANT)
+    Q_PROPERTY(bool debugMode MEMBER debugMode NOTIFY debugModeChanged)
     Q_PROPERTY(QVariantList recg_Lang_list MEMBER recg_Lang_list NOTIFY recg_Lang_listChanged)
     Q_PROPERTY(QVariantMap error_info_code MEMBER error_info_code NOTIFY error_info_codeChanged)
 public:
@@ -25,10 +26,12 @@ public:
 
     QString version = QStringLiteral("1.7.4");
     QString locale;
+    bool debugMode = false;
     QVariantList recg_Lang_list;
     QVariantMap error_info_code;
 
 signals:
+    void debugModeChanged();
     void recg_Lang_listChanged();
     void error_info_codeChanged();
 };

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -15,6 +16,13 @@ class FakeSettingsHelper : public QObject {
     Q_PROPERTY(bool autoRun MEMBER autoRun NOTIFY changed)
     Q_PROPERTY(QVariantList configs MEMBER configs NOTIFY changed)
     Q_PROPERTY(QVariantList darkModeSaves MEMBER darkModeSaves NOTIFY changed)
+    // Coin counts pushed to the library, each as [gold, silver].
+    Q_PROPERTY(QVariantList coins MEMBER coins NOTIFY changed)
+    // Locales saved, in order; `localeWritable` false makes saving fail
+    // silently, as with a settings file that cannot be written.
+    Q_PROPERTY(QStringList localeSaves MEMBER localeSaves NOTIFY changed)
+    Q_PROPERTY(QString locale MEMBER locale NOTIFY changed)
+    Q_PROPERTY(bool localeWritable MEMBER localeWritable NOTIFY changed)
 public:
     using QObject::QObject;
 
@@ -25,8 +33,20 @@ public:
         darkModeSaves.append(value);
         emit changed();
     }
-    Q_INVOKABLE QString getLocale() const { return values.value("locale", "zh_CN").toString(); }
-    Q_INVOKABLE void saveLocale(const QString &locale) { save("locale", locale); }
+    Q_INVOKABLE void saveLocale(const QString &value)
+    {
+        localeSaves.append(value);
+        if (localeWritable)
+            locale = value;
+        emit changed();
+    }
+    Q_INVOKABLE QString getLocale() const { return locale; }
+    Q_INVOKABLE QString savedLocale() const { return locale; }
+    Q_INVOKABLE void setCoin(int g, int s)
+    {
+        coins.append(QVariant(QVariantList { g, s }));
+        emit changed();
+    }
     Q_INVOKABLE QVariant get(const QString &key, const QVariant &fallback = {}) const
     {
         return values.value(key, fallback);
@@ -51,6 +71,10 @@ public:
     }
 
     int darkMode = 0;
+    QVariantList coins;
+    QStringList localeSaves;
+    QString locale = QStringLiteral("zh_CN");
+    bool localeWritable = true;
     bool autoRun = false;
     QVariantList configs;
     QVariantList darkModeSaves;

@@ -1,9 +1,40 @@
 #include "app_harness.h"
 
+#include <QMutex>
+#include <QMutexLocker>
 #include <QProcess>
 #include <QSystemTrayIcon>
 
 #include <utility>
+
+namespace {
+
+QMutex messagesMutex;
+QStringList messages;
+QtMessageHandler previousHandler = nullptr;
+
+void keepMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    {
+        QMutexLocker lock(&messagesMutex);
+        messages << text;
+    }
+    if (previousHandler)
+        previousHandler(type, context, text);
+}
+
+} // namespace
+
+void AppHarness::recordMessages()
+{
+    previousHandler = qInstallMessageHandler(keepMessage);
+}
+
+QStringList AppHarness::messagesContaining(const QString &text) const
+{
+    QMutexLocker lock(&messagesMutex);
+    return messages.filter(text);
+}
 
 AppHarness::AppHarness(QString locale, QString artefactDir, QObject *parent)
     : QObject(parent)

@@ -24,6 +24,12 @@ public:
     Q_INVOKABLE bool xKey(const QString &key) const;
     // The whole screen, menus and tray included, saved as a PNG.
     Q_INVOKABLE bool saveScreen(const QString &path) const;
+    // The messages (warnings included) printed so far that contain `text`.
+    Q_INVOKABLE QStringList messagesContaining(const QString &text) const;
+
+    // Keeps every message from now on, and passes it on to the test's own
+    // handler.
+    void recordMessages();
 
 public slots:
     void recordExit(int code);

@@ -20,7 +20,10 @@ void AppSetup::applicationAvailable()
         artefacts = QDir::temp().filePath(QStringLiteral("pellaro-artefacts"));
     QDir().mkpath(artefacts);
     m_harness = std::make_unique<AppHarness>(m_locale, artefacts);
+    m_harness->recordMessages();
     m_fakes = std::make_unique<QmlFakes>(m_locale);
+    // The settings file holds the locale the run is in.
+    m_fakes->settings.locale = m_locale;
 
     // Every locale has a file, as in the program: the UI's own texts are
     // Chinese, the kit's are English.

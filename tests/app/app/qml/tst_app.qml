@@ -68,7 +68,6 @@ Item {
             var component = Qt.createComponent("qrc:/qt/qml/Tobrin/res/App.qml")
             compare(component.status, Component.Ready, component.errorString())
             // The routes of windows other issues bring are absent here.
-            ignoreWarning(/WindowRouter: \/iat/)
             ignoreWarning(/WindowRouter: \/ocr/)
             ignoreWarning(/no word-selection popup/)
             app = component.createObject(null)
@@ -153,7 +152,7 @@ Item {
             w.hide()
             compare(WindowRouter.navigate("/"), w)
             verify(w.visible)
-            compare(WindowRouter.liveWindows().length, 1)
+            compare(WindowRouter.liveWindows().filter(function (x) { return x.route === "/" }).length, 1)
         }
 
         function test_activateWindowPulse() {
@@ -171,9 +170,33 @@ Item {
             verify(w.visible)
         }
 
+        // After the window's own minimise button, each way back restores it.
+        function test_restoreFromMinimised_data() {
+            return [
+                { tag: "tray click", restore: function (w) { w.tray.activated(Platform.SystemTrayIcon.Trigger) } },
+                { tag: "tray open item", restore: function (w) { w.trayMenu.items[0].triggered() } },
+                { tag: "AI key pulse", restore: function (w) {
+                    BizDelegate.main_activate_window = !BizDelegate.main_activate_window } }
+            ]
+        }
+        function test_restoreFromMinimised(data) {
+            var w = mainWindow()
+            w.show()
+            w.raise()
+            w.requestActivate()
+            tryVerify(function () { return w.active }, 5000)
+            var minimise = findChild(w.contentItem, "minimizeButton")
+            verify(minimise, "the main screen's minimise button")
+            minimise.clicked()
+            tryVerify(function () { return w.visibility === Window.Minimized }, 5000, "minimised")
+            data.restore(w)
+            tryVerify(function () { return w.visibility !== Window.Minimized && w.visible }, 5000, "restored")
+            tryVerify(function () { return w.active }, 5000, "and given the focus")
+        }
+
         function test_starterActivationShowsHiddenWindow() {
             var w = mainWindow()
-            app.startNotification(true)
+            BizDelegate.notification = { "event": BizEV.CB_EV_AUTO_BOOT, "isAutoStart": true, "t": Date.now() }
             verify(!w.visible, "hidden at a start at login")
             app.activated()
             verify(w.visible)
@@ -188,6 +211,8 @@ Item {
             compare(String(tray.icon.source), "qrc:/qt/qml/Tobrin/logo_win.png")
             verify(harness.trayHostPresent(), "trayer hosts the tray")
             verify(tray.available)
+            // The icon was set before the tray was shown.
+            compare(harness.messagesContaining("No Icon set"), [])
 
             var items = w.trayMenu.items
             compare(items.length, 5)
