@@ -23,7 +23,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libsbc-dev
   mosquitto mosquitto-clients xvfb xauth openbox xdotool xclip x11-utils x11-xserver-utils
   trayer imagemagick fonts-wqy-microhei espeak-ng sox pulseaudio pulseaudio-utils mpg123
-  clang libclang-rt-14-dev python3-dbusmock dbus-daemon locales
+  clang libclang-rt-14-dev python3-dbusmock dbus-daemon locales file desktop-file-utils
   # icon font
   fonts-material-design-icons-iconfont
 )

@@ -3,13 +3,15 @@
 // reverse order and restarts itself when the user interface asks for it.
 #include <pellaro/biz.h>
 
+#include "app/hub_composition.h"
+#include "app/quit_signals.h"
 #include "core/app_identity.h"
 #include "core/app_info.h"
 #include "core/launch_arguments.h"
 #include "core/settings_helper.h"
 #include "core/single_instance_guard.h"
 #include "hub/biz_delegate.h"
-#include "hub/desktop_hub_platform.h"
+#include "hub/hub_states.h"
 #include "hub/network_cb.h"
 #include "platform/desktop_functions.h"
 #include "ui/desktop_image_provider.h"
@@ -26,6 +28,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -59,6 +62,7 @@ void registerTobrinModule()
     TobrinPlugin::provide(Slot::BizDelegate, [] {
         qmlRegisterSingletonInstance(TobrinPlugin::uri, TobrinPlugin::major, TobrinPlugin::minor,
             "BizDelegate", BizDelegate::Instance());
+        HubState::registerQmlType(TobrinPlugin::uri, TobrinPlugin::major, TobrinPlugin::minor);
     });
     TobrinPlugin::registerTypes();
 }
@@ -128,8 +132,7 @@ int main(int argc, char *argv[])
 
     BizInit(0);
     SettingsHelper::Instance()->init(std::span<char *const>(argv, static_cast<size_t>(argc)));
-    BizDelegate::setPlatformFactory(
-        [] { return std::make_unique<DesktopHubPlatform>(*SettingsHelper::Instance()); });
+    BizDelegate::setComposition(&composeHub);
     qRegisterMetaType<int64_t>("int64_t");
     // AppInfo::setWindowInfo() gives a window the desktop layer's window level.
     AppInfo::setWindowHook(&pellaro::platform::setMacTranslucentBackground);
@@ -165,6 +168,12 @@ int main(int argc, char *argv[])
             qWarning("Pellaro cannot take requests from later starts");
 
         deliverStartNotification(autoStart);
+
+        // From here on a logout, Ctrl+C or a closed terminal ends the event
+        // loop like the quit item, so the shutdown below still runs.
+        const QuitSignals quitSignals({ SIGTERM, SIGINT, SIGHUP });
+        if (!quitSignals.isActive())
+            qWarning("Pellaro ends without its shutdown on SIGTERM, SIGINT and SIGHUP");
 
         result = QApplication::exec();
 

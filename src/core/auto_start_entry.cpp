@@ -44,9 +44,10 @@ bool AutoStartEntry::setEnabled(bool enabled)
                                         "Type=Application\n"
                                         "Name=%1\n"
                                         "Exec=%2\n"
+                                        "Icon=%3\n"
                                         "Terminal=false\n"
                                         "X-GNOME-Autostart-enabled=true\n")
-                             .arg(QCoreApplication::applicationName(), exec);
+                             .arg(QCoreApplication::applicationName(), exec, QLatin1String(kIconName));
     QSaveFile file(filePath_);
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -6,6 +6,10 @@
 // autostart folder that starts the program with "-autostart".
 class AutoStartEntry {
 public:
+    // The icon's name in the icon theme: the install step puts the program's
+    // icon into hicolor under it.
+    static constexpr char kIconName[] = "pellaro";
+
     // `filePath` is the entry's location, `programPath` the program it starts.
     AutoStartEntry(QString filePath, QString programPath);
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "hub/hub_dependencies.h"
+#include "hub/hub_property.h"
+#include "hub/hub_states.h"
+#include "hub/reply_router.h"
 
 #include <QHash>
 #include <QImage>
@@ -34,53 +37,47 @@ class OcrShortcutSwitch;
 // under way, so that a late event never touches a destroyed hub.
 class BizDelegate : public QObject {
     Q_OBJECT
-    Q_PROPERTY(int mic_volume READ mic_volume WRITE set_mic_volume NOTIFY mic_volumeChanged)
-    Q_PROPERTY(int battery_level READ battery_level WRITE set_battery_level NOTIFY battery_levelChanged)
-    Q_PROPERTY(
-        int dpi_level_index READ dpi_level_index WRITE set_dpi_level_index NOTIFY dpi_level_indexChanged)
-    Q_PROPERTY(
-        QStringList dpi_level_list READ dpi_level_list WRITE set_dpi_level_list NOTIFY dpi_level_listChanged)
-    Q_PROPERTY(QString sn READ sn WRITE set_sn NOTIFY snChanged)
-    Q_PROPERTY(QString firmware_ver READ firmware_ver WRITE set_firmware_ver NOTIFY firmware_verChanged)
-    Q_PROPERTY(int ble_conn_state READ ble_conn_state WRITE set_ble_conn_state NOTIFY ble_conn_stateChanged)
-    Q_PROPERTY(int hid_conn_state READ hid_conn_state WRITE set_hid_conn_state NOTIFY hid_conn_stateChanged)
-    Q_PROPERTY(QString iat_data READ iat_data WRITE set_iat_data NOTIFY iat_dataChanged)
-    Q_PROPERTY(bool iat_window_visible READ iat_window_visible WRITE set_iat_window_visible NOTIFY
-            iat_window_visibleChanged)
-    Q_PROPERTY(bool main_activate_window READ main_activate_window WRITE set_main_activate_window NOTIFY
-            main_activate_windowChanged)
-    Q_PROPERTY(
-        int xunfei_iat_state READ xunfei_iat_state WRITE set_xunfei_iat_state NOTIFY xunfei_iat_stateChanged)
-    Q_PROPERTY(bool screenshot_activate_window READ screenshot_activate_window WRITE
-            set_screenshot_activate_window NOTIFY screenshot_activate_windowChanged)
-    Q_PROPERTY(bool ocr_activate_window READ ocr_activate_window WRITE set_ocr_activate_window NOTIFY
-            ocr_activate_windowChanged)
-    Q_PROPERTY(QString ocr_data READ ocr_data WRITE set_ocr_data NOTIFY ocr_dataChanged)
-    Q_PROPERTY(
-        QString ocr_trans_data READ ocr_trans_data WRITE set_ocr_trans_data NOTIFY ocr_trans_dataChanged)
-    Q_PROPERTY(QString err_info READ err_info WRITE set_err_info NOTIFY err_infoChanged)
-    Q_PROPERTY(int user_type READ user_type WRITE set_user_type NOTIFY user_typeChanged)
-    Q_PROPERTY(int dev_mic_mode READ dev_mic_mode WRITE set_dev_mic_mode NOTIFY dev_mic_modeChanged)
-    Q_PROPERTY(QMediaRecorder::Status record_states READ record_states WRITE set_record_states NOTIFY
-            record_statesChanged)
-    Q_PROPERTY(QString record_time READ record_time WRITE set_record_time NOTIFY record_timeChanged)
-    Q_PROPERTY(int mic_recording READ mic_recording WRITE set_mic_recording NOTIFY mic_recordingChanged)
-    Q_PROPERTY(int curr_dev_mode READ curr_dev_mode WRITE set_curr_dev_mode NOTIFY curr_dev_modeChanged)
-    Q_PROPERTY(QVariant permission_notification READ permission_notification WRITE set_permission_notification
-            NOTIFY permission_notificationChanged)
-    Q_PROPERTY(bool lang_lock READ lang_lock WRITE set_lang_lock NOTIFY lang_lockChanged)
-    Q_PROPERTY(bool usbmic_lock READ usbmic_lock WRITE set_usbmic_lock NOTIFY usbmic_lockChanged)
-    Q_PROPERTY(QVariant notification READ notification WRITE set_notification NOTIFY notificationChanged)
-    Q_PROPERTY(int coin READ coin WRITE set_coin NOTIFY coinChanged)
-    Q_PROPERTY(QVariant dev_reg_info READ dev_reg_info WRITE set_dev_reg_info NOTIFY dev_reg_infoChanged)
+    PELLARO_PROPERTY(int, mic_volume, 0)
+    PELLARO_PROPERTY(int, battery_level, 0)
+    PELLARO_PROPERTY(int, dpi_level_index, -1)
+    PELLARO_PROPERTY(QStringList, dpi_level_list, QStringLiteral("1600"), QStringLiteral("2400"),
+        QStringLiteral("3200"), QStringLiteral("4000"), QStringLiteral("4800"))
+    PELLARO_PROPERTY(QString, sn)
+    PELLARO_PROPERTY(QString, firmware_ver)
+    PELLARO_PROPERTY(int, ble_conn_state, HubState::BleNotFound)
+    PELLARO_PROPERTY(int, hid_conn_state, HubState::HidClosed)
+    PELLARO_PROPERTY(QString, iat_data)
+    PELLARO_PROPERTY(bool, iat_window_visible, false)
+    PELLARO_PROPERTY(bool, main_activate_window, false)
+    PELLARO_PROPERTY(int, xunfei_iat_state, HubState::IatConnecting)
+    PELLARO_PROPERTY(bool, screenshot_activate_window, false)
+    PELLARO_PROPERTY(bool, ocr_activate_window, false)
+    PELLARO_PROPERTY(QString, ocr_data)
+    PELLARO_PROPERTY(QString, ocr_trans_data)
+    PELLARO_PROPERTY(QString, err_info)
+    PELLARO_PROPERTY(int, user_type, -1)
+    // The hub itself writes it quietly (the page that asked shows it already).
+    PELLARO_PROPERTY(int, dev_mic_mode, HubState::MicModeNone)
+    PELLARO_PROPERTY(QMediaRecorder::Status, record_states, QMediaRecorder::UnavailableStatus)
+    PELLARO_PROPERTY(QString, record_time)
+    PELLARO_PROPERTY(int, mic_recording, 0)
+    PELLARO_PROPERTY(int, curr_dev_mode, -1)
+    PELLARO_PROPERTY(QVariant, permission_notification)
+    PELLARO_PROPERTY(bool, lang_lock, false)
+    PELLARO_PROPERTY(bool, usbmic_lock, false)
+    PELLARO_PROPERTY(QVariant, notification)
+    PELLARO_PROPERTY(int, coin, 0)
+    PELLARO_PROPERTY(QVariant, dev_reg_info)
+
 public:
-    // The process-wide hub on the real library and transports, made on first
-    // use (on the GUI thread) and destroyed at process exit.
+    // The process-wide hub, made on first use (on the GUI thread) from the
+    // composition the program installed, and destroyed at process exit.
     static BizDelegate *Instance();
-    // What Instance() takes as its desktop side; set by the program before the
-    // first Instance() (without it the hub has no desktop, DefaultHubPlatform).
-    using PlatformFactory = std::function<std::unique_ptr<HubPlatform>()>;
-    static void setPlatformFactory(PlatformFactory factory);
+    // What Instance() is built from: which transports, watcher and desktop
+    // side the hub gets.  The program installs it before the first Instance();
+    // without one the hub has the library but no devices and no desktop.
+    using Composition = std::function<HubDependencies()>;
+    static void setComposition(Composition composition);
 
     explicit BizDelegate(HubDependencies deps, QObject *parent = nullptr);
     ~BizDelegate() override;
@@ -129,101 +126,14 @@ public:
     // opened) for anything but http and https.
     Q_INVOKABLE bool openWebUrl(const QString &url);
 
-    int mic_volume() const { return mic_volume_; }
-    void set_mic_volume(int value);
-    int battery_level() const { return battery_level_; }
-    void set_battery_level(int value);
-    int dpi_level_index() const { return dpi_level_index_; }
-    void set_dpi_level_index(int value);
-    QStringList dpi_level_list() const { return dpi_level_list_; }
-    void set_dpi_level_list(const QStringList &value);
-    QString sn() const { return sn_; }
-    void set_sn(const QString &value);
-    QString firmware_ver() const { return firmware_ver_; }
-    void set_firmware_ver(const QString &value);
-    int ble_conn_state() const { return ble_conn_state_; }
-    void set_ble_conn_state(int value);
-    int hid_conn_state() const { return hid_conn_state_; }
-    void set_hid_conn_state(int value);
-    QString iat_data() const { return iat_data_; }
-    void set_iat_data(const QString &value);
-    bool iat_window_visible() const { return iat_window_visible_; }
-    void set_iat_window_visible(bool value);
-    bool main_activate_window() const { return main_activate_window_; }
-    void set_main_activate_window(bool value);
-    int xunfei_iat_state() const { return xunfei_iat_state_; }
-    void set_xunfei_iat_state(int value);
-    bool screenshot_activate_window() const { return screenshot_activate_window_; }
-    void set_screenshot_activate_window(bool value);
-    bool ocr_activate_window() const { return ocr_activate_window_; }
-    void set_ocr_activate_window(bool value);
-    QString ocr_data() const { return ocr_data_; }
-    void set_ocr_data(const QString &value);
-    QString ocr_trans_data() const { return ocr_trans_data_; }
-    void set_ocr_trans_data(const QString &value);
-    QString err_info() const { return err_info_; }
-    void set_err_info(const QString &value);
-    int user_type() const { return user_type_; }
-    void set_user_type(int value);
-    int dev_mic_mode() const { return dev_mic_mode_; }
-    void set_dev_mic_mode(int value);
-    QMediaRecorder::Status record_states() const { return record_states_; }
-    void set_record_states(QMediaRecorder::Status value);
-    QString record_time() const { return record_time_; }
-    void set_record_time(const QString &value);
-    int mic_recording() const { return mic_recording_; }
-    void set_mic_recording(int value);
-    int curr_dev_mode() const { return curr_dev_mode_; }
-    void set_curr_dev_mode(int value);
-    QVariant permission_notification() const { return permission_notification_; }
-    void set_permission_notification(const QVariant &value);
-    bool lang_lock() const { return lang_lock_; }
-    void set_lang_lock(bool value);
-    bool usbmic_lock() const { return usbmic_lock_; }
-    void set_usbmic_lock(bool value);
-    QVariant notification() const { return notification_; }
-    void set_notification(const QVariant &value);
-    int coin() const { return coin_; }
-    void set_coin(int value);
-    QVariant dev_reg_info() const { return dev_reg_info_; }
-    void set_dev_reg_info(const QVariant &value);
     // The DPI codes of the mouse's sensor, parallel to dpi_level_list.
     static constexpr std::array<int, 5> dpiCodes { 21, 32, 42, 53, 63 };
     bool wavRecording() const { return wavRecording_; }
     bool ocrShortcutOn() const;
     bool checkUpdateOnce() const { return checkUpdateOnce_; }
-    int pendingCallbackCount() const { return static_cast<int>(pendingCallbacks.size()); }
+    int pendingCallbackCount() const { return replies_.pendingCount(); }
 
 signals:
-    void mic_volumeChanged();
-    void battery_levelChanged();
-    void dpi_level_indexChanged();
-    void dpi_level_listChanged();
-    void snChanged();
-    void firmware_verChanged();
-    void ble_conn_stateChanged();
-    void hid_conn_stateChanged();
-    void iat_dataChanged();
-    void iat_window_visibleChanged();
-    void main_activate_windowChanged();
-    void xunfei_iat_stateChanged();
-    void screenshot_activate_windowChanged();
-    void ocr_activate_windowChanged();
-    void ocr_dataChanged();
-    void ocr_trans_dataChanged();
-    void err_infoChanged();
-    void user_typeChanged();
-    void dev_mic_modeChanged();
-    void record_statesChanged();
-    void record_timeChanged();
-    void mic_recordingChanged();
-    void curr_dev_modeChanged();
-    void permission_notificationChanged();
-    void lang_lockChanged();
-    void usbmic_lockChanged();
-    void notificationChanged();
-    void coinChanged();
-    void dev_reg_infoChanged();
     void showTransBar(int x, int y, QString text);
     void bizData(int event, int64_t msg1, int64_t msg2, QString data);
     void uiEvent(int event, QVariant data);
@@ -243,9 +153,8 @@ private:
     static std::unique_ptr<BizDelegate> makeInstance();
     // Runs on the GUI thread for each reply of a request, in reply order.
     void deliverNetReply(int event, int64_t msg1, int64_t msg2, const QString &text);
-    // Lets library callbacks reach this hub, or stops them and waits for any
-    // still running.
-    void openGate();
+    // Stops library callbacks from reaching this hub and waits for any still
+    // running.
     void closeGate();
 
     void requestRecording(bool start);
@@ -254,45 +163,15 @@ private:
     bool isReceiverKey(const QString &dev) const;
     void ocrScreenshot(const QImage &img);
 
-    int mic_volume_ = 0;
-    int battery_level_ = 0;
-    int dpi_level_index_ = -1;
-    QStringList dpi_level_list_ { QStringLiteral("1600"), QStringLiteral("2400"), QStringLiteral("3200"),
-        QStringLiteral("4000"), QStringLiteral("4800") };
-    QString sn_;
-    QString firmware_ver_;
-    int ble_conn_state_ = 0;
-    int hid_conn_state_ = 0;
-    QString iat_data_;
-    bool iat_window_visible_ = false;
-    bool main_activate_window_ = false;
-    int xunfei_iat_state_ = 0;
-    bool screenshot_activate_window_ = false;
-    bool ocr_activate_window_ = false;
-    QString ocr_data_;
-    QString ocr_trans_data_;
-    QString err_info_;
-    int user_type_ = -1;
-    int dev_mic_mode_ = -1;
-    QMediaRecorder::Status record_states_ = QMediaRecorder::UnavailableStatus;
-    QString record_time_;
-    int mic_recording_ = 0;
-    int curr_dev_mode_ = -1;
-    QVariant permission_notification_;
-    bool lang_lock_ = false;
-    bool usbmic_lock_ = false;
-    QVariant notification_;
-    int coin_ = 0;
-    QVariant dev_reg_info_;
     HubDependencies deps_;
     // Until freeBiz deletes it.
     std::unique_ptr<QDeviceWatcher> deviceWatcher;
     // Made on first use, with the grabber of the desktop side; freeBiz
     // releases it.
     std::unique_ptr<pellaro::platform::OcrShortcutSwitch> ocrShortcut;
-    QHash<int, QPointer<NetworkCB>> pendingCallbacks;
-    QString receiverKey1_;
-    QString receiverKey2_;
+    ReplyRouter replies_ { this };
+    // The DeviceKey of each receiver, as the watcher reports it.
+    QStringList receiverKeys_;
     bool checkUpdateOnce_ = true;
     bool wavRecording_ = false;
     // Between a dictation's start (the AI key held) and the key's release.

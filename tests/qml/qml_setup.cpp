@@ -1,11 +1,7 @@
 #include "qml_setup.h"
 
-#include "fakes/fake_network_cb.h"
-#include "fakes/fake_settings_helper.h"
 #include "test_harness.h"
 #include "ui/desktop_image_provider.h"
-#include "ui/kit.h"
-#include "ui/tobrin_plugin.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -41,22 +37,11 @@ void QmlSetup::applicationAvailable()
     const QString samplePath = m_dir.filePath(QStringLiteral("sample.png"));
     sample.save(samplePath);
 
-    m_settings = std::make_unique<FakeSettingsHelper>(m_dir.filePath(QStringLiteral("settings.ini")));
     m_harness = std::make_unique<TestHarness>(artefacts, QUrl::fromLocalFile(samplePath));
     QDesktopServices::setUrlHandler(QStringLiteral("http"), m_harness.get(), "openUrl");
     QDesktopServices::setUrlHandler(QStringLiteral("https"), m_harness.get(), "openUrl");
 
-    Kit::install();
-    using Slot = TobrinPlugin::Slot;
-    const char *uri = TobrinPlugin::uri;
-    TobrinPlugin::provide(
-        Slot::AppInfo, [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "AppInfo", &m_appInfo); });
-    TobrinPlugin::provide(Slot::SettingsHelper,
-        [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "SettingsHelper", m_settings.get()); });
-    TobrinPlugin::provide(Slot::NetworkCB, [uri] { qmlRegisterType<FakeNetworkCB>(uri, 1, 0, "NetworkCB"); });
-    TobrinPlugin::provide(
-        Slot::BizDelegate, [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "BizDelegate", &m_hub); });
-    TobrinPlugin::registerTypes();
+    m_fakes.registerModule();
 }
 
 void QmlSetup::qmlEngineAvailable(QQmlEngine *engine)

@@ -13,10 +13,27 @@ TestCase {
         compare(AppInfo.version, "1.7.4")
         verify(BizDelegate !== null && BizDelegate !== undefined)
         compare(BizDelegate.battery_level, 0)
-        SettingsHelper.saveDarkMode(true)
-        compare(SettingsHelper.getDarkMode(), true)
-        SettingsHelper.saveDarkMode(false)
-        compare(SettingsHelper.getDarkMode(), false)
+        SettingsHelper.saveDarkMode(1)
+        compare(SettingsHelper.getDarkMode(), 1)
+        SettingsHelper.saveDarkMode(0)
+        compare(SettingsHelper.getDarkMode(), 0)
+    }
+
+    // The names of the hub's numeric states, as the pages compare them.
+    function test_hub_state_names_data() {
+        return [
+            { tag: "receiver closed", value: HubState.HidClosed, expected: 0 },
+            { tag: "receiver answering", value: HubState.HidAnswering, expected: 3 },
+            { tag: "Bluetooth LE connected", value: HubState.BleConnected, expected: 3 },
+            { tag: "dictation final text", value: HubState.IatFinalText, expected: 2 },
+            { tag: "key released", value: HubState.IatKeyReleased, expected: 4 },
+            { tag: "no microphone mode", value: HubState.MicModeNone, expected: -1 },
+            { tag: "sound-card mode", value: HubState.MicModeSoundCard, expected: 2 },
+            { tag: "paste keystroke", value: HubState.PasteKeystroke, expected: 2 },
+        ]
+    }
+    function test_hub_state_names(row) {
+        compare(row.value, row.expected)
     }
 
     function test_event_numbering_data() {

@@ -2,6 +2,7 @@
 
 #include "device/hid/hid_backend.h"
 #include "device/hid/hid_report_sink.h"
+#include "device/hid/receiver_ids.h"
 
 #include <QObject>
 #include <QString>
@@ -25,12 +26,12 @@ class HIDApiManager : public QObject {
 public:
     using SleepFunction = std::function<void(std::chrono::milliseconds)>;
 
-    static constexpr std::uint16_t kReceiverVendorId = 0x28E9;
-    static constexpr std::uint16_t kReceiverProductId = 0x1830;
-    static constexpr std::uint16_t kSecondReceiverVendorId = 0xABC9;
-    static constexpr std::uint16_t kSecondReceiverProductId = 0xCA89;
-    static constexpr std::uint16_t kCommandUsagePage = 0xFF03;
-    static constexpr std::uint16_t kCompanionUsagePage = 0xFF05;
+    static constexpr std::uint16_t kReceiverVendorId = usb_receiver::kReceivers[0].vendorId;
+    static constexpr std::uint16_t kReceiverProductId = usb_receiver::kReceivers[0].productId;
+    static constexpr std::uint16_t kSecondReceiverVendorId = usb_receiver::kReceivers[1].vendorId;
+    static constexpr std::uint16_t kSecondReceiverProductId = usb_receiver::kReceivers[1].productId;
+    static constexpr std::uint16_t kCommandUsagePage = usb_receiver::kCommandUsagePage;
+    static constexpr std::uint16_t kCompanionUsagePage = usb_receiver::kCompanionUsagePage;
     static constexpr std::size_t kMaxExaminedEntries = 51;
     static constexpr std::size_t kReadBufferSize = 128;
     static constexpr std::chrono::milliseconds kDefaultReadTimeout { 100 };

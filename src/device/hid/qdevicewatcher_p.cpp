@@ -2,6 +2,7 @@
 
 #include "device/hid/device_key.h"
 #include "device/hid/qdevicewatcher.h"
+#include "device/hid/receiver_ids.h"
 
 #include <QByteArray>
 #include <QMetaObject>
@@ -10,17 +11,8 @@
 #include <algorithm>
 #include <array>
 
-namespace {
-
-struct ReceiverId {
-    std::uint32_t vendorId;
-    std::uint32_t productId;
-};
-
-constexpr std::array<ReceiverId, 2> kReceivers { { { 0xABC9, 0xCA89 }, { 0x28E9, 0x1830 } } };
-constexpr std::uint32_t kCommandUsagePage = 0xFF03;
-
-} // namespace
+using usb_receiver::kCommandUsagePage;
+using usb_receiver::kReceivers;
 
 QDeviceWatcherPrivate::QDeviceWatcherPrivate(QDeviceWatcher *watcher, std::unique_ptr<HidEventSource> source)
     : watcher_(watcher)
@@ -74,8 +66,9 @@ void QDeviceWatcherPrivate::appendEventReceiver(QObject *receiver)
 
 bool QDeviceWatcherPrivate::matchesReceiver(const HidInterfaceInfo &info)
 {
-    const bool known = std::any_of(kReceivers.begin(), kReceivers.end(),
-        [&](const ReceiverId &id) { return id.vendorId == info.vendorId && id.productId == info.productId; });
+    const bool known = std::any_of(kReceivers.begin(), kReceivers.end(), [&](const usb_receiver::Id &id) {
+        return id.vendorId == info.vendorId && id.productId == info.productId;
+    });
     return known
         && std::any_of(info.usages.begin(), info.usages.end(),
             [](const HidReportDescriptor::Usage &u) { return u.page == kCommandUsagePage; });

@@ -183,6 +183,8 @@ private slots:
     void restartStartsOneProcessWithoutTheLoginSwitch();
     void brokenRootDocumentEndsWithMinusOne();
     void trayIconShowsTheWindowAndItsMenuQuits();
+    void quitSignalRunsTheShutdown_data();
+    void quitSignalRunsTheShutdown();
 
 private:
     std::unique_ptr<QProcess> start(const QString &program, const QStringList &arguments);
@@ -396,6 +398,36 @@ void ProgramTest::trayIconShowsTheWindowAndItsMenuQuits()
     QTest::qWait(1000);
     QVERIFY(processesOf(PELLARO_PROGRAM).isEmpty());
     QVERIFY(trayIconsOf(pid).isEmpty());
+}
+
+void ProgramTest::quitSignalRunsTheShutdown_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM (logout)") << int(SIGTERM);
+    QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT);
+    QTest::newRow("SIGHUP (terminal closed)") << int(SIGHUP);
+}
+
+// The signal ends the event loop like the quit item: the shutdown runs (the
+// settings are written, the single-instance socket is gone) and the program
+// ends normally with 0 instead of being killed by the signal.
+void ProgramTest::quitSignalRunsTheShutdown()
+{
+    QFETCH(int, signal);
+    auto &program = started_.emplace_back(start(PELLARO_PROGRAM, {}));
+    QVERIFY(program->waitForStarted());
+    QVERIFY(waitFor([] { return !visibleWindows().isEmpty(); }));
+    QVERIFY(waitFor([this] { return QFileInfo::exists(socketPath()); }));
+
+    QCOMPARE(::kill(static_cast<pid_t>(program->processId()), signal), 0);
+    QVERIFY(program->waitForFinished(10000));
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(socketPath()));
+    const QSettings settings(
+        home_->filePath(".local/share/Norvik/Pellaro/pellaro.ini"), QSettings::IniFormat);
+    QCOMPARE(settings.allKeys().size(), 19);
+    QCOMPARE(settings.value("voiceMode").toString(), QStringLiteral("typing"));
 }
 
 QTEST_GUILESS_MAIN(ProgramTest)

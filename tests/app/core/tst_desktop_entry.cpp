@@ -122,6 +122,10 @@ void DesktopEntryTest::autoStartEntryTogglesAndStartsTheProgram()
     QVERIFY(written.has_value());
     QCOMPARE(written->type, QStringLiteral("Application"));
     QCOMPARE(DesktopEntry::splitExec(written->exec), (QStringList { program, "-autostart" }));
+    // The theme's name of the icon the install step puts into hicolor.
+    QFile text(path);
+    QVERIFY(text.open(QIODevice::ReadOnly | QIODevice::Text));
+    QVERIFY(QString::fromUtf8(text.readAll()).split('\n').contains(QStringLiteral("Icon=pellaro")));
 
     // An entry of another program in the same place is not ours.
     QVERIFY(!AutoStartEntry(path, "/usr/bin/other").isEnabled());

@@ -325,8 +325,8 @@ void TestBizDelegate::webLinks()
 
 void TestBizDelegate::instanceIsOneHub()
 {
-    // On the real library (not started here, so its calls do nothing), the
-    // real receiver transport and the udev watcher.
+    // On the real library (not started here, so its calls do nothing) and,
+    // with no composition installed, no devices and no desktop.
     BizDelegate *hub = BizDelegate::Instance();
     QVERIFY(hub != nullptr);
     QCOMPARE(BizDelegate::Instance(), hub);

@@ -20,6 +20,7 @@ class ShortcutTest : public QObject {
     Q_OBJECT
 private slots:
     void firesWhileRegisteredOnly();
+    void invalidOrTakenCombinationFails_data();
     void invalidOrTakenCombinationFails();
     void destructionReleasesTheGrab();
     void ocrSwitch();
@@ -53,17 +54,24 @@ void ShortcutTest::firesWhileRegisteredOnly()
     QCOMPARE(grabber.grabbed.size(), std::size_t(1));
 }
 
+void ShortcutTest::invalidOrTakenCombinationFails_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("taken") << "Ctrl+Shift+X";
+    QTest::newRow("empty") << "";
+    QTest::newRow("two chords") << "Ctrl+X, Ctrl+C";
+    QTest::newRow("unknown key") << "Ctrl+Shift+Nonsense";
+}
+
 void ShortcutTest::invalidOrTakenCombinationFails()
 {
+    QFETCH(QString, keys);
     FakeShortcutGrabber grabber;
     grabber.taken.push_back(ctrlShiftX);
-    for (const char *keys : { "Ctrl+Shift+X", "", "Ctrl+X, Ctrl+C", "Ctrl+Shift+Nonsense" }) {
-        GlobalShortcut shortcut(
-            QKeySequence(QString::fromLatin1(keys), QKeySequence::NativeText), nullptr, &grabber);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Failed to register")));
-        QVERIFY2(!shortcut.setRegistered(true), keys);
-        QVERIFY(!shortcut.isRegistered());
-    }
+    GlobalShortcut shortcut(QKeySequence(keys, QKeySequence::NativeText), nullptr, &grabber);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Failed to register")));
+    QVERIFY(!shortcut.setRegistered(true));
+    QVERIFY(!shortcut.isRegistered());
     QVERIFY(grabber.grabbed.empty());
 }
 

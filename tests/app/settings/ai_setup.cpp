@@ -2,7 +2,7 @@
 
 #include "core/app_info.h"
 #include "core/settings_helper.h"
-#include "fakes/fake_network_cb.h"
+#include "fake_network_cb.h"
 #include "ui/kit.h"
 #include "ui/tobrin_plugin.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app_harness.h"
-#include "fakes/fake_biz_delegate.h"
+#include "fake_biz_delegate.h"
 
 #include <QObject>
 #include <QTemporaryDir>

@@ -85,6 +85,7 @@ private slots:
     void bizEvEqualsTheConstantList();
     void qmldirIsWrittenForQt515();
     void importResolvesSingletonsAndTypes();
+    void desktopGrabIsTheWholeScreenEveryTime_data();
     void desktopGrabIsTheWholeScreenEveryTime();
     void everyGlyphNameIsInTheIconFont();
     void singleInstanceActivatesTheFirstProcess();
@@ -201,25 +202,32 @@ void UiModuleTest::importResolvesSingletonsAndTypes()
     QCOMPARE(object->property("last").toInt(), 10068);
 }
 
+// Two ids and two colours, each row a new grab: the id must not matter and
+// the requested size is ignored.
+void UiModuleTest::desktopGrabIsTheWholeScreenEveryTime_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("blue") << "1" << QColor("#3366cc");
+    QTest::newRow("orange") << "2" << QColor("#cc6633");
+}
+
 void UiModuleTest::desktopGrabIsTheWholeScreenEveryTime()
 {
+    QFETCH(QString, id);
+    QFETCH(QColor, colour);
     QScreen *screen = QGuiApplication::primaryScreen();
     QVERIFY(screen);
     const QSize expected = screen->size() * screen->devicePixelRatio();
     DesktopImageProvider provider;
     QCOMPARE(provider.imageType(), QQmlImageProviderBase::Pixmap);
-    // Two ids and two colours: the id must not matter and each request must
-    // be a new grab; the requested size is ignored.
-    const QList<QPair<QString, QColor>> rows = { { "1", QColor("#3366cc") }, { "2", QColor("#cc6633") } };
-    for (const auto &[id, colour] : rows) {
-        QCOMPARE(QProcess::execute("xsetroot", { "-solid", colour.name() }), 0);
-        QSize size;
-        const QImage image = provider.requestPixmap(id, &size, QSize(16, 16)).toImage();
-        QCOMPARE(size, expected);
-        QCOMPARE(image.size(), expected);
-        QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2).name(), colour.name());
-        QCOMPARE(image.pixelColor(image.width() - 1, image.height() - 1).name(), colour.name());
-    }
+    QCOMPARE(QProcess::execute("xsetroot", { "-solid", colour.name() }), 0);
+    QSize size;
+    const QImage image = provider.requestPixmap(id, &size, QSize(16, 16)).toImage();
+    QCOMPARE(size, expected);
+    QCOMPARE(image.size(), expected);
+    QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2).name(), colour.name());
+    QCOMPARE(image.pixelColor(image.width() - 1, image.height() - 1).name(), colour.name());
     // Without a size pointer the grab still works.
     QVERIFY(!provider.requestPixmap("x", nullptr, QSize()).isNull());
 }

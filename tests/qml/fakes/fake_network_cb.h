@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QString>
 #include <QVariant>
 
 // Stands in for the per-request callback object: ids from a process-wide
@@ -14,7 +13,7 @@ class FakeNetworkCB : public QObject {
 public:
     explicit FakeNetworkCB(QObject *parent = nullptr)
         : QObject(parent)
-        , m_id(nextId()++)
+        , m_id(s_next++)
     {
     }
 
@@ -28,12 +27,7 @@ signals:
     void downloading(int percent);
 
 private:
-    static int &nextId()
-    {
-        static int next = 101;
-        return next;
-    }
-
+    static inline int s_next = 101;
     int m_id;
     QVariant m_attach;
     int m_attachNumb = 0;

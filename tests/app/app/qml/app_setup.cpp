@@ -1,9 +1,6 @@
 #include "app_setup.h"
 
-#include "fakes/fake_network_cb.h"
 #include "ui/desktop_image_provider.h"
-#include "ui/kit.h"
-#include "ui/tobrin_plugin.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -17,18 +14,6 @@ AppSetup::AppSetup()
 {
 }
 
-namespace {
-
-template <typename T> void registerShared(const char *uri, const char *name, T *object)
-{
-    qmlRegisterSingletonType<T>(uri, 1, 0, name, [object](QQmlEngine *, QJSEngine *) -> QObject * {
-        QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
-        return object;
-    });
-}
-
-} // namespace
-
 void AppSetup::applicationAvailable()
 {
     QString artefacts = qEnvironmentVariable("PELLARO_ARTEFACT_DIR");
@@ -37,9 +22,9 @@ void AppSetup::applicationAvailable()
     QDir().mkpath(artefacts);
     m_harness = std::make_unique<AppHarness>(m_locale, artefacts);
     m_harness->recordMessages();
-    m_appInfo = std::make_unique<FakeAppInfo>(m_locale);
+    m_fakes = std::make_unique<QmlFakes>(m_locale);
     // The settings file holds the locale the run is in.
-    m_settings.locale = m_locale;
+    m_fakes->settings.locale = m_locale;
     // Local files the UI reveals are captured, never opened.
     QDesktopServices::setUrlHandler(QStringLiteral("file"), m_harness.get(), "openUrl");
 
@@ -50,17 +35,7 @@ void AppSetup::applicationAvailable()
     else
         qWarning() << "no translation for" << m_locale;
 
-    Kit::install();
-    using Slot = TobrinPlugin::Slot;
-    const char *uri = TobrinPlugin::uri;
-    // Every test file has an engine of its own, and each sees the same fakes
-    // (an instance registered up front would serve the first engine only).
-    TobrinPlugin::provide(Slot::AppInfo, [this, uri] { registerShared(uri, "AppInfo", m_appInfo.get()); });
-    TobrinPlugin::provide(
-        Slot::SettingsHelper, [this, uri] { registerShared(uri, "SettingsHelper", &m_settings); });
-    TobrinPlugin::provide(Slot::NetworkCB, [uri] { qmlRegisterType<FakeNetworkCB>(uri, 1, 0, "NetworkCB"); });
-    TobrinPlugin::provide(Slot::BizDelegate, [this, uri] { registerShared(uri, "BizDelegate", &m_hub); });
-    TobrinPlugin::registerTypes();
+    m_fakes->registerModule();
 }
 
 void AppSetup::qmlEngineAvailable(QQmlEngine *engine)

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "app_harness.h"
-#include "fakes/fake_app_info.h"
-#include "fakes/fake_biz_delegate.h"
-#include "fakes/fake_settings_helper.h"
+#include "qml_fakes.h"
 
 #include <QObject>
 #include <QTranslator>
@@ -27,8 +25,6 @@ public slots:
 private:
     QString m_locale;
     QTranslator m_translator;
-    std::unique_ptr<FakeAppInfo> m_appInfo;
-    FakeSettingsHelper m_settings;
-    FakeBizDelegate m_hub;
+    std::unique_ptr<QmlFakes> m_fakes;
     std::unique_ptr<AppHarness> m_harness;
 };

@@ -2,10 +2,19 @@
 
 #include "virtual_clock.h"
 
+#include <atomic>
+
+std::uint64_t TransportLog::currentThread()
+{
+    static std::atomic<std::uint64_t> next { 1 };
+    thread_local const std::uint64_t serial = next.fetch_add(1, std::memory_order_relaxed);
+    return serial;
+}
+
 void TransportLog::add(Entry entry)
 {
     entry.time = clock_.now();
-    entry.thread = std::this_thread::get_id();
+    entry.thread = currentThread();
     const std::lock_guard lock(mutex_);
     entries_.push_back(std::move(entry));
 }

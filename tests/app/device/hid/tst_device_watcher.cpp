@@ -5,6 +5,7 @@
 #include "device/hid/hid_report_descriptor.h"
 #include "device/hid/qdevicewatcher.h"
 #include "device/hid/qdevicewatcher_p.h"
+#include "device/hid/receiver_ids.h"
 #include "device/hid/udev_hid_event_source.h"
 #include "fake_hid_event_source.h"
 
@@ -13,6 +14,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 using Usages = QList<QPair<uint, uint>>;
@@ -74,6 +77,7 @@ private slots:
     void udevSourceOnThisMachine();
     void udevRuleGrantsBothReceivers_data();
     void udevRuleGrantsBothReceivers();
+    void udevRuleGrantsNoOtherDevice();
 };
 
 void TestDeviceWatcher::deviceKey_data()
@@ -325,14 +329,17 @@ void TestDeviceWatcher::udevSourceOnThisMachine()
         int(present.size()));
 }
 
+// The rows come from the receivers' one list, so a receiver added there
+// fails here until the rule grants it too.
 void TestDeviceWatcher::udevRuleGrantsBothReceivers_data()
 {
     QTest::addColumn<QString>("vendor");
     QTest::addColumn<QString>("product");
-    QTest::newRow("first receiver") << "28e9"
-                                    << "1830";
-    QTest::newRow("second receiver") << "abc9"
-                                     << "ca89";
+    for (const usb_receiver::Id &id : usb_receiver::kReceivers) {
+        const QString vendor = QStringLiteral("%1").arg(id.vendorId, 4, 16, QLatin1Char('0'));
+        const QString product = QStringLiteral("%1").arg(id.productId, 4, 16, QLatin1Char('0'));
+        QTest::newRow(qPrintable(vendor + ':' + product)) << vendor << product;
+    }
 }
 
 void TestDeviceWatcher::udevRuleGrantsBothReceivers()
@@ -356,6 +363,28 @@ void TestDeviceWatcher::udevRuleGrantsBothReceivers()
             ++granting;
     }
     QCOMPARE(granting, 1);
+}
+
+// Nothing but the receivers of the list: a rule line whose ids are not in it
+// would give the seat's user a device the program never opens.
+void TestDeviceWatcher::udevRuleGrantsNoOtherDevice()
+{
+    QFile file(QStringLiteral(PELLARO_UDEV_RULE));
+    QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(file.fileName()));
+    static const QRegularExpression ids(
+        QStringLiteral("ATTRS\\{idVendor\\}==\"([0-9a-f]{4})\".*ATTRS\\{idProduct\\}==\"([0-9a-f]{4})\""));
+    for (const QString &raw : QString::fromUtf8(file.readAll()).split('\n')) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QRegularExpressionMatch match = ids.match(line);
+        QVERIFY2(match.hasMatch(), qPrintable("a rule line without both ids: " + line));
+        const auto vendor = static_cast<std::uint16_t>(match.captured(1).toUInt(nullptr, 16));
+        const auto product = static_cast<std::uint16_t>(match.captured(2).toUInt(nullptr, 16));
+        const bool known = std::any_of(usb_receiver::kReceivers.begin(), usb_receiver::kReceivers.end(),
+            [&](const usb_receiver::Id &id) { return id.vendorId == vendor && id.productId == product; });
+        QVERIFY2(known, qPrintable("not a receiver: " + line));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDeviceWatcher)

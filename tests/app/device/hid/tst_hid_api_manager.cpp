@@ -113,6 +113,7 @@ private slots:
     void reopenStopsOldReaderQuietly();
     void destructionIsSilent();
     void closeWithNothingOpenTakes200ms();
+    void sendsWhileClosedDoNothing_data();
     void sendsWhileClosedDoNothing();
     void sends_data();
     void sends();
@@ -254,7 +255,7 @@ void TestHIDApiManager::openSequence()
         QVERIFY2(actual[i].kind == expected[i].kind, where);
         QVERIFY2(actual[i].time == expected[i].time,
             where + " at " + QByteArray::number(qint64(actual[i].time.count())));
-        QVERIFY2(actual[i].thread == std::this_thread::get_id(), where);
+        QVERIFY2(actual[i].thread == TransportLog::currentThread(), where);
         if (expected[i].kind != Kind::Open)
             QVERIFY2(actual[i].value == expected[i].value, where);
         QVERIFY2(actual[i].bytes == expected[i].bytes, where);
@@ -282,7 +283,7 @@ void TestHIDApiManager::readerHandsEveryReadOverAndEndsOnFailure()
     QTRY_COMPARE_WITH_TIMEOUT(rig.log.entries(Kind::Event).size(), std::size_t(1), 5000);
     const auto event = rig.log.entries(Kind::Event)[0];
     QCOMPARE(event.value, CB_EV_HID_DEV_NOT_CONN);
-    QVERIFY2(event.thread != std::this_thread::get_id(), "the reader reports its own end");
+    QVERIFY2(event.thread != TransportLog::currentThread(), "the reader reports its own end");
 
     std::vector<TransportLog::Entry> handed;
     for (auto &e : rig.log.entries())
@@ -309,7 +310,7 @@ void TestHIDApiManager::readerHandsEveryReadOverAndEndsOnFailure()
     const auto events = rig.log.entries(Kind::Event);
     QCOMPARE(events.size(), std::size_t(2));
     QCOMPARE(events[1].value, CB_EV_HID_DEV_NOT_CONN);
-    QVERIFY(events[1].thread == std::this_thread::get_id());
+    QVERIFY(events[1].thread == TransportLog::currentThread());
     QVERIFY(!rig.transport->isOpen());
     QVERIFY(!rig.hid->closedDuringRead);
 }
@@ -329,8 +330,8 @@ void TestHIDApiManager::reopenStopsOldReaderQuietly()
     std::size_t secondEnumerateAt = 0;
     std::size_t lastFirstRead = 0;
     int enumerations = 0;
-    const std::thread::id gui = std::this_thread::get_id();
-    std::thread::id firstReader;
+    const std::uint64_t gui = TransportLog::currentThread();
+    std::uint64_t firstReader = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto &e = entries[i];
         if (e.kind == Kind::Event) {
@@ -389,22 +390,24 @@ void TestHIDApiManager::closeWithNothingOpenTakes200ms()
     QCOMPARE(spy[0][0].toInt(), int(CB_EV_HID_DEV_NOT_CONN));
 }
 
+void TestHIDApiManager::sendsWhileClosedDoNothing_data()
+{
+    QTest::addColumn<Send>("send");
+    QTest::newRow("sendSN") << Send([](HIDApiManager &t) { t.sendSN(); });
+    QTest::newRow("sendFwVer") << Send([](HIDApiManager &t) { t.sendFwVer(); });
+    QTest::newRow("sendHeartbeat") << Send([](HIDApiManager &t) { t.sendHeartbeat(); });
+    QTest::newRow("sendMicVoiceMode") << Send([](HIDApiManager &t) { t.sendMicVoiceMode(2); });
+    QTest::newRow("sendDpi") << Send([](HIDApiManager &t) { t.sendDpi(42); });
+    QTest::newRow("sendMicRecordState") << Send([](HIDApiManager &t) { t.sendMicRecordState(1); });
+}
+
 void TestHIDApiManager::sendsWhileClosedDoNothing()
 {
+    QFETCH(Send, send);
     Rig rig;
-    const std::vector<std::pair<const char *, Send>> sends {
-        { "sendSN", [](HIDApiManager &t) { t.sendSN(); } },
-        { "sendFwVer", [](HIDApiManager &t) { t.sendFwVer(); } },
-        { "sendHeartbeat", [](HIDApiManager &t) { t.sendHeartbeat(); } },
-        { "sendMicVoiceMode", [](HIDApiManager &t) { t.sendMicVoiceMode(2); } },
-        { "sendDpi", [](HIDApiManager &t) { t.sendDpi(42); } },
-        { "sendMicRecordState", [](HIDApiManager &t) { t.sendMicRecordState(1); } },
-    };
-    for (const auto &[name, send] : sends) {
-        send(*rig.transport);
-        QVERIFY2(rig.log.entries().empty(), name);
-        QVERIFY2(rig.clock.now() == 0ms, name);
-    }
+    send(*rig.transport);
+    QVERIFY(rig.log.entries().empty());
+    QVERIFY(rig.clock.now() == 0ms);
 }
 
 void TestHIDApiManager::sends_data()

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "fake_app_info.h"
+#include "fake_biz_delegate.h"
+#include "fake_network_cb.h"
+#include "fake_settings_helper.h"
+
+#include <QString>
+
+// The fakes of the module Tobrin's native side, shared by every QML test
+// program: the singletons and the callback type registered in the module's
+// slots, so the real QML documents load against them.
+struct QmlFakes {
+    explicit QmlFakes(const QString &locale = QStringLiteral("zh_CN"));
+
+    // Installs the controls kit and registers the module with the fakes.
+    void registerModule();
+
+    FakeAppInfo appInfo;
+    FakeSettingsHelper settings;
+    FakeBizDelegate hub;
+};
