@@ -7,6 +7,7 @@
 #include "platform/ocr_shortcut_switch.h"
 
 #include <pellaro/biz.h>
+#include <pellaro/config_keys.h>
 
 #include <QDebug>
 
@@ -75,7 +76,7 @@ void BizDelegate::handleBizData(int event, int64_t msg1, int64_t msg2, const QSt
         const int index = static_cast<int>(it - dpiCodes.begin());
         set_dpi_level_index(index);
         const QByteArray level = QByteArray::number(index + 1);
-        deps_.service->setConfig("mouseDpiLevel", level.constData(), 0);
+        deps_.service->setConfig(pellaro::config_key::mouseDpiLevel, level.constData(), 0);
         break;
     }
     case CB_EV_SN:

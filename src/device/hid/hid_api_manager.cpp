@@ -5,6 +5,7 @@
 #include "device/hid/hidraw_backend.h"
 
 #include <pellaro/biz.h>
+#include <pellaro/config_keys.h>
 
 #include <QDebug>
 
@@ -157,7 +158,7 @@ void HIDApiManager::sendMicVoiceMode(std::uint8_t mode)
     if (!device_)
         return;
     const std::string text = std::to_string(mode);
-    sink_->setConfig("micVoiceModel", text.c_str(), 1);
+    sink_->setConfig(pellaro::config_key::micVoiceModel, text.c_str(), 1);
     send(CommandReport::micVoiceMode(mode), kNoPause);
 }
 
