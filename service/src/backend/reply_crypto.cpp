@@ -1,5 +1,7 @@
 #include "backend/reply_crypto.h"
 
+#include "core/base64.h"
+
 #include <openssl/evp.h>
 
 #include <array>
@@ -14,17 +16,7 @@ constexpr std::size_t kKeySize = 32;
 
 int base64Value(char c)
 {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
+    return base64Sextet(c);
 }
 
 struct CipherDeleter {

@@ -5,6 +5,7 @@
 #include "cloud/cloud_json.h"
 #include "cloud/signing.h"
 #include "core/app_config.h"
+#include "core/base64.h"
 #include "core/service.h"
 #include "core/trace.h"
 
@@ -22,17 +23,7 @@ std::string bytes(std::size_t count)
 
 int base64Value(char c)
 {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
+    return base64Sextet(c);
 }
 
 // Strict standard Base64 with "=" fill; line breaks are skipped.  The error

@@ -1,6 +1,7 @@
 #include "cloud/onenet_token.h"
 
 #include "cloud/signing.h"
+#include "core/base64.h"
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -19,17 +20,7 @@ constexpr int kInvalid = -1;
 
 int sextet(char c)
 {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return kInvalid;
+    return base64Sextet(c);
 }
 
 std::optional<std::string> fail(std::string *error, std::string text)
