@@ -1,5 +1,7 @@
 #include "fake_cloud_http.h"
 
+#include "fake_codec.h"
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
@@ -17,57 +19,6 @@ namespace {
 
 constexpr const char *kOtsPath = "/v2/ots";
 constexpr const char *kOcrPath = "/v1/private/hh_ocr_recognize_doc";
-
-std::string encode64(const unsigned char *data, std::size_t size)
-{
-    std::string out(4 * ((size + 2) / 3) + 1, '\0');
-    const int n
-        = EVP_EncodeBlock(reinterpret_cast<unsigned char *>(out.data()), data, static_cast<int>(size));
-    out.resize(static_cast<std::size_t>(n));
-    return out;
-}
-
-std::string encode64(const std::string &text)
-{
-    return encode64(reinterpret_cast<const unsigned char *>(text.data()), text.size());
-}
-
-// Empty when `text` is not Base64 with "=" fill.
-bool decode64(const std::string &text, std::string &out)
-{
-    out.clear();
-    if (text.empty())
-        return true;
-    if (text.size() % 4 != 0)
-        return false;
-    out.assign(text.size() / 4 * 3, '\0');
-    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char *>(out.data()),
-        reinterpret_cast<const unsigned char *>(text.data()), static_cast<int>(text.size()));
-    if (n < 0)
-        return false;
-    std::size_t fill = 0;
-    while (fill < 2 && text[text.size() - 1 - fill] == '=')
-        ++fill;
-    out.resize(static_cast<std::size_t>(n) - fill);
-    return true;
-}
-
-std::string hmac64(const std::string &data, const std::string &key)
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-        reinterpret_cast<const unsigned char *>(data.data()), data.size(), digest, &length);
-    return encode64(digest, length);
-}
-
-std::string sha64(const std::string &data)
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr);
-    return encode64(digest, length);
-}
 
 std::string formDecode(std::string_view text)
 {
@@ -262,12 +213,12 @@ void FakeCloudHttp::check(Recorded &rec) const
             const auto it = items.find(name);
             return it == items.end() ? std::string() : it->second;
         };
-        const std::string expected = hmac64(
+        const std::string expected = hmacSha256Base64(
             "host: " + host + "\ndate: " + date + "\nPOST " + kOtsPath + " HTTP/1.1\ndigest: " + digest,
             secret_);
         if (rec.path != kOtsPath)
             problem = "path " + rec.path;
-        else if (digest != "SHA-256=" + sha64(rec.body))
+        else if (digest != "SHA-256=" + sha256Base64(rec.body))
             problem = "digest does not match the body";
         else if (item("api_key") != apiKey_)
             problem = "unknown api_key";
@@ -280,7 +231,7 @@ void FakeCloudHttp::check(Recorded &rec) const
         if (problem.empty()) {
             const auto body = nlohmann::json::parse(rec.body, nullptr, false);
             if (body.is_discarded() || !body.contains("data") || !body["data"]["text"].is_string()
-                || !decode64(body["data"]["text"].get<std::string>(), rec.text))
+                || !base64Decode(body["data"]["text"].get<std::string>(), rec.text))
                 problem = "body";
         }
     } else {
@@ -297,13 +248,13 @@ void FakeCloudHttp::check(Recorded &rec) const
             rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
         }
         std::string authorization;
-        decode64(query["authorization"], authorization);
+        base64Decode(query["authorization"], authorization);
         const auto items = authItems(authorization);
         const auto item = [&](const char *name) {
             const auto it = items.find(name);
             return it == items.end() ? std::string() : it->second;
         };
-        const std::string expected = hmac64(
+        const std::string expected = hmacSha256Base64(
             "host: " + query["host"] + "\ndate: " + query["date"] + "\nPOST " + kOcrPath + " HTTP/1.1",
             secret_);
         const auto body = nlohmann::json::parse(rec.body, nullptr, false);
@@ -350,7 +301,7 @@ std::string FakeCloudHttp::ocrReply(const std::string &wholeText)
         { "payload",
             { { "recognizeDocumentRes",
                 { { "compress", "raw" }, { "encoding", "utf8" }, { "format", "json" }, { "seq", "0" },
-                    { "status", "3" }, { "text", encode64(document.dump()) } } } } }
+                    { "status", "3" }, { "text", base64Encode(document.dump()) } } } } }
     };
     return reply.dump();
 }

@@ -1,5 +1,7 @@
 #include "fake_iat_server.h"
 
+#include "fake_codec.h"
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
@@ -44,40 +46,6 @@ std::string formDecode(std::string_view text)
         }
     }
     return out;
-}
-
-std::string base64Encode(const unsigned char *data, std::size_t size)
-{
-    std::string out(4 * ((size + 2) / 3) + 1, '\0');
-    const int n
-        = EVP_EncodeBlock(reinterpret_cast<unsigned char *>(out.data()), data, static_cast<int>(size));
-    out.resize(static_cast<std::size_t>(n));
-    return out;
-}
-
-std::string base64Decode(const std::string &text)
-{
-    if (text.empty() || text.size() % 4 != 0)
-        return {};
-    std::string out(text.size() / 4 * 3, '\0');
-    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char *>(out.data()),
-        reinterpret_cast<const unsigned char *>(text.data()), static_cast<int>(text.size()));
-    if (n < 0)
-        return {};
-    std::size_t fill = 0;
-    while (fill < 2 && text[text.size() - 1 - fill] == '=')
-        ++fill;
-    out.resize(static_cast<std::size_t>(n) - fill);
-    return out;
-}
-
-std::string hmacBase64(const std::string &data, const std::string &key)
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-        reinterpret_cast<const unsigned char *>(data.data()), data.size(), digest, &length);
-    return base64Encode(digest, length);
 }
 
 } // namespace
@@ -148,7 +116,7 @@ struct FakeIatServer::Impl {
         }
         s.host = items["host"];
         s.date = items["date"];
-        s.authorization = base64Decode(items["authorization"]);
+        base64Decode(items["authorization"], s.authorization);
         // The API key named in the authorization picks the secret to check with.
         const auto nameAt = s.authorization.find("username=\"");
         const std::string apiKey = nameAt == std::string::npos
@@ -158,7 +126,8 @@ struct FakeIatServer::Impl {
         const std::string secret = known == secrets.end() ? std::string() : known->second;
         const std::string expected = "hmac username=\"" + apiKey
             + "\", algorithm=\"hmac-sha256\", headers=\"host date request-line\", signature=\""
-            + hmacBase64("host: " + s.host + "\ndate: " + s.date + "\nGET " + path + " HTTP/1.1", secret)
+            + hmacSha256Base64(
+                "host: " + s.host + "\ndate: " + s.date + "\nGET " + path + " HTTP/1.1", secret)
             + "\"";
         if (path != "/v2/iat")
             s.signatureProblem = "path " + path;

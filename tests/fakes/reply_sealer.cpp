@@ -1,5 +1,7 @@
 #include "reply_sealer.h"
 
+#include "fake_codec.h"
+
 #include <openssl/evp.h>
 
 #include <memory>
@@ -46,11 +48,7 @@ std::string sealBytes(std::string_view plaintext, std::string_view key, unsigned
 
 std::string base64Encode(std::string_view bytes)
 {
-    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char *>(out.data()),
-        reinterpret_cast<const unsigned char *>(bytes.data()), static_cast<int>(bytes.size()));
-    out.resize(static_cast<std::size_t>(n));
-    return out;
+    return fakes::base64Encode(bytes);
 }
 
 std::string sealField(std::string_view plaintext, std::string_view key, unsigned nonceSeed)
