@@ -10,6 +10,8 @@ import Tobrin.Kit 1.0
 // the program's life; it hides when it stops being the active window or by
 // its close button.  A frameless, stay-on-top tool window (it does not grab
 // the pointer, so a click elsewhere reaches its target and hides the popup).
+// Each translation is a run of its own with its own request callback: the
+// answer of a run that a newer run or a new selection replaced is dropped.
 Window {
     id: window
     property string transText: ""
@@ -18,7 +20,8 @@ Window {
     readonly property alias resultPane: resultPane
     readonly property alias resultText: resultText
     readonly property alias languages: languages
-    readonly property alias transCb: transCb
+    // The callback of the run under way, or null.
+    property QtObject transCb: null
     readonly property QtObject hub: typeof BizDelegate !== "undefined" ? BizDelegate : null
 
     width: AppInfo.locale === "zh_CN" ? 300 : 320
@@ -35,6 +38,7 @@ Window {
         var at = ScreenCapture.placeOnScreen(x, y, width, height)
         window.x = at.x
         window.y = at.y
+        retireRun()
         resultText.text = ""
         resultPane.visible = false
         // Shown only when hidden: hiding an open popup to show it again makes
@@ -57,11 +61,29 @@ Window {
     function translate() {
         if (transText === "")
             return false
+        retireRun()
+        resultText.text = ""
         resultPane.visible = true
         SettingsHelper.saveHuaCiTransCodeFromIndex(languages.sourceIndex)
         SettingsHelper.saveHuaCiTransCodeToIndex(languages.targetIndex)
+        transCb = runCallback.createObject(window)
         hub.requestNet(BizEV.CB_EV_XUNFEI_HUACI_OTS_FINISH, transText, "", transCb)
         return true
+    }
+
+    // The run under way ends here: its callback goes, and with it every
+    // answer still to come (the hub drops replies whose callback is gone).
+    function retireRun() {
+        var old = transCb
+        if (!old)
+            return
+        transCb = null
+        old.destroy()
+    }
+
+    function answer(cb, result) {
+        if (cb === transCb)
+            resultText.text = result
     }
 
     onActiveChanged: {
@@ -74,10 +96,15 @@ Window {
             AppInfo.setWindowInfo(window)
     }
 
-    NetworkCB {
-        id: transCb
-        // Named here: the signal's own parameter name is not part of its contract.
-        onSuccess: function (result) { resultText.text = result }
+    Component {
+        id: runCallback
+        NetworkCB {
+            id: cb
+            // Named here: the signal's own parameter name is not part of its
+            // contract.  An answer that comes before the callback is gone
+            // (its deletion is deferred) is checked against the current run.
+            onSuccess: function (result) { window.answer(cb, result) }
+        }
     }
 
     Connections {

@@ -733,6 +733,10 @@
             <source>翻译：</source>
             <translation>Translation:</translation>
         </message>
+        <message>
+            <source>未识别到文字</source>
+            <translation>No text recognized</translation>
+        </message>
     </context>
     <context>
         <name>ScreenshotWindow</name>

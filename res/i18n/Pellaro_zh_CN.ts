@@ -733,6 +733,10 @@
             <source>翻译：</source>
             <translation>翻译：</translation>
         </message>
+        <message>
+            <source>未识别到文字</source>
+            <translation>未识别到文字</translation>
+        </message>
     </context>
     <context>
         <name>ScreenshotWindow</name>

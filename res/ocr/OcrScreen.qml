@@ -7,7 +7,8 @@ import Tobrin.Kit 1.0
 // The content of the OCR window: its own app bar (logo, close), then the
 // recognised text and its translation side by side, both editable for
 // copying; edits stay on screen and never reach the hub.  A busy ring covers
-// the window until the recognised text arrives.
+// the window while the hub's OCR run waits for its answer; a run that found
+// no text says so.
 Item {
     id: screen
     readonly property QtObject hub: typeof BizDelegate !== "undefined" ? BizDelegate : null
@@ -15,6 +16,7 @@ Item {
     readonly property alias transText: transText
     readonly property alias busyRing: ring
     readonly property alias closeButton: closeButton
+    readonly property bool busy: screen.hub ? screen.hub.ocr_busy : false
 
     Rectangle {
         anchors.fill: parent
@@ -108,6 +110,21 @@ Item {
                         text: screen.hub ? screen.hub.ocr_data : ""
                     }
                 }
+                // An empty recognition, shown as such: the area stays empty
+                // (nothing to copy), a hint stands in it.
+                Label {
+                    id: noText
+                    objectName: "noText"
+                    anchors.top: ocrLabel.bottom
+                    anchors.topMargin: 8
+                    anchors.left: parent.left
+                    anchors.leftMargin: 6
+                    padding: 8
+                    font.pixelSize: 12
+                    color: "#8A94A6"
+                    text: qsTr("未识别到文字")
+                    visible: !screen.busy && screen.hub !== null && screen.hub.ocr_data === "" && ocrText.text === ""
+                }
             }
             Item {
                 width: parent.width / 2
@@ -148,7 +165,7 @@ Item {
         id: ring
         objectName: "busyRing"
         anchors.centerIn: parent
-        visible: !screen.hub || screen.hub.ocr_data === ""
+        visible: screen.busy
         running: visible
     }
 }

@@ -4,7 +4,7 @@ import Tobrin.Kit 1.0
 
 // The OCR result: recognised text and its translation (OcrScreen).  Made
 // once at start, hidden; every pulse of the hub's ocr_activate_window shows
-// it.  A refusal for lack of coins while it waits for a result hides it.
+// it.  A refusal for lack of coins while its run waits for a result hides it.
 FramelessWindow {
     id: window
     width: 533
@@ -34,7 +34,7 @@ FramelessWindow {
         }
         function onNotificationChanged() {
             var note = window.hub.notification
-            if (note && note.event === window.coinRefusedEvent && window.visible && window.hub.ocr_data === "")
+            if (note && note.event === window.coinRefusedEvent && window.visible && window.hub.ocr_busy)
                 window.hide()
         }
     }

@@ -7,8 +7,9 @@ import Tobrin.Kit 1.0
 // The full-screen overlay in which a region of a still picture of the screen
 // is selected, then recognised and translated (type 1) or copied to the
 // clipboard as an image (type 2).  One overlay per activation; closing only
-// hides it.  The region is cut out of the provider's picture in C++
-// (ScreenCapture.crop), so the result is exactly the pixels shown.
+// hides it, and lets go of the picture (the screen may show private content).
+// The region is cut out of the provider's picture in C++ (ScreenCapture.crop),
+// so the result is exactly the pixels shown.
 Window {
     id: window
     property int imageCount: 0
@@ -58,27 +59,42 @@ Window {
         requestActivate()
     }
 
+    // Hands the selection over; false when nothing was handed over.
     function capture(type) {
         var rect = selectionRect
         if (!ScreenCapture.canCapture(rect))
             return false
         var image = ScreenCapture.crop(pictureId, rect, Screen.devicePixelRatio)
         window.close()
+        // A refused grab leaves no picture: nothing is sent, so no OCR window
+        // is shown waiting for an answer that cannot come.
+        if (!ScreenCapture.hasPixels(image))
+            return false
         if (type === 1) {
             SettingsHelper.saveOcrTransCodeFromIndex(languages.sourceIndex)
             SettingsHelper.saveOcrTransCodeToIndex(languages.targetIndex)
-            // The window must not show a previous run's texts as this one's.
-            BizDelegate.ocr_data = ""
-            BizDelegate.ocr_trans_data = ""
-            BizDelegate.ocr_activate_window = !BizDelegate.ocr_activate_window
         }
-        BizDelegate.saveScreenshot(image, type)
+        // The hub starts the run (the window then waits for its texts only)
+        // before the window comes up.
+        if (!BizDelegate.saveScreenshot(image, type))
+            return false
+        if (type === 1)
+            BizDelegate.ocr_activate_window = !BizDelegate.ocr_activate_window
         return true
+    }
+
+    // Neither the provider nor the picture item keeps the screen once the
+    // overlay is gone.
+    function releasePicture() {
+        ScreenCapture.release(pictureId)
+        picture.source = ""
     }
 
     onVisibleChanged: {
         if (visible)
             open()
+        else
+            releasePicture()
     }
 
     Image {

@@ -166,10 +166,16 @@ void BizDelegate::handleBizData(int event, int64_t msg1, int64_t msg2, const QSt
         voiceSearch(data);
         break;
     case CB_EV_XUNFEI_OCR_FINISH:
+        // An earlier run that outlived a newer one: its answer is not the
+        // newer run's to show.
+        if (!isCurrentOcrRun(msg2))
+            break;
         set_ocr_data(data);
+        set_ocr_busy(false);
         break;
     case CB_EV_XUNFEI_OCR_OTS_FINISH:
-        set_ocr_trans_data(data);
+        if (isCurrentOcrRun(msg2))
+            set_ocr_trans_data(data);
         break;
     case CB_EV_REG_INFO_POST:
         // The text holds the device's credentials: it goes to the UI, never to a log.
@@ -186,6 +192,10 @@ void BizDelegate::handleBizData(int event, int64_t msg1, int64_t msg2, const QSt
     case CB_EV_COIN_NOT_ENOUGH:
         writeNotification({ { QStringLiteral("event"), int(CB_EV_COIN_NOT_ENOUGH) },
             { QStringLiteral("t"), deps_.now() } });
+        // The refusal of the OCR run under way ends it; the notification goes
+        // first, so that the OCR window sees it while the run still waits.
+        if (ocrRun_ != 0 && isCurrentOcrRun(msg2))
+            set_ocr_busy(false);
         break;
     case CB_EV_SET_MOUSE_DPI:
         set_dpi_level_index(m1);
@@ -313,24 +323,37 @@ void BizDelegate::onOcrHotkeyActivated()
     set_screenshot_activate_window(!screenshot_activate_window_);
 }
 
-void BizDelegate::saveScreenshot(const QImage &img, int type)
+bool BizDelegate::saveScreenshot(const QImage &img, int type)
 {
-    if (type == 2)
-        deps_.platform->putClipboardImage(img);
-    else if (type == 1)
-        ocrScreenshot(img);
+    if (type != 1 && type != 2)
+        return false;
+    if (img.isNull()) {
+        // A refused grab: nothing to copy or recognise, and no run to wait for.
+        qWarning("no screenshot to recognise");
+        return false;
+    }
+    if (type == 1)
+        return ocrScreenshot(img);
+    deps_.platform->putClipboardImage(img);
+    return true;
 }
 
-void BizDelegate::ocrScreenshot(const QImage &img)
+bool BizDelegate::ocrScreenshot(const QImage &img)
 {
-    schedule(kOcrDelay, [this, img] {
-        const QByteArray payload = pellaro::platform::ocrPayload(img);
-        if (payload.isEmpty()) {
-            qWarning("no screenshot to recognise");
-            return;
-        }
-        deps_.service->ocr(payload.constData());
-    });
+    // Encoded at once: a run that is started is sure to be sent, so its
+    // answer is sure to come.
+    const QByteArray payload = pellaro::platform::ocrPayload(img);
+    if (payload.isEmpty()) {
+        qWarning("no screenshot to recognise");
+        return false;
+    }
+    const int64_t run = ++ocrRun_;
+    // The window shows this run's texts only, and waits for them.
+    set_ocr_data(QString());
+    set_ocr_trans_data(QString());
+    set_ocr_busy(true);
+    schedule(kOcrDelay, [this, payload, run] { deps_.service->ocr(payload.constData(), run); });
+    return true;
 }
 
 void BizDelegate::switchWordSelectionTrans(bool on_off)

@@ -54,6 +54,10 @@ class BizDelegate : public QObject {
     PELLARO_PROPERTY(bool, ocr_activate_window, false)
     PELLARO_PROPERTY(QString, ocr_data)
     PELLARO_PROPERTY(QString, ocr_trans_data)
+    // True from the moment a region goes to recognition until that run's
+    // recognised text (or failure, or the coin refusal) arrives: the OCR
+    // window's busy ring, which an empty result must end too.
+    PELLARO_PROPERTY(bool, ocr_busy, false)
     PELLARO_PROPERTY(QString, err_info)
     PELLARO_PROPERTY(int, user_type, -1)
     // The hub itself writes it quietly (the page that asked shows it already).
@@ -111,7 +115,10 @@ public:
     // False when switching on failed (the combination is taken or not
     // valid); no shortcut is left behind then.
     Q_INVOKABLE bool switchOcrTrans(bool on_off);
-    Q_INVOKABLE void saveScreenshot(const QImage &img, int type);
+    // Type 2: the image to the clipboard; type 1: a new OCR run on it, which
+    // replaces the one under way (its late answers are dropped).  False, and
+    // nothing done, for a null image or another type.
+    Q_INVOKABLE bool saveScreenshot(const QImage &img, int type);
     Q_INVOKABLE void switchWordSelectionTrans(bool on_off);
     Q_INVOKABLE bool checkPremission(int index);
     Q_INVOKABLE void requestPremission(int index);
@@ -161,7 +168,9 @@ private:
     void writeNotification(QVariantMap map);
     void schedule(std::chrono::milliseconds delay, HubDependencies::Task task);
     bool isReceiverKey(const QString &dev) const;
-    void ocrScreenshot(const QImage &img);
+    bool ocrScreenshot(const QImage &img);
+    // Whether an OCR event's msg2 names the latest run.
+    bool isCurrentOcrRun(int64_t run) const { return run == ocrRun_; }
 
     HubDependencies deps_;
     // Until freeBiz deletes it.
@@ -177,5 +186,8 @@ private:
     // Between a dictation's start (the AI key held) and the key's release.
     bool aiKeyHeld_ = false;
     int64_t micToggleCount = 0;
+    // The number of the latest OCR run, which its events carry back in msg2;
+    // 0 before the first.
+    int64_t ocrRun_ = 0;
     bool closing_ = false;
 };

@@ -21,9 +21,9 @@ void BizServiceLink::setDpi(const char *dpi)
     BizSetDpi(dpi);
 }
 
-void BizServiceLink::ocr(const char *imageBase64)
+void BizServiceLink::ocr(const char *imageBase64, int64_t run)
 {
-    BizOcr(imageBase64);
+    BizOcrRun(imageBase64, run);
 }
 
 void BizServiceLink::useInc(const char *type, const char *json)

@@ -16,7 +16,8 @@ public:
         int64_t code, const char *param1, const char *param2, int funcId, CallbackFunc_T callback)
         = 0;
     virtual void setDpi(const char *dpi) = 0;
-    virtual void ocr(const char *imageBase64) = 0;
+    // One recognition; its events carry `run` in msg2.
+    virtual void ocr(const char *imageBase64, int64_t run) = 0;
     virtual void useInc(const char *type, const char *json) = 0;
     virtual void free() = 0;
 };

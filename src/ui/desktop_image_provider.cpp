@@ -41,3 +41,15 @@ QPixmap DesktopImageProvider::picture(const QString &id)
     const LastPicture &last = lastPicture();
     return id == last.id ? last.picture : QPixmap();
 }
+
+void DesktopImageProvider::release(const QString &id)
+{
+    LastPicture &last = lastPicture();
+    if (id == last.id)
+        last = {};
+}
+
+bool DesktopImageProvider::holdsPicture()
+{
+    return !lastPicture().picture.isNull();
+}

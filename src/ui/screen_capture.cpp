@@ -112,5 +112,17 @@ QImage ScreenCapture::crop(const QString &pictureId, const QRect &selection, qre
     const QRect pixels = pellaro::ui::devicePixelRect(selection, devicePixelRatio, picture.size());
     if (!pellaro::ui::canCapture(pixels))
         return {};
-    return picture.copy(pixels).toImage();
+    QImage region = picture.copy(pixels).toImage();
+    DesktopImageProvider::release(pictureId);
+    return region;
+}
+
+void ScreenCapture::release(const QString &pictureId) const
+{
+    DesktopImageProvider::release(pictureId);
+}
+
+bool ScreenCapture::hasPixels(const QImage &image) const
+{
+    return !image.isNull();
 }

@@ -54,6 +54,11 @@ public:
     Q_INVOKABLE QPoint placeOnScreen(int x, int y, int width, int height) const;
     // The selection (window coordinates) cut out of the picture served under
     // `pictureId`; a null image when there is no such picture or the
-    // selection is empty.
+    // selection is empty.  A crop is the picture's last use: the provider
+    // lets go of it once the crop is taken.
     Q_INVOKABLE QImage crop(const QString &pictureId, const QRect &selection, qreal devicePixelRatio) const;
+    // Lets the provider forget the picture served under `pictureId`.
+    Q_INVOKABLE void release(const QString &pictureId) const;
+    // False for a null image (a refused grab, a picture already released).
+    Q_INVOKABLE bool hasPixels(const QImage &image) const;
 };

@@ -126,6 +126,12 @@ FakeCloudHttp::FakeCloudHttp(
                 changed_.wait(lock, [this] { return stopping_; });
                 return;
             }
+            if (reply.hold) {
+                changed_.wait(lock, [this] { return stopping_ || released_; });
+                if (stopping_)
+                    return;
+                scripted = !reply.body.empty();
+            }
         }
         if (!rec.signatureOk) {
             res.status = 401;
@@ -175,6 +181,13 @@ void FakeCloudHttp::script(Reply reply)
 {
     std::lock_guard lock(mutex_);
     script_.push_back(std::move(reply));
+}
+
+void FakeCloudHttp::release()
+{
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
 }
 
 void FakeCloudHttp::setRecognisedText(std::string text)

@@ -42,6 +42,9 @@ public:
         int status = 200;
         std::string body;
         bool stall = false; // never answer (until the fake stops)
+        // Answered only once release() is called; an empty body then gets
+        // the service's usual reply.
+        bool hold = false;
     };
 
     FakeCloudHttp(Kind kind, const std::string &certPem, const std::string &keyPem, std::string apiKey,
@@ -56,6 +59,8 @@ public:
 
     void script(Reply reply);
     void setRecognisedText(std::string text);
+    // Lets every held reply go, those still to come included.
+    void release();
     // How far the request's date may lie from the fake's clock (the service
     // allows 300 s).
     void setAllowedSkew(std::chrono::seconds skew);
@@ -85,6 +90,7 @@ private:
     std::string recognised_ = "recognised text";
     std::chrono::seconds skew_ { 300 };
     bool stopping_ = false;
+    bool released_ = false;
 };
 
 } // namespace pellaro::fakes

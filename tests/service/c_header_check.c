@@ -14,6 +14,8 @@ int pellaro_c_header_check(void)
 {
     CallbackFunc_T cb = on_event;
     enum BizCodes code = CB_EV_REFRESH_USERBLOCKS;
+    void (*ocr_run)(const char *, int64_t) = BizOcrRun;
     (void)cb;
+    (void)ocr_run;
     return (int)code - 10068;
 }

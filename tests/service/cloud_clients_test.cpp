@@ -305,6 +305,19 @@ TEST_P(Recognition, EndsInItsEventsInOrder)
     }
 }
 
+// The same rows as one run of a caller's: every event carries the run's
+// number, the coin refusal and the failures included.
+TEST_P(Recognition, CarriesItsRunInEveryEvent)
+{
+    const OcrRow &row = GetParam();
+    if (row.arrange)
+        row.arrange(*this, *ocr_, *ots_);
+    constexpr int64_t kRun = 41;
+    BizOcrRun(kImage.c_str(), kRun);
+    expectEvents(finalEvents({ kOcr, CB_EV_COIN_NOT_ENOUGH }), row.events, kRun);
+    EXPECT_EQ(ocr_->requests().size(), row.requests);
+}
+
 const Expected kEmptyDocument { kOcr, 0,
     "ParseOCRResponse err:json unmarshal error: [json.exception.parse_error.101]", true };
 
@@ -358,6 +371,24 @@ INSTANTIATE_TEST_SUITE_P(Rows, Recognition,
             },
             { { kOcrOts, -1, "illegal access" }, { kOcr, 1, "recognised text" } }, 1 }),
     rowName<OcrRow>);
+
+// A run whose service holds its answer, then a newer run answered at once:
+// the newer run's events come first, the held run's after its release, each
+// under its own number.
+TEST_F(CloudClients, AHeldRunAnswersAfterANewerOneUnderItsOwnNumber)
+{
+    ocr_->script({ 200, FakeCloudHttp::ocrReply("first text"), false, true });
+    BizOcrRun(kImage.c_str(), 1);
+    ASSERT_TRUE(waitUntil([&] { return ocr_->requests().size() == 1; }, 5s));
+    BizOcrRun(kImage.c_str(), 2);
+    ASSERT_TRUE(recorder().waitForCount(kOcr, 1));
+    std::this_thread::sleep_for(50ms); // the held run adds nothing meanwhile
+    expectEvents(
+        recorder().take(), { { kOcrOts, 0, "[en>cn]recognised text" }, { kOcr, 1, "recognised text" } }, 2);
+    ocr_->release();
+    expectEvents(
+        finalEvents({ kOcr }), { { kOcrOts, 0, "[en>cn]first text" }, { kOcr, 1, "first text" } }, 1);
+}
 
 // --- Usage records of successful translations ------------------------------
 

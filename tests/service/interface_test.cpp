@@ -182,6 +182,7 @@ TEST_F(Interface, EntryPointsAcceptNullTextsAndBadBuffers)
     EXPECT_EQ(pellaro::Service::current()->config().snapshot().Locale, "");
 
     BizOcr(nullptr);
+    BizOcrRun(nullptr, 3);
     BizNet(CB_EV_NET_POST, nullptr, nullptr, 1, nullptr);
     BizUseInc(nullptr, nullptr);
     BizSetDpi(nullptr);
@@ -294,6 +295,7 @@ TEST(Lifecycle, CallsBeforeInitAndAfterFreeAreHarmless)
     auto everything = [&] {
         BizRegCallback(onFirst);
         BizOcr("aGVsbG8=");
+        BizOcrRun("aGVsbG8=", 2);
         BizHidCmdData(report, 64);
         BizHidMicData(report, 64);
         BizBleData(report, 64);

@@ -118,6 +118,13 @@ void BizFree(void);
 void BizRegCallback(CallbackFunc_T callback);
 /* Starts recognition of a screenshot given as base64 text of a PNG image. */
 void BizOcr(const char *image_base64);
+/*
+ * As BizOcr, for one run of the caller's: every event of this recognition
+ * (CB_EV_XUNFEI_OCR_FINISH, CB_EV_XUNFEI_OCR_OTS_FINISH, CB_EV_COIN_NOT_ENOUGH)
+ * carries `run` in msg2, so that a caller with several recognitions under way
+ * can tell whose answer arrived.  BizOcr(image) is BizOcrRun(image, 0).
+ */
+void BizOcrRun(const char *image_base64, int64_t run);
 /* Device reports: a buffer and its length; up to 64 bytes are copied. */
 void BizHidCmdData(const unsigned char *report, int length);
 void BizHidMicData(const unsigned char *report, int length);

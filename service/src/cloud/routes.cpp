@@ -38,9 +38,14 @@ void registerCloudRoutes(RequestRouter &router)
     router.add(CB_EV_XUNFEI_HUACI_OTS_FINISH, runSelectionTranslation);
 }
 
-void runOcr(Service &service, const std::string &imageBase64)
+void runOcr(Service &service, const std::string &imageBase64, int64_t run)
 {
-    const EventFn deliver = service.callbacks().adapter();
+    // The caller tells its runs apart by msg2: a slow run's late answer must
+    // not pass for the answer of a newer one.
+    const EventFn registered = service.callbacks().adapter();
+    const EventFn deliver = [&registered, run](int32_t event, int64_t msg1, int64_t, std::string_view text) {
+        registered(event, msg1, run, text);
+    };
     // The result handler: a recognised text is translated first, so that the
     // translation reaches the application before the text itself.
     ocr::ocr(ocr::Context::of(service), imageBase64,

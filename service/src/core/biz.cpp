@@ -83,12 +83,17 @@ void BizRegCallback(CallbackFunc_T callback)
 
 void BizOcr(const char *image_base64)
 {
+    BizOcrRun(image_base64, 0);
+}
+
+void BizOcrRun(const char *image_base64, int64_t run)
+{
     guarded("BizOcr", [&] {
         auto service = live();
         if (!service)
             return;
         Service *raw = service.get();
-        raw->spawn([raw, image = copyText(image_base64)] { pellaro::runOcr(*raw, image); });
+        raw->spawn([raw, image = copyText(image_base64), run] { pellaro::runOcr(*raw, image, run); });
     });
 }
 

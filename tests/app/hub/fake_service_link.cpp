@@ -33,9 +33,10 @@ void FakeServiceLink::setDpi(const char *dpi)
     log_->add(QStringLiteral("service.setDpi %1").arg(QString::fromUtf8(dpi)));
 }
 
-void FakeServiceLink::ocr(const char *imageBase64)
+void FakeServiceLink::ocr(const char *imageBase64, int64_t run)
 {
     lastOcrImage = QByteArray(imageBase64);
+    lastOcrRun = run;
     log_->add(QStringLiteral("service.ocr %1 bytes").arg(lastOcrImage.size()));
 }
 

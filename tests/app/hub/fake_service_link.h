@@ -17,10 +17,11 @@ public:
     void net(
         int64_t code, const char *param1, const char *param2, int funcId, CallbackFunc_T callback) override;
     void setDpi(const char *dpi) override;
-    void ocr(const char *imageBase64) override;
+    void ocr(const char *imageBase64, int64_t run) override;
     void useInc(const char *type, const char *json) override;
 
     QByteArray lastOcrImage;
+    int64_t lastOcrRun = 0;
     void free() override;
 
     CallbackFunc_T registered = nullptr;

@@ -4,20 +4,30 @@ HubRig::HubRig(bool withWatcher)
 {
     auto desktop = std::make_unique<FakeHubPlatform>(log);
     platform = desktop.get();
-    build(withWatcher, std::move(desktop));
+    build(withWatcher, std::move(desktop), nullptr);
 }
 
 HubRig::HubRig(std::unique_ptr<HubPlatform> desktop)
 {
-    build(false, std::move(desktop));
+    build(false, std::move(desktop), nullptr);
 }
 
-void HubRig::build(bool withWatcher, std::unique_ptr<HubPlatform> desktop)
+HubRig::HubRig(std::unique_ptr<HubPlatform> desktop, std::unique_ptr<ServiceLink> library)
+{
+    build(false, std::move(desktop), std::move(library));
+}
+
+void HubRig::build(
+    bool withWatcher, std::unique_ptr<HubPlatform> desktop, std::unique_ptr<ServiceLink> library)
 {
     HubDependencies deps;
-    auto serviceLink = std::make_unique<FakeServiceLink>(log);
-    service = serviceLink.get();
-    deps.service = std::move(serviceLink);
+    if (library) {
+        deps.service = std::move(library);
+    } else {
+        auto serviceLink = std::make_unique<FakeServiceLink>(log);
+        service = serviceLink.get();
+        deps.service = std::move(serviceLink);
+    }
     auto hidTransport = std::make_unique<FakeTransport>(QStringLiteral("hid"), log);
     hid = hidTransport.get();
     deps.hid = std::move(hidTransport);

@@ -22,6 +22,9 @@ struct HubRig {
     explicit HubRig(bool withWatcher = false);
     // A hub on the given desktop side instead of the fake (`platform` stays null).
     explicit HubRig(std::unique_ptr<HubPlatform> desktop);
+    // ... and on the given library instead of the fake (`service` stays null),
+    // such as the real one (BizServiceLink) after BizInit.
+    HubRig(std::unique_ptr<HubPlatform> desktop, std::unique_ptr<ServiceLink> library);
 
     // Runs every task scheduled so far, in order (and those they schedule).
     void runPending();
@@ -38,5 +41,5 @@ struct HubRig {
     std::unique_ptr<BizDelegate> hub;
 
 private:
-    void build(bool withWatcher, std::unique_ptr<HubPlatform> desktop);
+    void build(bool withWatcher, std::unique_ptr<HubPlatform> desktop, std::unique_ptr<ServiceLink> library);
 };

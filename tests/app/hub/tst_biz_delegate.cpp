@@ -63,9 +63,12 @@ void TestBizDelegate::initialValues()
     QVERIFY(hub.sn().isEmpty());
     QVERIFY(!hub.wavRecording());
     QVERIFY(hub.checkUpdateOnce());
-    // Every property is writable from QML and has its change signal.
+    // No OCR run waits before the first region is handed over.
+    QVERIFY(!hub.ocr_busy());
+    // Every property is writable from QML and has its change signal (the
+    // OCR run's wait, ocr_busy, among them).
     const QMetaObject *meta = hub.metaObject();
-    QCOMPARE(meta->propertyCount() - meta->propertyOffset(), 29);
+    QCOMPARE(meta->propertyCount() - meta->propertyOffset(), 30);
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
         const QMetaProperty p = meta->property(i);
         QVERIFY2(p.isWritable() && p.hasNotifySignal(), p.name());

@@ -49,6 +49,11 @@ private slots:
     void ocrShortcutTakenLeavesNothingOn();
     void freeBizReleasesTheOcrShortcut();
     void screenshots();
+    void ocrRuns_data();
+    void ocrRuns();
+    void nullScreenshotStartsNoRun_data();
+    void nullScreenshotStartsNoRun();
+    void coinRefusalReachesTheWindowBeforeTheRunEnds();
     void wordSelection();
     void permissionsAndWindows();
     void useCount();
@@ -350,20 +355,21 @@ void TestHubActions::screenshots()
     rig.log->take();
     const QImage image = testImage();
 
-    rig.hub->saveScreenshot(image, 3);
-    rig.hub->saveScreenshot(image, 0);
+    QVERIFY(!rig.hub->saveScreenshot(image, 3));
+    QVERIFY(!rig.hub->saveScreenshot(image, 0));
     QCOMPARE(rig.log->take(), QStringList {});
 
-    rig.hub->saveScreenshot(image, 2);
+    QVERIFY(rig.hub->saveScreenshot(image, 2));
     QCOMPARE(rig.log->take(), QStringList { "platform.putClipboardImage 7x5" });
     QCOMPARE(rig.platform->clipboardImage, image);
 
-    rig.hub->saveScreenshot(image, 1);
+    QVERIFY(rig.hub->saveScreenshot(image, 1));
     QCOMPARE(rig.log->take(), QStringList { "schedule 50" });
     rig.runPending();
     const QStringList calls = rig.log->take();
     QCOMPARE(calls.size(), 1);
     QVERIFY(calls[0].startsWith("service.ocr "));
+    QCOMPARE(rig.service->lastOcrRun, 1);
     // Standard Base64 of a PNG that decodes to the same pixels.
     const QByteArray base64 = rig.service->lastOcrImage;
     QVERIFY(QRegularExpression("^[A-Za-z0-9+/]+=*$").match(QString::fromLatin1(base64)).hasMatch());
@@ -373,11 +379,128 @@ void TestHubActions::screenshots()
     QVERIFY(decoded.loadFromData(png, "PNG"));
     QCOMPARE(decoded.convertToFormat(QImage::Format_ARGB32), image);
 
-    // A null image is nothing to recognise.
-    rig.hub->saveScreenshot(QImage(), 1);
+    // A null image is nothing to recognise: nothing is scheduled or sent.
     QTest::ignoreMessage(QtWarningMsg, "no screenshot to recognise");
+    QVERIFY(!rig.hub->saveScreenshot(QImage(), 1));
     rig.runPending();
-    QCOMPARE(rig.log->take(), QStringList { "schedule 50" });
+    QCOMPARE(rig.log->take(), QStringList {});
+}
+
+// One OCR run after another, each step a region handed over ("run") or an
+// event of the library carrying the number of the run it answers.  What the
+// OCR window shows at the end: the recognised text, the translation, and
+// whether it still waits (the busy ring).
+void TestHubActions::ocrRuns_data()
+{
+    QTest::addColumn<QVariantList>("steps");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<bool>("busy");
+
+    const QVariant run = QStringLiteral("run");
+    auto event = [](int code, int msg1, int runNumber, const QString &text) {
+        return QVariant(QVariantList { code, msg1, runNumber, text });
+    };
+    const QString timeout = QStringLiteral("ocr net err2:Timeout was reached");
+
+    auto row
+        = [](const char *name, const QVariantList &steps, const QString &text, const QString &translation,
+              bool busy) { QTest::newRow(name) << steps << text << translation << busy; };
+
+    row("started, waiting", { run }, "", "", true);
+    row("translation alone still waits", { run, event(10034, 0, 1, "译文") }, "", "译文", true);
+    row("recognised text ends the run", { run, event(10034, 0, 1, "译文"), event(10033, 1, 1, "text") },
+        "text", "译文", false);
+    row("empty recognition ends the run", { run, event(10034, 0, 1, "[en>cn]"), event(10033, 1, 1, "") }, "",
+        "[en>cn]", false);
+    row("failure ends the run", { run, event(10033, 0, 1, timeout) }, timeout, "", false);
+    row("coin refusal ends the run", { run, event(10065, 0, 1, "") }, "", "", false);
+    row("another feature's coin refusal leaves it waiting", { run, event(10065, 0, 0, "") }, "", "", true);
+    row("a new run clears the last one's texts",
+        { run, event(10034, 0, 1, "a"), event(10033, 1, 1, "b"), run }, "", "", true);
+    row("late answers of a replaced run are dropped",
+        { run, run, event(10034, 0, 2, "second"), event(10033, 1, 2, "second text"),
+            event(10034, 0, 1, "first"), event(10033, 0, 1, timeout) },
+        "second text", "second", false);
+    row("a replaced run answering first leaves the newer one waiting",
+        { run, run, event(10034, 0, 1, "first"), event(10033, 1, 1, "first text") }, "", "", true);
+    row("a replaced run's coin refusal leaves the newer one waiting", { run, run, event(10065, 0, 1, "") },
+        "", "", true);
+}
+
+void TestHubActions::ocrRuns()
+{
+    QFETCH(QVariantList, steps);
+    QFETCH(QString, text);
+    QFETCH(QString, translation);
+    QFETCH(bool, busy);
+    HubRig rig;
+    rig.hub->set_ocr_data(QStringLiteral("before"));
+    rig.hub->set_ocr_trans_data(QStringLiteral("vorher"));
+    int runs = 0;
+    for (const QVariant &step : steps) {
+        if (step.toString() == QLatin1String("run")) {
+            QVERIFY(rig.hub->saveScreenshot(testImage(), 1));
+            rig.runPending();
+            // Each run goes out under its own number.
+            QCOMPARE(rig.service->lastOcrRun, ++runs);
+            continue;
+        }
+        const QVariantList e = step.toList();
+        emit rig.hub->bizData(e[0].toInt(), e[1].toInt(), e[2].toInt(), e[3].toString());
+    }
+    QCOMPARE(rig.hub->ocr_data(), text);
+    QCOMPARE(rig.hub->ocr_trans_data(), translation);
+    QCOMPARE(rig.hub->ocr_busy(), busy);
+}
+
+// A region without pixels (a refused grab) or a type that is neither copy
+// nor recognition starts no run: the last run's texts and state stay.
+void TestHubActions::nullScreenshotStartsNoRun_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("null image, recognition") << QImage() << 1 << true;
+    QTest::newRow("null image, clipboard") << QImage() << 2 << true;
+    QTest::newRow("image, unknown type") << testImage() << 3 << false;
+}
+
+void TestHubActions::nullScreenshotStartsNoRun()
+{
+    QFETCH(QImage, image);
+    QFETCH(int, type);
+    QFETCH(bool, warned);
+    HubRig rig;
+    rig.hub->set_ocr_data(QStringLiteral("shown"));
+    rig.hub->set_ocr_trans_data(QStringLiteral("gezeigt"));
+    QSignalSpy busy(rig.hub.get(), &BizDelegate::ocr_busyChanged);
+    rig.log->take();
+    if (warned)
+        QTest::ignoreMessage(QtWarningMsg, "no screenshot to recognise");
+    QVERIFY(!rig.hub->saveScreenshot(image, type));
+    rig.runPending();
+    QCOMPARE(rig.log->take(), QStringList {});
+    QCOMPARE(busy.count(), 0);
+    QCOMPARE(rig.hub->ocr_data(), QStringLiteral("shown"));
+    QCOMPARE(rig.hub->ocr_trans_data(), QStringLiteral("gezeigt"));
+    QVERIFY(rig.platform->clipboardImage.isNull());
+}
+
+// The OCR window hides on a coin refusal while its run waits: the refusal's
+// notification comes while the run still waits, then the run ends.
+void TestHubActions::coinRefusalReachesTheWindowBeforeTheRunEnds()
+{
+    HubRig rig;
+    QVERIFY(rig.hub->saveScreenshot(testImage(), 1));
+    rig.runPending();
+    QList<bool> busyAtNotification;
+    connect(rig.hub.get(), &BizDelegate::notificationChanged, this,
+        [&] { busyAtNotification << rig.hub->ocr_busy(); });
+    emit rig.hub->bizData(CB_EV_COIN_NOT_ENOUGH, 0, rig.service->lastOcrRun, QString());
+    QCOMPARE(busyAtNotification, QList<bool> { true });
+    QVERIFY(!rig.hub->ocr_busy());
+    QCOMPARE(rig.hub->notification().toMap().value("event").toInt(), int(CB_EV_COIN_NOT_ENOUGH));
 }
 
 void TestHubActions::wordSelection()

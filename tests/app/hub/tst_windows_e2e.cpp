@@ -5,27 +5,23 @@
 // which records the requests, and the test answers them as the OCR and
 // translation services would.
 #include "core/settings_helper.h"
-#include "fakes/fake_app_info.h"
 #include "hub/desktop_hub_platform.h"
-#include "hub/network_cb.h"
 #include "hub_rig.h"
 #include "text_field_process.h"
-#include "ui/desktop_image_provider.h"
-#include "ui/kit.h"
-#include "ui/tobrin_plugin.h"
+#include "windows_stage.h"
 
 #include <QApplication>
 #include <QPainter>
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRasterWindow>
-#include <QRegularExpression>
 #include <QSignalSpy>
-#include <QtQml>
 #include <QtTest>
+
+using stage_input::child;
+using stage_input::clickItem;
+using stage_input::drag;
+using stage_input::xdotool;
 
 namespace {
 
@@ -43,53 +39,6 @@ protected:
         painter.fillRect(width() / 2, 0, width() - width() / 2, height(), QColor::fromRgb(right));
     }
 };
-
-bool xdotool(const QStringList &args)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
-}
-
-// A drag as a hand makes it: a pause after the press, moves with pauses,
-// the release after a pause (the word-selection monitor needs the moves).
-bool drag(QPoint from, QPoint to)
-{
-    QStringList args { "mousemove", QString::number(from.x()), QString::number(from.y()), "sleep", "0.2",
-        "mousedown", "1", "sleep", "0.1" };
-    // Relative moves go through XTest as real motion (a warp would not).
-    constexpr int steps = 4;
-    QPoint at = from;
-    for (int i = 1; i <= steps; ++i) {
-        const QPoint next(
-            from.x() + (to.x() - from.x()) * i / steps, from.y() + (to.y() - from.y()) * i / steps);
-        args << "mousemove_relative"
-             << "--" << QString::number(next.x() - at.x()) << QString::number(next.y() - at.y()) << "sleep"
-             << "0.1";
-        at = next;
-    }
-    args << "mouseup"
-         << "1"
-         << "sleep"
-         << "0.3";
-    return xdotool(args);
-}
-
-bool clickItem(QQuickItem *item)
-{
-    if (!item)
-        return false;
-    const QPoint at = item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    return xdotool({ "mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1" });
-}
-
-QQuickItem *child(QObject *window, const char *name)
-{
-    auto *quick = qobject_cast<QQuickWindow *>(window);
-    if (!quick)
-        return nullptr;
-    if (auto *item = quick->findChild<QQuickItem *>(QLatin1String(name)))
-        return item;
-    return quick->contentItem()->findChild<QQuickItem *>(QLatin1String(name));
-}
 
 // The id the hub gave the last request, from the fake library's log line
 // "service.net <code> <param1> <param2> <id>".
@@ -114,56 +63,24 @@ private slots:
 private:
     SettingsHelper settings_; // not opened: defaults, nothing written
     std::unique_ptr<HubRig> rig_;
-    std::unique_ptr<FakeAppInfo> appInfo_;
-    std::unique_ptr<QQmlEngine> engine_;
+    std::unique_ptr<WindowsStage> stage_;
     QObject *root_ = nullptr;
 };
 
 void TestWindowsE2e::initTestCase()
 {
     rig_ = std::make_unique<HubRig>(std::make_unique<DesktopHubPlatform>(settings_));
-    appInfo_ = std::make_unique<FakeAppInfo>(QStringLiteral("en_US"));
-    QVariantList languages;
-    for (const char *name : { "Chinese", "English", "Cantonese", "Shanghainese", "Minnanese", "Russian",
-             "Japanese", "Korean", "Thai", "Vietnamese" })
-        languages << QVariantMap { { "name", QString::fromLatin1(name) } };
-    appInfo_->recg_Lang_list = languages;
-
-    Kit::install();
-    using Slot = TobrinPlugin::Slot;
-    const char *uri = TobrinPlugin::uri;
-    TobrinPlugin::provide(
-        Slot::AppInfo, [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "AppInfo", appInfo_.get()); });
-    TobrinPlugin::provide(Slot::SettingsHelper,
-        [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "SettingsHelper", &settings_); });
-    TobrinPlugin::provide(Slot::NetworkCB, [uri] { qmlRegisterType<NetworkCB>(uri, 1, 0, "NetworkCB"); });
-    TobrinPlugin::provide(Slot::BizDelegate,
-        [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "BizDelegate", rig_->hub.get()); });
-    TobrinPlugin::registerTypes();
-
-    engine_ = std::make_unique<QQmlEngine>();
-    engine_->addImportPath(QStringLiteral(":/qt/qml"));
-    engine_->setBaseUrl(QUrl(QStringLiteral("qrc:/qt/qml/Tobrin/")));
-    engine_->addImageProvider(QStringLiteral("desktop"), new DesktopImageProvider);
-    QQmlComponent component(engine_.get());
-    component.setData("import QtQuick 2.15\n"
-                      "import Tobrin 1.0\n"
-                      "QtObject {\n"
-                      "    property var popup: HuaciToolWindow {}\n"
-                      "    property var ocr: OcrWindow {}\n"
-                      "    property var launcher: ScreenshotLauncher {}\n"
-                      "}\n",
-        QUrl(QStringLiteral("qrc:/qt/qml/Tobrin/res/E2e.qml")));
-    root_ = component.create();
-    QVERIFY2(root_, qPrintable(component.errorString()));
+    stage_ = std::make_unique<WindowsStage>(rig_->hub.get(), settings_);
+    QString error;
+    root_ = stage_->create(&error);
+    QVERIFY2(root_, qPrintable(error));
 }
 
 void TestWindowsE2e::cleanupTestCase()
 {
     rig_->hub->switchWordSelectionTrans(false);
     rig_->hub->switchOcrTrans(false);
-    delete root_;
-    engine_.reset();
+    stage_.reset();
 }
 
 void TestWindowsE2e::selectionElsewhereIsTranslatedInThePopup()
@@ -256,8 +173,11 @@ void TestWindowsE2e::shortcutRegionIsRecognisedIntoTheOcrWindow()
     // The services answer: the translation first, then the recognised text.
     QByteArray translation = QStringLiteral("识别的文字").toUtf8();
     QByteArray text = QByteArrayLiteral("recognised text");
-    rig_->service->registered(10034, 0, 0, translation.data());
-    rig_->service->registered(10033, 0, 0, text.data());
+    // Both carry the run the hub gave the request.
+    const int64_t run = rig_->service->lastOcrRun;
+    QVERIFY(run > 0);
+    rig_->service->registered(10034, 0, run, translation.data());
+    rig_->service->registered(10033, 0, run, text.data());
     QTRY_COMPARE_WITH_TIMEOUT(
         child(ocrWindow, "ocrText")->property("text").toString(), QStringLiteral("recognised text"), 3000);
     QCOMPARE(child(ocrWindow, "transText")->property("text").toString(), QStringLiteral("识别的文字"));

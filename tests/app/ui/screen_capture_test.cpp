@@ -25,6 +25,10 @@ private slots:
     void cropTakesTheServedPicture();
     void cropRefusesEmptyAndUnknown_data();
     void cropRefusesEmptyAndUnknown();
+    void cropReleasesThePicture();
+    void refusedCropKeepsThePicture();
+    void releaseForgetsOnlyItsOwnPicture_data();
+    void releaseForgetsOnlyItsOwnPicture();
 };
 
 void ScreenCaptureTest::normalisedSelection_data()
@@ -187,6 +191,58 @@ void ScreenCaptureTest::cropRefusesEmptyAndUnknown()
     QVERIFY(!size.isEmpty());
     ScreenCapture capture;
     QVERIFY(capture.crop(id, selection, 1.0).isNull());
+}
+
+// The screen may show private content: once the crop is taken, the provider
+// holds the picture no longer, and the same id gives nothing.
+void ScreenCaptureTest::cropReleasesThePicture()
+{
+    DesktopImageProvider provider;
+    QSize size;
+    provider.requestPixmap(QStringLiteral("9"), &size, QSize());
+    QVERIFY(!size.isEmpty());
+    ScreenCapture capture;
+    QCOMPARE(capture.crop(QStringLiteral("9"), QRect(10, 10, 20, 20), 1.0).size(), QSize(20, 20));
+    QVERIFY(!DesktopImageProvider::holdsPicture());
+    QVERIFY(DesktopImageProvider::picture(QStringLiteral("9")).isNull());
+    QVERIFY(capture.crop(QStringLiteral("9"), QRect(10, 10, 20, 20), 1.0).isNull());
+}
+
+// A selection that gives no crop leaves the picture for the next selection
+// on the same overlay.
+void ScreenCaptureTest::refusedCropKeepsThePicture()
+{
+    DesktopImageProvider provider;
+    QSize size;
+    provider.requestPixmap(QStringLiteral("10"), &size, QSize());
+    ScreenCapture capture;
+    QVERIFY(capture.crop(QStringLiteral("10"), QRect(10, 10, 0, 5), 1.0).isNull());
+    QVERIFY(capture.crop(QStringLiteral("10"), QRect(5000, 5000, 5, 5), 1.0).isNull());
+    QVERIFY(!DesktopImageProvider::picture(QStringLiteral("10")).isNull());
+    QCOMPARE(capture.crop(QStringLiteral("10"), QRect(0, 0, 4, 3), 1.0).size(), QSize(4, 3));
+}
+
+void ScreenCaptureTest::releaseForgetsOnlyItsOwnPicture_data()
+{
+    QTest::addColumn<QString>("released");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("its own id") << QStringLiteral("11") << false;
+    QTest::newRow("an older overlay's id") << QStringLiteral("10") << true;
+    QTest::newRow("an empty id") << QString() << true;
+}
+
+// An overlay that closes lets go of its picture, never of a newer one's.
+void ScreenCaptureTest::releaseForgetsOnlyItsOwnPicture()
+{
+    QFETCH(QString, released);
+    QFETCH(bool, kept);
+    DesktopImageProvider provider;
+    QSize size;
+    provider.requestPixmap(QStringLiteral("11"), &size, QSize());
+    ScreenCapture capture;
+    capture.release(released);
+    QCOMPARE(!DesktopImageProvider::picture(QStringLiteral("11")).isNull(), kept);
+    QCOMPARE(DesktopImageProvider::holdsPicture(), kept);
 }
 
 QTEST_MAIN(ScreenCaptureTest)

@@ -54,6 +54,7 @@ class FakeBizDelegate : public QObject {
             ocr_activate_windowChanged)
     Q_PROPERTY(QString ocr_data READ ocrData WRITE setOcrData NOTIFY ocr_dataChanged)
     Q_PROPERTY(QString ocr_trans_data READ ocrTransData WRITE setOcrTransData NOTIFY ocr_trans_dataChanged)
+    Q_PROPERTY(bool ocr_busy MEMBER ocr_busy NOTIFY ocr_busyChanged)
     Q_PROPERTY(QVariantList screenshots MEMBER screenshots NOTIFY requestsChanged)
     Q_PROPERTY(QStringList windowCalls MEMBER windowCalls NOTIFY requestsChanged)
     // The software page's and the permission window's state, set by tests.
@@ -69,9 +70,12 @@ class FakeBizDelegate : public QObject {
 public:
     using QObject::QObject;
 
+    // A callback the UI destroys later reads as null in `requests`.
     Q_INVOKABLE void requestNet(int event, const QString &param1, const QString &param2, QObject *cb)
     {
         requests.append(QVariant(QVariantList { event, param1, param2, QVariant::fromValue(cb) }));
+        if (cb)
+            connect(cb, &QObject::destroyed, this, &FakeBizDelegate::forgetCallback, Qt::UniqueConnection);
         emit requestsChanged();
     }
     Q_INVOKABLE void requestNet(int event, const QString &param1, const QString &param2)
@@ -141,11 +145,13 @@ public:
         windowCalls.clear();
         emit requestsChanged();
     }
-    Q_INVOKABLE void saveScreenshot(const QImage &img, int type)
+    // Answers as the hub does: true when an image of type 1 or 2 was taken.
+    Q_INVOKABLE bool saveScreenshot(const QImage &img, int type)
     {
         screenshots.append(QVariant(QVariantList { QVariant::fromValue(img), type }));
         windowCalls.append(QStringLiteral("saveScreenshot %1").arg(type));
         emit requestsChanged();
+        return (type == 1 || type == 2) && !img.isNull();
     }
     // The image of a recorded screenshot, for the tests to read its pixels.
     Q_INVOKABLE QImage screenshotImage(int index) const
@@ -237,6 +243,7 @@ public:
     bool ocr_activate_window = false;
     QString ocr_data;
     QString ocr_trans_data;
+    bool ocr_busy = false;
     QVariantList screenshots;
     QStringList windowCalls;
     bool ocrSwitchResult = true;
@@ -275,6 +282,7 @@ signals:
     void ocr_activate_windowChanged();
     void ocr_dataChanged();
     void ocr_trans_dataChanged();
+    void ocr_busyChanged();
     void showTransBar(int x, int y, QString text);
     void uiEvent(int event, QVariant data);
     void stateChanged();
@@ -283,6 +291,17 @@ signals:
     void bizData(int event, qint64 msg1, qint64 msg2, QString data);
 
 private:
+    void forgetCallback(QObject *cb)
+    {
+        for (QVariant &request : requests) {
+            QVariantList entry = request.toList();
+            if (entry.value(3).value<QObject *>() == cb) {
+                entry[3] = QVariant::fromValue(static_cast<QObject *>(nullptr));
+                request = QVariant(entry);
+            }
+        }
+        emit requestsChanged();
+    }
     void record(const QVariantList &call)
     {
         calls.append(QVariant(call));

@@ -195,11 +195,54 @@ Item {
             mouseClick(findChild(overlay.toolBar, "translateButton"))
             tryCompare(BizDelegate.screenshots, "length", 1)
             compare(SettingsHelper.indexSaves, ["ocrTransCodeFromIndex=1", "ocrTransCodeToIndex=6"])
-            compare(BizDelegate.windowCalls, ["ocr_data", "ocr_trans_data", "ocr_activate_window", "saveScreenshot 1"])
-            compare(BizDelegate.ocr_data, "")
-            compare(BizDelegate.ocr_trans_data, "")
+            // The hub starts the run (and clears the last run's texts), then
+            // the OCR window is asked for.
+            compare(BizDelegate.windowCalls, ["saveScreenshot 1", "ocr_activate_window"])
+            compare(BizDelegate.ocr_data, "old text")
+            compare(BizDelegate.ocr_trans_data, "old translation")
             compare(harness.imageSize(BizDelegate.screenshotImage(0)), Qt.size(50, 30))
             verify(!overlay.visible)
+        }
+
+        function test_regionWithoutPictureHandsNothingOver_data() {
+            return [{ tag: "translation", button: "translateButton" }, { tag: "copy", button: "copyButton" }]
+        }
+
+        // The picture is gone (as after a refused grab): the overlay closes
+        // and hands nothing over, so no OCR window waits for an answer.
+        function test_regionWithoutPictureHandsNothingOver(data) {
+            BizDelegate.clearRecords()
+            var pulse = BizDelegate.ocr_activate_window
+            overlay.imageCount = 9999
+            verify(harness.xDrag(paintArea.x + 10, paintArea.y + 10, paintArea.x + 90, paintArea.y + 70))
+            tryCompare(overlay.toolBar, "visible", true)
+            mouseClick(findChild(overlay.toolBar, data.button))
+            tryCompare(overlay, "visible", false)
+            wait(100)
+            compare(BizDelegate.screenshots.length, 0)
+            compare(BizDelegate.windowCalls, [])
+            compare(BizDelegate.ocr_activate_window, pulse)
+            compare(SettingsHelper.indexSaves, [])
+        }
+
+        function test_closingReleasesThePicture_data() {
+            return [{ tag: "copy", button: "copyButton" }, { tag: "cancel", button: "cancelButton" },
+                    { tag: "Escape", button: "" }]
+        }
+
+        // The screen may show private content: once the overlay is closed,
+        // neither the provider nor the overlay's picture item keeps it.
+        function test_closingReleasesThePicture(data) {
+            var id = overlay.pictureId
+            verify(harness.xDrag(paintArea.x + 10, paintArea.y + 10, paintArea.x + 90, paintArea.y + 70))
+            tryCompare(overlay.toolBar, "visible", true)
+            if (data.button === "")
+                verify(harness.xKey("Escape"))
+            else
+                mouseClick(findChild(overlay.toolBar, data.button))
+            tryCompare(overlay, "visible", false)
+            verify(harness.imageSize(ScreenCapture.crop(id, Qt.rect(paintArea.x, paintArea.y, 5, 5), 1)).width <= 0)
+            compare(overlay.picture.source.toString(), "")
         }
 
         function test_swap() {
@@ -344,8 +387,10 @@ Item {
         function screen() { return window.contentArea.children[0].item }
 
         function test_a_pulseShowsRingUntilText() {
+            // What the hub does when a run starts.
             BizDelegate.ocr_data = ""
             BizDelegate.ocr_trans_data = ""
+            BizDelegate.ocr_busy = true
             BizDelegate.ocr_activate_window = !BizDelegate.ocr_activate_window
             tryCompare(window, "visible", true)
             compare(window.width, 533)
@@ -356,8 +401,11 @@ Item {
             BizDelegate.ocr_trans_data = english ? "Hello, world" : "你好，世界"
             verify(s.visible)
             compare(findChild(window.contentItem, "transText").text, BizDelegate.ocr_trans_data)
+            // The run's text ends it.
             BizDelegate.ocr_data = "Hello, world"
+            BizDelegate.ocr_busy = false
             verify(!s.visible)
+            verify(!findChild(window.contentItem, "noText").visible)
             compare(findChild(window.contentItem, "ocrText").text, "Hello, world")
         }
 
@@ -412,9 +460,10 @@ Item {
             BizDelegate.ocr_data = "previous"
             BizDelegate.ocr_trans_data = "vorige"
             window.hide()
-            // What the overlay does when it hands a region over for recognition.
+            // What the hub does when a region is handed over for recognition.
             BizDelegate.ocr_data = ""
             BizDelegate.ocr_trans_data = ""
+            BizDelegate.ocr_busy = true
             BizDelegate.ocr_activate_window = !BizDelegate.ocr_activate_window
             tryCompare(window, "visible", true)
             compare(findChild(window.contentItem, "ocrText").text, "")
@@ -426,12 +475,39 @@ Item {
             verify(window.visible)
             BizDelegate.notification = { "event": 10065, "t": Date.now() }
             tryCompare(window, "visible", false)
+            // The hub ends the refused run.
+            BizDelegate.ocr_busy = false
             // With a result on screen the refusal of some other feature leaves it.
             BizDelegate.ocr_data = "shown"
             window.show()
             BizDelegate.notification = { "event": 10065, "t": Date.now() + 1 }
             wait(50)
             verify(window.visible)
+            window.hide()
+        }
+
+        // The region held no text: the run ends with an empty text, which
+        // ends the ring and is shown as such; a failure text shows instead.
+        function test_g_emptyResultEndsTheRingAndSaysSo() {
+            BizDelegate.ocr_data = ""
+            BizDelegate.ocr_trans_data = ""
+            BizDelegate.ocr_busy = true
+            BizDelegate.ocr_activate_window = !BizDelegate.ocr_activate_window
+            tryCompare(window, "visible", true)
+            var ring = findChild(window.contentItem, "busyRing")
+            var noText = findChild(window.contentItem, "noText")
+            verify(ring.visible)
+            verify(!noText.visible)
+            BizDelegate.ocr_trans_data = "[en>cn]"
+            BizDelegate.ocr_busy = false
+            verify(!ring.visible)
+            verify(noText.visible)
+            compare(noText.text, english ? "No text recognized" : "未识别到文字")
+            compare(findChild(window.contentItem, "ocrText").text, "")
+            compare(findChild(window.contentItem, "transText").text, "[en>cn]")
+            BizDelegate.ocr_data = "ocr net err2:Timeout was reached"
+            verify(!noText.visible)
+            verify(!ring.visible)
             window.hide()
         }
     }
@@ -501,7 +577,7 @@ Item {
             compare(popup.resultText.text, "")
             popup.transCb.success(english ? "こんにちは世界" : "你好世界")
             compare(popup.resultText.text, english ? "こんにちは世界" : "你好世界")
-            // A second request goes through the same callback; the later answer wins.
+            // A second request is a run of its own, with its own callback.
             mouseClick(findChild(popup.contentItem, "translateButton"))
             compare(BizDelegate.requests.length, 2)
             compare(BizDelegate.requests[1][3], popup.transCb)
@@ -527,6 +603,47 @@ Item {
             compare(popup.transText, "second")
             compare(popup.languages.sourceIndex, 0)
             compare(SettingsHelper.indexSaves, [])
+        }
+
+        // A stalled earlier request, then a quick second one for the same
+        // text: the answer of the replaced run never shows.
+        function test_lateAnswerOfAReplacedRunIsDropped() {
+            showAt(225, 325, "hello")
+            mouseClick(findChild(popup.contentItem, "translateButton"))
+            var first = popup.transCb
+            verify(first)
+            mouseClick(findChild(popup.contentItem, "translateButton"))
+            var second = popup.transCb
+            verify(second)
+            verify(first !== second, "each run has its own callback")
+            compare(popup.resultText.text, "")
+            second.success("你好")
+            // The first answer comes late, before its callback is gone.
+            first.success("Timeout was reached")
+            compare(popup.resultText.text, "你好")
+            // Its callback goes, and with it every later answer.
+            tryVerify(function () { return BizDelegate.requests[0][3] === null })
+            compare(BizDelegate.requests[1][3], second)
+        }
+
+        // A new selection ends the run of the last one: its answer, arriving
+        // after the new selection, is not shown for it.
+        function test_newSelectionRetiresTheRun() {
+            showAt(235, 335, "first")
+            mouseClick(findChild(popup.contentItem, "translateButton"))
+            var first = popup.transCb
+            verify(first)
+            BizDelegate.emitShowTransBar(245, 345, "second")
+            compare(popup.transCb, null)
+            first.success("erste, spät")
+            compare(popup.resultText.text, "")
+            verify(!popup.resultPane.visible)
+            tryCompare(popup, "x", 245)
+            mouseClick(findChild(popup.contentItem, "translateButton"))
+            compare(BizDelegate.requests.length, 2)
+            compare(BizDelegate.requests[1][1], "second")
+            popup.transCb.success("zweite")
+            compare(popup.resultText.text, "zweite")
         }
 
         function test_emptyTextSendsNothing() {
