@@ -278,6 +278,37 @@ Item {
             compare(page.message, "")
         }
 
+        // A recording that cannot start: recordWav("on") answered 1, then
+        // the recorder's unavailable status arrives.  The button goes off as
+        // after a click (the hub hears "off") and the message says why.
+        function test_recordingThatCannotStart() {
+            var page = makePage()
+            switchOn(page)
+            BizDelegate.clearActions()
+            var button = findChild(page, "recordButton")
+            mouseClick(button)
+            verify(button.checked)
+            BizDelegate.record_states = 4
+            BizDelegate.record_states = 0
+            verify(!button.checked)
+            compare(button.text, text(["开始录制", "Start Record"]))
+            compare(BizDelegate.actions, ["recordWav on", "recordWav off"])
+            compare(page.message, text(["无法开始录制！", "The recording could not start!"]))
+            verify(findChild(page, "messageLabel").visible)
+            verify(!findChild(page, "stateLabel").visible)
+
+            // With the button off the same status asks for nothing.
+            BizDelegate.record_states = 4
+            BizDelegate.record_states = 0
+            compare(BizDelegate.actions.length, 2)
+
+            // The next click starts again and clears the message.
+            mouseClick(button)
+            verify(button.checked)
+            compare(page.message, "")
+            compare(BizDelegate.actions, ["recordWav on", "recordWav off", "recordWav on"])
+        }
+
         function test_recordStateTexts_data() {
             return [
                 { tag: "0", state: 0, text: ["", ""] },
