@@ -340,6 +340,11 @@ Item {
                             "md5": "ab", "status": 1 } },
                 { tag: "asked, nothing new", r: { "mode": "", "version": { "status": 0, "versionName": "1.7.4" } },
                   dialog: { "version_str": "1.7.4", "promptText": "", "url": "", "md5": "", "status": 0 } },
+                { tag: "asked, nothing new: the own version", r: { "mode": "", "version": { "status": 0, "versionName": "9.9.9",
+                      "modify": "Nothing new" } },
+                  dialog: { "version_str": AppInfo.version, "promptText": "Nothing new", "url": "", "md5": "", "status": 0 } },
+                { tag: "record without status", r: { "mode": "", "version": { "versionName": "1.8.0", "modify": "?" } },
+                  dialog: { "version_str": "1.8.0", "promptText": "?", "url": "", "md5": "", "status": -1 } },
                 { tag: "not JSON", text: "<html>", dialog: null, warning: /version reply is not JSON/ }
             ]
         }
