@@ -9,8 +9,8 @@ import Tobrin.Kit 1.0
 // exists, the download of its package with progress.  The package is fetched
 // and its digest checked by the service library; a verified package is never
 // opened or run here: the dialog says where it is and opens its folder.  The
-// main screen owns one instance, fills it from the version record
-// (showVersionRecord) and opens it; it is made once and reused.
+// main screen owns one instance, sets its properties from the version check's
+// answer and opens it; it is made once and reused.
 DialogWindow {
     id: dialog
 
@@ -40,19 +40,6 @@ DialogWindow {
     Component.onCompleted: {
         dialog.raise()
         dialog.requestActivate()
-    }
-
-    // Fills the dialog from a version record ("version" of the version check
-    // reply): a record without a numeric "status" reads as -1, an up-to-date
-    // record shows the application's own version.
-    function showVersionRecord(record, ownVersion) {
-        var r = record || {}
-        status = (typeof r.status === "number") ? r.status : -1
-        promptText = r.modify !== undefined && r.modify !== null ? String(r.modify) : ""
-        url = r.dowloadUrl !== undefined && r.dowloadUrl !== null ? String(r.dowloadUrl) : ""
-        md5 = r.appMd5 !== undefined && r.appMd5 !== null ? String(r.appMd5) : ""
-        version_str = status === 0 ? ownVersion
-                                   : (r.versionName !== undefined && r.versionName !== null ? String(r.versionName) : "")
     }
 
     function startDownload() {

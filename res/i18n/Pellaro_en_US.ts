@@ -617,6 +617,10 @@
             <translation>Pellaro microphone not found!</translation>
         </message>
         <message>
+            <source>无法开始录制！</source>
+            <translation>The recording could not start!</translation>
+        </message>
+        <message>
             <source>系统设置</source>
             <translation>System Setting</translation>
         </message>

@@ -617,6 +617,10 @@
             <translation>没有找到pellaro麦克风！</translation>
         </message>
         <message>
+            <source>无法开始录制！</source>
+            <translation>无法开始录制！</translation>
+        </message>
+        <message>
             <source>系统设置</source>
             <translation>系统设置</translation>
         </message>

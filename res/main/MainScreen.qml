@@ -29,9 +29,17 @@ Item {
     property string avatarSource: "qrc:/qt/qml/Tobrin/res/imgs/device_unknow.png"
 
     // The quiet version check: once per run, this long after the first
-    // registration information.
+    // registration information, on the wall clock.  A QML Timer counts on
+    // the scene graph's animation clock while an animation runs (the notice
+    // line scrolls), and that clock runs ahead of the wall clock where frames
+    // come faster than the screen refreshes; so the due time is kept here and
+    // the timer only wakes the check up.
     property int quietCheckDelay: 7000
     property bool quietCheckDone: false
+    // Wall-clock milliseconds at which the quiet check is due; 0 until planned.
+    property double quietCheckDue: 0
+    // The wall clock in milliseconds since the epoch; tests replace it.
+    property var wallClock: function () { return Date.now() }
     // Set once the restart into another language is scheduled: nothing more
     // of the registration information is applied then.
     property bool restartScheduled: false
@@ -48,6 +56,7 @@ Item {
     readonly property alias notePrompt: smallPrompt
     // The prize draw's reply handler (the prize dialog's accept sends it).
     readonly property alias prizeCallback: prizeCb
+    readonly property alias quietCheckTimer: quietCheckTimer
 
     readonly property string guestAvatar: "qrc:/qt/qml/Tobrin/res/imgs/default_guest.png"
     readonly property string manAvatar: "qrc:/qt/qml/Tobrin/res/imgs/default_man.png"
@@ -198,7 +207,7 @@ Item {
         case BizEV.CB_EV_REG_INFO_POST:
             setDevRegInfo(n.data)
             if (n.checkUpdate && !restartScheduled && !quietCheckDone)
-                quietCheckTimer.start()
+                planQuietCheck()
             break
         case BizEV.CB_EV_SUBMIT_USER_CONSUMED_AI_POST: {
             setCoin(n.gold, n.silver)
@@ -268,6 +277,25 @@ Item {
             return
         }
         openDialog("UpdateDialog", props, placeOverWindow)
+    }
+
+    function planQuietCheck() {
+        quietCheckDue = wallClock() + quietCheckDelay
+        wakeQuietCheckIn(quietCheckDelay)
+    }
+
+    function wakeQuietCheckIn(ms) {
+        quietCheckTimer.interval = Math.max(1, Math.ceil(ms))
+        quietCheckTimer.restart()
+    }
+
+    // Early by the wall clock: sleep again for what is left.
+    function quietCheckWoke() {
+        var left = quietCheckDue - wallClock()
+        if (left > 0)
+            wakeQuietCheckIn(left)
+        else
+            quietCheck()
     }
 
     function quietCheck() {
@@ -567,9 +595,8 @@ Item {
 
     Timer {
         id: quietCheckTimer
-        interval: screen.quietCheckDelay
         repeat: false
-        onTriggered: screen.quietCheck()
+        onTriggered: screen.quietCheckWoke()
     }
 
     NetworkCB {

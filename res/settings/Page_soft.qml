@@ -28,6 +28,11 @@ Item {
     // recordWav("on") results with a message of their own.
     readonly property int noAudioInput: -1
     readonly property int noPellaroMic: -2
+    // The recorder's status after a recording asked for could not start
+    // (its input or its file could not be opened); it comes after
+    // recordWav("on") has returned.
+    readonly property int recorderUnavailable: 0
+    readonly property int recorderStatus: BizDelegate.record_states
 
     readonly property alias message: messageLabel.text
     readonly property alias recording: recordButton.checked
@@ -100,6 +105,19 @@ Item {
         } else {
             BizDelegate.recordWav("off")
         }
+    }
+
+    onRecorderStatusChanged: {
+        if (recorderStatus === recorderUnavailable && recordButton.checked)
+            recordingFailed()
+    }
+
+    // The recording asked for did not start: the button goes off as after a
+    // click, which also tells the mouse, and the message says why.
+    function recordingFailed() {
+        recordButton.checked = false
+        applyRecording()
+        messageLabel.text = qsTr("无法开始录制！")
     }
 
     NetworkCB {

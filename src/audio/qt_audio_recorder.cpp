@@ -34,7 +34,8 @@ QtAudioRecorder::QtAudioRecorder(QObject *parent)
 
 QtAudioRecorder::~QtAudioRecorder()
 {
-    finish();
+    phase_ = Phase::Idle;
+    finish(KeepFile);
 }
 
 QStringList QtAudioRecorder::audioInputs() const
@@ -50,8 +51,19 @@ QStringList QtAudioRecorder::audioInputs() const
 
 void QtAudioRecorder::record()
 {
-    if (recording_)
+    if (phase_ != Phase::Idle)
         return;
+    // Reported before the input starts: it may become active inside start().
+    phase_ = Phase::Recording;
+    emit stateChanged(kStateRecording);
+    emit statusChanged(kStatusStarting);
+    // The input may also have failed inside begin(), through its own signal.
+    if (!begin() && phase_ == Phase::Recording)
+        fail();
+}
+
+bool QtAudioRecorder::begin()
+{
     QAudioDeviceInfo device;
     for (const QAudioDeviceInfo &candidate : QAudioDeviceInfo::availableDevices(QAudio::AudioInput)) {
         if (candidate.deviceName() == inputName_) {
@@ -59,59 +71,93 @@ void QtAudioRecorder::record()
             break;
         }
     }
+    if (device.isNull()) {
+        qWarning().noquote() << "recording: no audio input named" << inputName_;
+        return false;
+    }
     writer_ = new WavWriter(location_, kSampleRate, kChannels, kSampleBits, this);
-    if (device.isNull() || !writer_->open(QIODevice::WriteOnly)) {
-        qWarning().noquote() << "recording: cannot record" << inputName_ << "to" << location_;
-        delete writer_;
-        writer_ = nullptr;
-        emit statusChanged(kStatusUnloaded);
-        return;
+    if (!writer_->open(QIODevice::WriteOnly)) {
+        qWarning().noquote() << "recording: cannot write" << location_;
+        return false;
     }
     input_ = new QAudioInput(device, recordingFormat(), this);
     connect(input_, &QAudioInput::stateChanged, this, &QtAudioRecorder::onInputState);
-    recording_ = true;
-    emit stateChanged(kStateRecording);
-    emit statusChanged(kStatusStarting);
     input_->start(writer_);
+    if (phase_ != Phase::Recording)
+        return false;
+    // An input that cannot be opened says so at once, without a signal.
+    if (input_->error() != QAudio::NoError || input_->state() == QAudio::StoppedState) {
+        qWarning().noquote() << "recording: cannot open the audio input" << inputName_ << "error"
+                             << input_->error();
+        return false;
+    }
+    return true;
 }
 
 void QtAudioRecorder::onInputState(QAudio::State state)
 {
-    if (!recording_)
+    if (phase_ != Phase::Recording)
         return;
     if (state == QAudio::ActiveState || state == QAudio::IdleState) {
         emit statusChanged(kStatusRecording);
     } else if (state == QAudio::StoppedState && input_ && input_->error() != QAudio::NoError) {
         qWarning() << "recording: the audio input stopped with error" << input_->error();
-        stop();
+        // What was recorded is kept; an input that failed before any sound
+        // arrived never started.
+        if (writer_ && writer_->dataBytes() > 0)
+            stop();
+        else
+            fail();
     }
 }
 
 void QtAudioRecorder::stop()
 {
-    if (!recording_)
+    if (phase_ != Phase::Recording)
         return;
-    finish();
+    phase_ = Phase::Idle;
+    finish(KeepFile);
     emit statusChanged(kStatusFinalizing);
     emit stateChanged(kStateStopped);
     emit statusChanged(kStatusLoaded);
 }
 
-void QtAudioRecorder::finish()
+void QtAudioRecorder::finish(FileFate fate)
 {
-    recording_ = false;
-    if (input_) {
-        input_->disconnect(this);
-        input_->stop();
-        delete input_;
+    if (QAudioInput *input = input_.data(); input != nullptr) {
+        input_.clear();
+        input->disconnect(this);
+        input->stop();
+        input->deleteLater();
     }
     if (writer_) {
-        writer_->close();
-        if (writer_->failed())
-            qWarning().noquote() << "recording: writing" << location_ << "failed";
+        if (fate == DeleteFile) {
+            writer_->discard();
+        } else {
+            writer_->close();
+            if (writer_->failed())
+                qWarning().noquote() << "recording: writing" << location_ << "failed";
+        }
         delete writer_;
         writer_ = nullptr;
     }
+}
+
+void QtAudioRecorder::fail()
+{
+    phase_ = Phase::Failing;
+    finish(DeleteFile);
+    // Never from inside record() or the input's own signal: the listeners
+    // may start the next recording at once.
+    QMetaObject::invokeMethod(this, &QtAudioRecorder::reportFailure, Qt::QueuedConnection);
+}
+
+void QtAudioRecorder::reportFailure()
+{
+    if (phase_ != Phase::Failing)
+        return;
+    phase_ = Phase::Idle;
+    emit failed();
 }
 
 qint64 QtAudioRecorder::duration() const

@@ -12,6 +12,9 @@ class WavWriter;
 // The recorder on Qt's audio input (PulseAudio on a Linux desktop): the
 // chosen input at 44100 Hz, 2 channels, 16-bit little endian, streamed into a
 // WAV file.  Monitor sources (what the speakers play) are not listed.
+//
+// The audio input is released with deleteLater: it may be stopping inside
+// one of its own signals, and Qt's code goes on running on it afterwards.
 class QtAudioRecorder final : public Recorder {
     Q_OBJECT
 public:
@@ -31,14 +34,30 @@ public:
     qint64 duration() const override;
 
 private:
+    enum class Phase {
+        Idle,
+        Recording,
+        // Failed to start; failed() is on its way.
+        Failing,
+    };
+
+    // Opens the file and the input; false when either cannot be opened.
+    bool begin();
     void onInputState(QAudio::State state);
-    void finish();
+    enum FileFate { KeepFile, DeleteFile };
+
+    // Releases the input and closes the file (or deletes it).
+    void finish(FileFate fate);
+    // Releases everything, deletes the file and reports failed() from the
+    // event loop.
+    void fail();
+    void reportFailure();
 
     QString inputName_;
     QString location_;
     QPointer<QAudioInput> input_;
     WavWriter *writer_ = nullptr;
-    bool recording_ = false;
+    Phase phase_ = Phase::Idle;
 };
 
 } // namespace pellaro::audio

@@ -28,6 +28,11 @@ enum RecorderState : int {
 // Records one audio input to a WAV file (44100 Hz, 2 channels, 16-bit little
 // endian).  Statuses and states are reported on the recorder's thread (the
 // GUI thread) with the numbers above.
+//
+// A recording that cannot start (its input or its file cannot be opened, or
+// the input fails before any sound arrived) reports failed() instead of the
+// stopped state, after record() has returned: nothing was recorded and no
+// file is left, so there is nothing to convert.
 class Recorder : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +52,7 @@ public:
 signals:
     void statusChanged(int status);
     void stateChanged(int state);
+    void failed();
 };
 
 } // namespace pellaro::audio

@@ -74,6 +74,8 @@ WavRecordHelper::WavRecordHelper(Recorder *recorder, Binding binding, QObject *p
     connect(
         recorder_, &Recorder::statusChanged, recorder_,
         [this](int status) { onRecorderStatusChanged(status); }, Qt::DirectConnection);
+    connect(
+        recorder_, &Recorder::failed, recorder_, [this] { onRecorderFailed(); }, Qt::DirectConnection);
 }
 
 WavRecordHelper::~WavRecordHelper()
@@ -174,6 +176,18 @@ void WavRecordHelper::onRecorderStateChanged(int state)
         if (WavRecordHelper *helper = self.data(); helper != nullptr)
             helper->conversionDone();
     });
+}
+
+void WavRecordHelper::onRecorderFailed()
+{
+    // Nothing was recorded: no conversion, no folder.  The unavailable
+    // status tells the page that the recording it asked for did not start.
+    state_ = kStateStopped;
+    lastStatus_ = kStatusUnavailable;
+    if (timer_)
+        timer_->stop();
+    setTime(QString());
+    setStates(kStatusUnavailable);
 }
 
 void WavRecordHelper::conversionDone()

@@ -46,7 +46,9 @@ public:
     void setBinding(Binding binding);
 
     // 1 when recording was asked to start (also while one runs), -1 without
-    // any audio input, -2 without the mouse's.
+    // any audio input, -2 without the mouse's.  A recording asked for that
+    // cannot start (its input or its file cannot be opened) sets the
+    // unavailable status afterwards and leaves no file.
     int start();
     void stop();
     // See wav_to_mp3.h.
@@ -60,6 +62,7 @@ public:
 private:
     void onRecorderStatusChanged(int status);
     void onRecorderStateChanged(int state);
+    void onRecorderFailed();
     void unloadedDelayPassed();
     void conversionDone();
     void setStates(int value);

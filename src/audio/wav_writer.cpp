@@ -52,13 +52,25 @@ bool WavWriter::open(OpenMode mode)
 {
     if (!(mode & WriteOnly) || !file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
+    created_ = true;
     dataBytes_ = 0;
     failed_ = false;
     if (!writeHeader()) {
-        file_.close();
+        discard();
         return false;
     }
     return QIODevice::open(WriteOnly | Unbuffered);
+}
+
+void WavWriter::discard()
+{
+    if (file_.isOpen())
+        file_.close();
+    if (isOpen())
+        QIODevice::close();
+    if (created_)
+        file_.remove();
+    created_ = false;
 }
 
 bool WavWriter::writeHeader()

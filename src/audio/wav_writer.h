@@ -21,6 +21,9 @@ public:
     bool open(OpenMode mode) override;
     // Patches the sizes and closes the file.
     void close() override;
+    // Closes and deletes the file this writer created: a recording that
+    // could not start leaves no file behind.
+    void discard();
 
     qint64 dataBytes() const { return dataBytes_; }
     bool failed() const { return failed_; }
@@ -38,6 +41,7 @@ private:
     int bitsPerSample_;
     qint64 dataBytes_ = 0;
     bool failed_ = false;
+    bool created_ = false;
 };
 
 } // namespace pellaro::audio

@@ -61,8 +61,10 @@ public:
     // Raises `window` above the others and gives it the keyboard focus.
     virtual void activateWindow(QWindow *window) = 0;
 
-    // 1 when the recording started, a negative code when no suitable input
-    // exists, 0 when there is no recorder at all.
+    // 1 when the recording was asked to start, a negative code when no
+    // suitable input exists, 0 when there is no recorder at all.  A recording
+    // that then cannot start reports the unavailable status (0) through the
+    // sink.
     virtual int startWavRecorder() = 0;
     virtual void stopWavRecorder() = 0;
     // Where the recorder reports its progress: the hub's `record_states` and

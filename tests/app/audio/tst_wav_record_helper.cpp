@@ -38,6 +38,7 @@ public:
 
     void reportStatus(int status) { emit statusChanged(status); }
     void reportState(int state) { emit stateChanged(state); }
+    void reportFailure() { emit failed(); }
 };
 
 struct Rig {
@@ -92,6 +93,7 @@ private slots:
     void statusesReachTheHub();
     void unloadedComesTwoSecondsLaterUnlessStale();
     void stoppedConvertsAndOpensTheFolderOnce();
+    void failedStartConvertsNothingAndSaysUnavailable();
 };
 
 void TestWavRecordHelper::inputChoice_data()
@@ -250,6 +252,28 @@ void TestWavRecordHelper::stoppedConvertsAndOpensTheFolderOnce()
     rig.helper.stop();
     QCOMPARE(rig.conversions.size(), size_t(1));
     QCOMPARE(rig.opened.size(), size_t(1));
+}
+
+// The recorder could not start: the unavailable status reaches the hub after
+// the starting one, the clock stops and empties, nothing is converted or
+// opened, and the next start asks the recorder again.
+void TestWavRecordHelper::failedStartConvertsNothingAndSaysUnavailable()
+{
+    Rig rig;
+    QCOMPARE(rig.helper.start(), 1);
+    rig.recorder->reportState(kStateRecording);
+    rig.recorder->reportStatus(kStatusStarting);
+    QVERIFY(rig.helper.tickRunning());
+    rig.recorder->reportFailure();
+    QCOMPARE(rig.states, (std::vector<int> { kStatusStarting, kStatusUnavailable }));
+    QVERIFY(!rig.helper.tickRunning());
+    QCOMPARE(rig.times, (std::vector<QString> { QString() }));
+    QVERIFY(rig.conversions.empty());
+    QVERIFY(rig.opened.empty());
+    QVERIFY(rig.timers.empty());
+
+    QCOMPARE(rig.helper.start(), 1);
+    QCOMPARE(rig.recorder->records, 2);
 }
 
 QTEST_GUILESS_MAIN(TestWavRecordHelper)

@@ -48,6 +48,7 @@ private slots:
     void convert_data();
     void convert();
     void writerPatchesTheSizes();
+    void discardedWriterLeavesNoFile();
 };
 
 void TestWavToMp3::convert_data()
@@ -145,6 +146,19 @@ void TestWavToMp3::writerPatchesTheSizes()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray header = file.read(8);
     QCOMPARE(qFromLittleEndian<quint32>(header.constData() + 4), quint32(36 + 8000));
+}
+
+// A recording that could not start deletes the file its writer created.
+void TestWavToMp3::discardedWriterLeavesNoFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("w.wav"));
+    WavWriter writer(path, 44100, 2, 16);
+    QVERIFY(writer.open(QIODevice::WriteOnly));
+    QVERIFY(QFile::exists(path));
+    writer.discard();
+    QVERIFY(!writer.isOpen());
+    QVERIFY(!QFile::exists(path));
 }
 
 QTEST_GUILESS_MAIN(TestWavToMp3)

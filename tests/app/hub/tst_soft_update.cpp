@@ -1,7 +1,10 @@
-// The software page's update check and the update dialog on the real hub and
-// service library against the local backend: the check from the page, the
-// dialog filled from the answer, the package served by the fake downloaded
-// and verified, the file left with mode 0644, and only its folder revealed.
+// The main screen's version handling, the software page and the update dialog
+// on the real hub and service library against the local backend, the way the
+// program runs them: the quiet version check 7 s after the first registration
+// information by the wall clock, also while Qt Quick's animation clock runs
+// ahead of it; the page's check answered through the main screen into the
+// update dialog; the package served by the fake downloaded and verified, left
+// with mode 0644, and only its folder revealed.
 #include "fake_backend.h"
 #include "fake_hub_platform.h"
 #include "fake_transport.h"
@@ -17,10 +20,12 @@
 
 #include <sys/stat.h>
 
+#include <QAnimationDriver>
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QFile>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QtQml>
@@ -32,27 +37,74 @@
 namespace {
 
 const std::string kReplyKey = "K7Q2M9X4B1N8C3V6Z0L5J2H7G4F1D8S3";
+constexpr int kQuietCheckDelayMs = 7000;
+// One frame of the animation clock, and more of them than the delay needs.
+constexpr qint64 kFrameMs = 16;
+constexpr qint64 kPastTheDelayMs = kQuietCheckDelayMs + 1000;
 
 std::string sealed(const std::string &plain)
 {
     return "\"" + pellaro::test::sealField(plain, kReplyKey) + "\"";
 }
 
+void pointLibraryAt(const pellaro::test::FakeBackend &backend, const QTemporaryDir &data)
+{
+    BizSetConfig("backendBaseUrl", backend.baseUrl().c_str(), 0);
+    BizSetConfig("backendSign", "test-sign", 0);
+    BizSetConfig("replyKey", kReplyKey.c_str(), 0);
+    BizSetConfig("machineId", "007", 0);
+    BizSetConfig("netTimeoutMs", "", 5000);
+    const QByteArray dataPath = data.path().toUtf8();
+    BizSetConfig("appDataPath", dataPath.constData(), 0);
+}
+
+std::size_t countRequests(const pellaro::test::FakeBackend &backend, const std::string &path)
+{
+    std::size_t n = 0;
+    for (const auto &request : backend.requests())
+        n += request.path == path ? 1 : 0;
+    return n;
+}
+
+// Qt Quick's animation clock, moved by the test alone: animations, and QML
+// Timers while an animation runs, see only the time it is advanced by.
+class AnimationClock final : public QAnimationDriver {
+public:
+    qint64 elapsed() const override { return now_; }
+
+    // Advances in frames, letting the event loop run after each.
+    void advanceBy(qint64 ms, const std::function<bool()> &until = {})
+    {
+        for (qint64 passed = 0; passed < ms; passed += kFrameMs) {
+            now_ += kFrameMs;
+            advance();
+            QCoreApplication::processEvents();
+            if (until && until())
+                return;
+        }
+    }
+
+private:
+    qint64 now_ = 0;
+};
+
 } // namespace
 
-// The application information and settings the page reads, reduced to what
-// this path needs.
+// The application information and settings the screen and the page read,
+// reduced to what this path needs.
 class TestAppInfo : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString version MEMBER version CONSTANT)
     Q_PROPERTY(QString locale MEMBER locale NOTIFY localeChanged)
     Q_PROPERTY(QStringList locales MEMBER locales CONSTANT)
     Q_PROPERTY(bool debugMode MEMBER debugMode CONSTANT)
+    Q_PROPERTY(QVariantMap error_info_code MEMBER errorInfoCode CONSTANT)
 public:
     QString version = QStringLiteral("1.7.4");
     QString locale = QStringLiteral("zh_CN");
     QStringList locales { QStringLiteral("zh_CN"), QStringLiteral("en_US") };
     bool debugMode = false;
+    QVariantMap errorInfoCode { { QStringLiteral("code-1"), QStringLiteral("未知错误") } };
 signals:
     void localeChanged();
 };
@@ -62,7 +114,19 @@ class TestSettings : public QObject {
 public:
     Q_INVOKABLE void saveLocale(const QString &value) { locale = value; }
     Q_INVOKABLE QString savedLocale() const { return locale; }
+    Q_INVOKABLE void setCoin(int gold, int silver) { coins = { gold, silver }; }
     QString locale = QStringLiteral("zh_CN");
+    QList<int> coins;
+};
+
+// The wall clock the main screen reads, moved by the test.
+class WallClock : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(double now MEMBER now NOTIFY nowChanged)
+public:
+    double now = 1765500000000.0;
+signals:
+    void nowChanged();
 };
 
 class TestSoftUpdate : public QObject {
@@ -73,16 +137,24 @@ public slots:
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void checkDownloadAndReveal();
+    // First: it needs the first registration information of the run.
+    void quietCheckWaitsForTheWallClock();
+    void checkFromThePageDownloadsAndReveals();
     void recordingOnTheRealHub();
 
 private:
+    QObject *updateDialog() const;
+
     QList<QUrl> opened;
     TestAppInfo appInfo;
     TestSettings settings;
+    WallClock wallClock;
     std::unique_ptr<BizDelegate> hub;
     // One engine for all cases: the singletons are instances of one engine.
     std::unique_ptr<QQmlEngine> engine;
+    // The main window's content, as the program makes it.
+    std::unique_ptr<QObject> window;
+    QObject *screen = nullptr;
 };
 
 void TestSoftUpdate::initTestCase()
@@ -115,39 +187,109 @@ void TestSoftUpdate::initTestCase()
     engine = std::make_unique<QQmlEngine>();
     engine->addImportPath(QStringLiteral(":/qt/qml"));
     engine->setBaseUrl(QUrl(QStringLiteral("qrc:/qt/qml/Tobrin/")));
+    engine->rootContext()->setContextProperty(QStringLiteral("testWallClock"), &wallClock);
+
+    QQmlComponent component(engine.get());
+    component.setData(R"(
+        import QtQuick 2.15
+        import QtQuick.Window 2.15
+        import Tobrin 1.0
+        Window {
+            width: 1000; height: 700; visible: true
+            property alias screen: main
+            property bool stayTop: false
+            MainScreen {
+                id: main
+                anchors.fill: parent
+                wallClock: function () { return testWallClock.now }
+            }
+        }
+    )",
+        QUrl(QStringLiteral("qrc:/qt/qml/Tobrin/main_test.qml")));
+    window.reset(component.create());
+    QVERIFY2(window, qPrintable(component.errorString()));
+    screen = window->property("screen").value<QObject *>();
+    QVERIFY(screen);
+    QCOMPARE(screen->property("quietCheckDelay").toInt(), kQuietCheckDelayMs);
 }
 
 void TestSoftUpdate::cleanupTestCase()
 {
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    window.reset();
     engine.reset();
     hub->freeBiz();
     BizFree();
     hub.reset();
 }
 
-void TestSoftUpdate::checkDownloadAndReveal()
+QObject *TestSoftUpdate::updateDialog() const
+{
+    QVariant dialog;
+    QMetaObject::invokeMethod(
+        screen, "dialog", Q_RETURN_ARG(QVariant, dialog), Q_ARG(QVariant, "UpdateDialog"));
+    return qvariant_cast<QObject *>(dialog);
+}
+
+// The device information reply of the mouse's serial is the run's first
+// registration information; its notices make the notice line scroll, so Qt
+// Quick's animation clock drives the QML timers.  That clock is advanced past
+// the delay while the wall clock stands: no check.  Once the wall clock has
+// moved on by the delay, the check goes out, and its answer of a newer
+// version opens the update dialog.
+void TestSoftUpdate::quietCheckWaitsForTheWallClock()
+{
+    pellaro::test::FakeBackend backend;
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    pointLibraryAt(backend, data);
+    AnimationClock clock;
+    clock.install();
+
+    const std::string registerInfo = R"({"userToken":"tok-42","notifications":[)"
+                                     R"({"msg":"hello","link":"","action":0,"duration":60,"startMode":0}]})";
+    backend.script({ 200, R"({"errorcode":0,"registerInfo":)" + sealed(registerInfo) + "}" });
+    const std::string record = R"({"status":1,"versionName":"1.8.0","modify":"notes","dowloadUrl":")"
+        + backend.baseUrl() + R"(/pkg/quiet.dmg","appMd5":"00"})";
+    backend.script({ 200, R"({"errorcode":0,"msg":"ok","version":)" + sealed(record) + "}" });
+
+    const unsigned char serial[64] = { 0x0A, 0x05, 0xFC, 0x01, 0xAB, 0x0C };
+    BizHidCmdData(serial, 64);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->property("quietCheckDue").toDouble() > 0, 10000);
+    QCOMPARE(screen->property("quietCheckDue").toDouble(), wallClock.now + kQuietCheckDelayMs);
+    QCOMPARE(countRequests(backend, "/api/get_deviceInfo"), std::size_t(1));
+
+    // The notice line starts after a short wait of its own.
+    QObject *marquee = screen->property("marquee").value<QObject *>();
+    QVERIFY(marquee);
+    QTRY_VERIFY_WITH_TIMEOUT(marquee->property("running").toBool(), 5000);
+
+    clock.advanceBy(kPastTheDelayMs);
+    QVERIFY2(!screen->property("quietCheckDone").toBool(), "checked before the wall clock reached the delay");
+    QCOMPARE(countRequests(backend, "/api/check_version"), std::size_t(0));
+
+    wallClock.now += kQuietCheckDelayMs;
+    clock.advanceBy(kPastTheDelayMs, [this] { return screen->property("quietCheckDone").toBool(); });
+    QVERIFY(screen->property("quietCheckDone").toBool());
+    QVERIFY(backend.waitForRequests(2, std::chrono::seconds(5)));
+    QCOMPARE(countRequests(backend, "/api/check_version"), std::size_t(1));
+
+    QObject *dialog = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((dialog = updateDialog()) && dialog->property("visible").toBool(), 10000);
+    QCOMPARE(dialog->property("status").toInt(), 1);
+    QCOMPARE(dialog->property("version_str").toString(), QStringLiteral("1.8.0"));
+    QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
+}
+
+// The page's check button: the request through the real hub and library, the
+// answer into the notification map, the main screen's reading of it into the
+// update dialog, whose update button downloads and verifies the package.
+void TestSoftUpdate::checkFromThePageDownloadsAndReveals()
 {
     pellaro::test::FakeBackend backend;
     QTemporaryDir data(QDir::tempPath() + QStringLiteral("/pellaro data-XXXXXX"));
     QVERIFY(data.isValid());
-    BizSetConfig("backendBaseUrl", backend.baseUrl().c_str(), 0);
-    BizSetConfig("backendSign", "test-sign", 0);
-    BizSetConfig("replyKey", kReplyKey.c_str(), 0);
-    BizSetConfig("machineId", "007", 0);
-    BizSetConfig("netTimeoutMs", "", 5000);
-    const QByteArray dataPath = data.path().toUtf8();
-    BizSetConfig("appDataPath", dataPath.constData(), 0);
-
-    // The mouse's serial makes the library ask for the device information,
-    // whose reply authorises it.
-    backend.script({ 200,
-        R"({"errorcode":0,"registerInfo":")"
-            + pellaro::test::sealField(R"({"userToken":"tok-42"})", kReplyKey) + "\"}" });
-    const unsigned char serial[64] = { 0x0A, 0x05, 0xFC, 0x01, 0xAB, 0x0C };
-    BizHidCmdData(serial, 64);
-    QVERIFY(backend.waitForRequests(1, std::chrono::seconds(5)));
-    QTest::qWait(300);
+    pointLibraryAt(backend, data);
 
     std::string package(300000, '\0');
     for (std::size_t i = 0; i < package.size(); ++i)
@@ -158,47 +300,40 @@ void TestSoftUpdate::checkDownloadAndReveal()
     download.body = package;
     download.block = 16 * 1024;
     backend.serveDownload("/pkg/update.dmg", download);
+    const QString packageUrl = QString::fromStdString(backend.baseUrl()) + QStringLiteral("/pkg/update.dmg");
     const std::string record = R"({"status":1,"versionName":"1.8.0","modify":"notes","dowloadUrl":")"
-        + backend.baseUrl() + R"(/pkg/update.dmg","appMd5":")" + md5.toStdString() + "\"}";
+        + packageUrl.toStdString() + R"(","appMd5":")" + md5.toStdString() + "\"}";
     backend.script({ 200, R"({"errorcode":0,"msg":"ok","version":)" + sealed(record) + "}" });
 
-    QQmlComponent component(engine.get());
-    component.setData(R"(
-        import QtQuick 2.15
-        import QtQuick.Window 2.15
-        import Tobrin 1.0
-        Window {
-            id: main
-            width: 820; height: 520
-            property alias page: page
-            property alias dialog: dialog
-            Page_soft { id: page; anchors.fill: parent }
-            UpdateDialog { id: dialog; transientParent: main }
-            // What the main screen does with a version answer.
-            Connections {
-                target: BizDelegate
-                function onNotificationChanged() {
-                    var n = BizDelegate.notification
-                    if (n.event !== BizEV.CB_EV_CHECK_VERSION_POST)
-                        return
-                    var r = JSON.parse(n.data)
-                    dialog.showVersionRecord(r.version, AppInfo.version)
-                    dialog.open()
-                    dialog.startDownload()
-                }
-            }
-        }
-    )",
-        QUrl(QStringLiteral("qrc:/qt/qml/Tobrin/test.qml")));
-    std::unique_ptr<QObject> window(component.create());
-    QVERIFY2(window, qPrintable(component.errorString()));
-    QObject *page = window->property("page").value<QObject *>();
-    QObject *dialog = window->property("dialog").value<QObject *>();
-    QVERIFY(page && dialog);
+    QVERIFY(QMetaObject::invokeMethod(screen, "navigateTo", Q_ARG(QVariant, "/soft")));
+    QObject *pages = screen->property("pages").value<QObject *>();
+    QVERIFY(pages);
+    QVariant pageValue;
+    QVERIFY(QMetaObject::invokeMethod(
+        pages, "pageAt", Q_RETURN_ARG(QVariant, pageValue), Q_ARG(QVariant, "/soft")));
+    auto *page = qvariant_cast<QObject *>(pageValue);
+    QVERIFY(page);
+    auto *check = page->findChild<QObject *>(QStringLiteral("checkUpdateButton"));
+    QVERIFY(check);
+    QVERIFY(QMetaObject::invokeMethod(check, "clicked"));
 
-    QVERIFY(QMetaObject::invokeMethod(page, "checkUpdate"));
-    QTRY_COMPARE_WITH_TIMEOUT(dialog->property("status").toInt(), 1, 10000);
+    QObject *dialog = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((dialog = updateDialog()) && dialog->property("visible").toBool()
+            && dialog->property("url").toString() == packageUrl,
+        10000);
+    QCOMPARE(dialog->property("status").toInt(), 1);
     QCOMPARE(dialog->property("version_str").toString(), QStringLiteral("1.8.0"));
+    QCOMPARE(dialog->property("md5").toString(), QString::fromLatin1(md5));
+    const auto checks = backend.requests();
+    QCOMPARE(QString::fromStdString(checks.back().path), QStringLiteral("/api/check_version"));
+    QVERIFY(checks.back().body.find(R"("version":"1.7.4")") != std::string::npos);
+
+    auto *update = dialog->findChild<QObject *>(QStringLiteral("updateButton"));
+    QVERIFY(update);
+    QVERIFY(update->property("visible").toBool());
+    QVERIFY(QMetaObject::invokeMethod(update, "clicked"));
+    QVERIFY(!update->property("enabled").toBool());
+
     const QString target = data.filePath(QStringLiteral("update.dmg"));
     QTRY_COMPARE_WITH_TIMEOUT(dialog->property("packagePath").toString(), target, 10000);
     QCOMPARE(dialog->property("downloadValue").toDouble(), 100.0);
@@ -215,13 +350,14 @@ void TestSoftUpdate::checkDownloadAndReveal()
     QCOMPARE(st.st_mode & 07777, mode_t(0644));
 
     const auto requests = backend.requests();
-    QVERIFY(requests.size() >= 3);
     QCOMPARE(QString::fromStdString(requests.back().path), QStringLiteral("/pkg/update.dmg"));
+    QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
 }
 
 // The page over the real hub's types: the recorder's state (an enum of the
-// multimedia module) reaches the label, and the AI key's recording request
-// goes to the hub's recorder and back.
+// multimedia module) reaches the label, the AI key's recording request goes
+// to the hub's recorder and back, and the recorder's unavailable status after
+// a start turns the button off with a message.
 void TestSoftUpdate::recordingOnTheRealHub()
 {
     QQmlComponent component(engine.get());
@@ -249,6 +385,15 @@ void TestSoftUpdate::recordingOnTheRealHub()
     QVERIFY(page->property("recording").toBool());
     hub->set_mic_recording(-4);
     QVERIFY(!page->property("recording").toBool());
+
+    hub->set_mic_recording(5);
+    QVERIFY(page->property("recording").toBool());
+    QVERIFY(hub->wavRecording());
+    hub->set_record_states(QMediaRecorder::StartingStatus);
+    hub->set_record_states(QMediaRecorder::UnavailableStatus);
+    QVERIFY(!page->property("recording").toBool());
+    QVERIFY(!hub->wavRecording());
+    QCOMPARE(page->property("message").toString(), QStringLiteral("无法开始录制！"));
 }
 
 QTEST_MAIN(TestSoftUpdate)

@@ -340,6 +340,11 @@ Item {
                             "md5": "ab", "status": 1 } },
                 { tag: "asked, nothing new", r: { "mode": "", "version": { "status": 0, "versionName": "1.7.4" } },
                   dialog: { "version_str": "1.7.4", "promptText": "", "url": "", "md5": "", "status": 0 } },
+                { tag: "asked, nothing new: the own version", r: { "mode": "", "version": { "status": 0, "versionName": "9.9.9",
+                      "modify": "Nothing new" } },
+                  dialog: { "version_str": AppInfo.version, "promptText": "Nothing new", "url": "", "md5": "", "status": 0 } },
+                { tag: "record without status", r: { "mode": "", "version": { "versionName": "1.8.0", "modify": "?" } },
+                  dialog: { "version_str": "1.8.0", "promptText": "?", "url": "", "md5": "", "status": -1 } },
                 { tag: "not JSON", text: "<html>", dialog: null, warning: /version reply is not JSON/ }
             ]
         }
@@ -379,6 +384,41 @@ Item {
             notify({ "event": 10037, "data": JSON.stringify(regInfo({})), "checkUpdate": true })
             wait(100)
             compare(BizDelegate.requests.length, 1, "once per run")
+        }
+
+        // The quiet check is due 7000 ms after the first registration
+        // information by the wall clock.  A timer that wakes it earlier (its
+        // animation clock running ahead) only puts it back to sleep for what
+        // is left.
+        function test_quietCheckWaitsForTheWallClock() {
+            var now = 1765500000000
+            screen.wallClock = function () { return now }
+            screen.quietCheckDone = false
+            screen.quietCheckDelay = 7000
+            notify({ "event": 10037, "data": JSON.stringify(regInfo({})), "checkUpdate": true })
+            var timer = screen.quietCheckTimer
+            compare(screen.quietCheckDue, now + 7000)
+            verify(timer.running)
+            compare(timer.interval, 7000)
+
+            now += 2800
+            timer.triggered()
+            compare(BizDelegate.requests.length, 0, "not before the wall clock says so")
+            verify(timer.running)
+            compare(timer.interval, 4200)
+
+            now += 4199
+            timer.triggered()
+            compare(BizDelegate.requests.length, 0)
+            compare(timer.interval, 1)
+
+            now += 1
+            timer.triggered()
+            compare(BizDelegate.requests.length, 1)
+            compare(BizDelegate.requests[0][0], BizEV.CB_EV_CHECK_VERSION_POST)
+            compare(BizDelegate.requests[0][1], "quiet")
+            verify(screen.quietCheckDone)
+            screen.wallClock = function () { return Date.now() }
         }
 
         // ---- errors ---------------------------------------------------------

@@ -67,33 +67,39 @@ Item {
             return dialog
         }
 
+        // The dialog as the main screen leaves it after reading a version
+        // check's answer (its properties; the reading itself is the main
+        // screen's, tested there).
+        function fill(dialog, props) {
+            for (var key in props)
+                dialog[key] = props[key]
+        }
+
         function test_versionRecords_data() {
             return [
-                { tag: "newer", record: { status: 1, versionName: "1.8.0", modify: "Faster OCR", dowloadUrl: "http://127.0.0.1/p", appMd5: "ab" },
-                  headline: ["检测到新版本！", "New version detected!"], version: "1.8.0", details: true },
-                { tag: "newer, status 2", record: { status: 2, versionName: "2.0.0", modify: "x", dowloadUrl: "u", appMd5: "m" },
-                  headline: ["检测到新版本！", "New version detected!"], version: "2.0.0", details: true },
-                { tag: "same", record: { status: 0, versionName: "9.9.9", modify: "Nothing new" },
+                { tag: "newer", props: { status: 1, version_str: "1.8.0", promptText: "Faster OCR", url: "http://127.0.0.1/p", md5: "ab" },
+                  headline: ["检测到新版本！", "New version detected!"], details: true },
+                { tag: "newer, status 2", props: { status: 2, version_str: "2.0.0", promptText: "x", url: "u", md5: "m" },
+                  headline: ["检测到新版本！", "New version detected!"], details: true },
+                { tag: "same", props: { status: 0, version_str: "1.7.4", promptText: "Nothing new", url: "", md5: "" },
                   headline: ["当前为最新版本！不需要更新！", "Current version is up to date! No update needed!"],
-                  version: "1.7.4", details: false },
-                { tag: "no status", record: { versionName: "1.8.0", modify: "?" },
-                  headline: ["检测到新版本！", "New version detected!"], version: "1.8.0", details: false, status: -1 },
+                  details: false },
+                { tag: "no status", props: { status: -1, version_str: "1.8.0", promptText: "?", url: "", md5: "" },
+                  headline: ["检测到新版本！", "New version detected!"], details: false },
             ]
         }
         function test_versionRecords(row) {
             var dialog = makeDialog()
-            dialog.showVersionRecord(row.record, AppInfo.version)
+            fill(dialog, row.props)
             dialog.open()
             waitForRendering(dialog.contentItem)
-            if (row.status !== undefined)
-                compare(dialog.status, row.status)
+            compare(dialog.status, row.props.status)
             compare(findChild(dialog.contentItem, "headline").text, text(row.headline))
-            compare(dialog.version_str, row.version)
-            compare(findChild(dialog.contentItem, "notes").text, row.record.modify)
+            compare(findChild(dialog.contentItem, "notes").text, row.props.promptText)
             var versionLine = findChild(dialog.contentItem, "versionLine")
             compare(versionLine.visible, row.details)
             if (row.details)
-                compare(versionLine.text, text(["版本号：", "Version:"]) + row.version)
+                compare(versionLine.text, text(["版本号：", "Version:"]) + row.props.version_str)
             compare(findChild(dialog.contentItem, "notesTitle").visible, row.details)
             compare(findChild(dialog.contentItem, "updateButton").visible, row.details)
             compare(findChild(dialog.contentItem, "cancelButton").visible, !row.details)
@@ -107,8 +113,8 @@ Item {
 
         function test_downloadRevealsFolder() {
             var dialog = makeDialog()
-            dialog.showVersionRecord({ status: 1, versionName: "1.8.0", modify: "notes",
-                                       dowloadUrl: "http://127.0.0.1:8080/pkg", appMd5: "0123abcd" }, AppInfo.version)
+            fill(dialog, { status: 1, version_str: "1.8.0", promptText: "notes",
+                           url: "http://127.0.0.1:8080/pkg", md5: "0123abcd" })
             dialog.open()
             waitForRendering(dialog.contentItem)
             var before = BizDelegate.requests.length
@@ -149,7 +155,7 @@ Item {
 
         function test_downloadError() {
             var dialog = makeDialog()
-            dialog.showVersionRecord({ status: 1, versionName: "1.8.0", modify: "n", dowloadUrl: "u", appMd5: "m" }, AppInfo.version)
+            fill(dialog, { status: 1, version_str: "1.8.0", promptText: "n", url: "u", md5: "m" })
             dialog.open()
             waitForRendering(dialog.contentItem)
             mouseClick(findChild(dialog.contentItem, "updateButton"))
@@ -167,8 +173,8 @@ Item {
 
         function test_screenshot() {
             var dialog = makeDialog()
-            dialog.showVersionRecord({ status: 1, versionName: "1.8.0", modify: "新增截图翻译；修复若干问题。 OCR faster; fixes.",
-                                       dowloadUrl: "u", appMd5: "m" }, AppInfo.version)
+            fill(dialog, { status: 1, version_str: "1.8.0", promptText: "新增截图翻译；修复若干问题。 OCR faster; fixes.",
+                           url: "u", md5: "m" })
             dialog.open()
             waitForRendering(dialog.contentItem)
             grabImage(dialog.contentItem).save(harness.artefactDir + "/update_dialog_" + harness.locale + ".png")
@@ -276,6 +282,37 @@ Item {
             compare(BizDelegate.actions, ["recordWav on", "recordWav off"])
             verify(!button.checked)
             compare(page.message, "")
+        }
+
+        // A recording that cannot start: recordWav("on") answered 1, then
+        // the recorder's unavailable status arrives.  The button goes off as
+        // after a click (the hub hears "off") and the message says why.
+        function test_recordingThatCannotStart() {
+            var page = makePage()
+            switchOn(page)
+            BizDelegate.clearActions()
+            var button = findChild(page, "recordButton")
+            mouseClick(button)
+            verify(button.checked)
+            BizDelegate.record_states = 4
+            BizDelegate.record_states = 0
+            verify(!button.checked)
+            compare(button.text, text(["开始录制", "Start Record"]))
+            compare(BizDelegate.actions, ["recordWav on", "recordWav off"])
+            compare(page.message, text(["无法开始录制！", "The recording could not start!"]))
+            verify(findChild(page, "messageLabel").visible)
+            verify(!findChild(page, "stateLabel").visible)
+
+            // With the button off the same status asks for nothing.
+            BizDelegate.record_states = 4
+            BizDelegate.record_states = 0
+            compare(BizDelegate.actions.length, 2)
+
+            // The next click starts again and clears the message.
+            mouseClick(button)
+            verify(button.checked)
+            compare(page.message, "")
+            compare(BizDelegate.actions, ["recordWav on", "recordWav off", "recordWav on"])
         }
 
         function test_recordStateTexts_data() {
