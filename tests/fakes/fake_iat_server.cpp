@@ -32,6 +32,9 @@ namespace net = boost::asio;
 namespace ssl = net::ssl;
 using tcp = net::ip::tcp;
 
+// Well within the client's idle time-out.
+constexpr std::chrono::seconds kDeafPongEvery { 1 };
+
 std::string formDecode(std::string_view text)
 {
     std::string out;
@@ -214,6 +217,25 @@ struct FakeIatServer::Impl {
         ws.text(true);
         if (sc.stall == Script::Stall::AfterUpgrade) {
             waitForStop();
+            return;
+        }
+        if (sc.stall == Script::Stall::Deaf) {
+            for (std::size_t read = 0; read < sc.deafAfter; ++read) {
+                beast::flat_buffer frameBuffer;
+                ws.read(frameBuffer, ec);
+                if (ec)
+                    return;
+                update(index,
+                    [&](Session &s) { s.frames.push_back(beast::buffers_to_string(frameBuffer.data())); });
+            }
+            std::unique_lock lock(mutex);
+            while (!changed.wait_for(lock, kDeafPongEvery, [&] { return stopping; })) {
+                lock.unlock();
+                ws.pong({}, ec);
+                lock.lock();
+                if (ec)
+                    break;
+            }
             return;
         }
         // The reads below answer pings by themselves.

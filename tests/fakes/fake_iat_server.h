@@ -26,8 +26,14 @@ public:
             BeforeTls, // accept TCP, then never answer
             AfterUpgrade, // accept the WebSocket, then never read or write
             Mute, // accept the WebSocket, read every frame and answer pings, never send a message
+            // Accept the WebSocket, read `deafAfter` frames, then never read
+            // again; an unasked pong every second keeps the client from taking
+            // the peer for dead, so its sends stay stuck once the sockets'
+            // buffers are full.
+            Deaf,
         } stall
             = Stall::None;
+        std::size_t deafAfter = 0;
         std::vector<std::string> onConnect; // sent right after the upgrade
         std::map<std::size_t, std::vector<std::string>> afterFrame; // after frame n (0-based) arrives
         std::vector<std::string> onClosingFrame; // when a frame with "status" 2 arrives
