@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cmath>
 
 namespace pellaro::fakes {
 namespace {
@@ -31,6 +32,23 @@ namespace websocket = beast::websocket;
 namespace net = boost::asio;
 namespace ssl = net::ssl;
 using tcp = net::ip::tcp;
+
+// Well within the client's idle time-out.
+constexpr std::chrono::seconds kDeafPongEvery { 1 };
+
+// The error code the stand-in answers unexpected audio with.
+constexpr int kAudioError = 10165;
+
+// Why `audio` is not the expected audio, or nothing.
+std::string audioProblem(std::string_view audio, std::size_t expectedBytes)
+{
+    if (audio.size() != expectedBytes)
+        return "audio of " + std::to_string(audio.size()) + " bytes, expected "
+            + std::to_string(expectedBytes);
+    if (const int level = FakeIatServer::level(audio); level < FakeIatServer::kSilentBelowDb)
+        return "silent audio (" + std::to_string(level) + " dB)";
+    return {};
+}
 
 std::string formDecode(std::string_view text)
 {
@@ -216,6 +234,25 @@ struct FakeIatServer::Impl {
             waitForStop();
             return;
         }
+        if (sc.stall == Script::Stall::Deaf) {
+            for (std::size_t read = 0; read < sc.deafAfter; ++read) {
+                beast::flat_buffer frameBuffer;
+                ws.read(frameBuffer, ec);
+                if (ec)
+                    return;
+                update(index,
+                    [&](Session &s) { s.frames.push_back(beast::buffers_to_string(frameBuffer.data())); });
+            }
+            std::unique_lock lock(mutex);
+            while (!changed.wait_for(lock, kDeafPongEvery, [&] { return stopping; })) {
+                lock.unlock();
+                ws.pong({}, ec);
+                lock.lock();
+                if (ec)
+                    break;
+            }
+            return;
+        }
         // The reads below answer pings by themselves.
         ws.control_callback([&](websocket::frame_type kind, beast::string_view) {
             if (kind == websocket::frame_type::ping)
@@ -235,10 +272,29 @@ struct FakeIatServer::Impl {
                 break;
             std::string frame = beast::buffers_to_string(frameBuffer.data());
             int status = -1;
+            std::string audio;
             const auto doc = nlohmann::json::parse(frame, nullptr, false);
-            if (doc.is_object() && doc.contains("data") && doc["data"].contains("status"))
-                status = doc["data"]["status"].get<int>();
-            update(index, [&](Session &s) { s.frames.push_back(std::move(frame)); });
+            if (doc.is_object() && doc.contains("data") && doc["data"].is_object()) {
+                const auto &data = doc["data"];
+                if (data.contains("status") && data["status"].is_number_integer())
+                    status = data["status"].get<int>();
+                if (data.contains("audio") && data["audio"].is_string())
+                    base64Decode(data["audio"].get<std::string>(), audio);
+            }
+            std::string problem;
+            update(index, [&](Session &s) {
+                s.frames.push_back(std::move(frame));
+                if (!audio.empty())
+                    ++s.audioFrames;
+                s.audio += audio;
+                if (status == 2 && sc.expectAudioBytes != 0)
+                    s.audioProblem = problem = audioProblem(s.audio, sc.expectAudioBytes);
+            });
+            if (!problem.empty()) {
+                // As the service answers a stream it cannot recognise.
+                ws.write(net::buffer(FakeIatServer::error(kAudioError, problem)), ec);
+                break;
+            }
             if (auto it = sc.afterFrame.find(frameIndex); it != sc.afterFrame.end())
                 sendAll(it->second);
             if (status == 2)
@@ -333,6 +389,22 @@ std::string FakeIatServer::result(int64_t sn, const std::vector<std::string> &wo
     nlohmann::json message = { { "code", 0 }, { "message", "success" }, { "sid", "iat000001" },
         { "data", { { "status", status }, { "result", result } } } };
     return message.dump();
+}
+
+int FakeIatServer::level(std::string_view pcm)
+{
+    const std::size_t samples = pcm.size() / 2;
+    if (samples == 0)
+        return -96;
+    double sum = 0;
+    for (std::size_t i = 0; i < samples; ++i) {
+        const auto low = static_cast<uint8_t>(pcm[2 * i]);
+        const auto high = static_cast<uint8_t>(pcm[2 * i + 1]);
+        const auto sample = static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8)));
+        sum += static_cast<double>(sample) * sample;
+    }
+    const double rms = std::sqrt(sum / static_cast<double>(samples));
+    return rms < 1.0 ? -96 : static_cast<int>(std::lround(20.0 * std::log10(rms)));
 }
 
 std::string FakeIatServer::error(int code, const std::string &message)

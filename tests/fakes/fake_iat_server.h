@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -26,12 +27,23 @@ public:
             BeforeTls, // accept TCP, then never answer
             AfterUpgrade, // accept the WebSocket, then never read or write
             Mute, // accept the WebSocket, read every frame and answer pings, never send a message
+            // Accept the WebSocket, read `deafAfter` frames, then never read
+            // again; an unasked pong every second keeps the client from taking
+            // the peer for dead, so its sends stay stuck once the sockets'
+            // buffers are full.
+            Deaf,
         } stall
             = Stall::None;
+        std::size_t deafAfter = 0;
         std::vector<std::string> onConnect; // sent right after the upgrade
         std::map<std::size_t, std::vector<std::string>> afterFrame; // after frame n (0-based) arrives
         std::vector<std::string> onClosingFrame; // when a frame with "status" 2 arrives
         std::vector<std::string> everyFrame; // after every frame that is not closing
+        // Non-zero: the audio the stream must have carried when its closing
+        // frame comes, in bytes of 16-bit PCM, and it must not be silent.
+        // Other audio is answered with an error message instead of
+        // onClosingFrame, and the connection ends.
+        std::size_t expectAudioBytes = 0;
     };
 
     struct Session {
@@ -44,6 +56,9 @@ public:
         std::string authorization; // the decoded "authorization" query item
         std::vector<std::string> queryKeys; // in the order they came
         std::vector<std::string> frames; // text frames, in order
+        std::string audio; // the decoded audio of every frame, in order
+        std::size_t audioFrames = 0; // frames whose audio was not empty
+        std::string audioProblem; // why the audio was refused (expectAudioBytes)
         std::size_t pings = 0; // pings that came (each is answered)
         bool ended = false; // the client closed, or the socket broke
     };
@@ -69,6 +84,11 @@ public:
     static std::string result(int64_t sn, const std::vector<std::string> &words, int status = 1,
         const std::string &pgs = "apd", std::vector<int64_t> rg = {});
     static std::string error(int code, const std::string &message);
+    // The level of 16-bit little-endian PCM in dB (full scale about 90),
+    // -96 for silence.
+    static int level(std::string_view pcm);
+    // Below this level the audio counts as silent.
+    static constexpr int kSilentBelowDb = 40;
 
 private:
     struct Impl;

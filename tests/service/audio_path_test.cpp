@@ -222,6 +222,49 @@ TEST_F(AudioPath, BackPressureIsReportedAndBeyondAHundredChunksDropped)
     EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const auto &f) { return f.status == 2; }), 1);
 }
 
+// The key is released while the connection takes no audio and the send queue
+// is full: the end of the capture waits only a moment for room, then is
+// dropped with one warning, and the reader goes on with the mouse's reports,
+// more audio than the frame queues hold and a heartbeat after each frame.
+// The connection still ends its stream: the next chunk it sends becomes the
+// closing frame.
+TEST_F(AudioPath, ReleaseWithAFullSendQueueNeverHoldsTheReader)
+{
+    feed(Path::Usb, kHold);
+    ASSERT_TRUE(settled(0));
+    auto connection = link(0);
+    connection->blockSends(true); // a connection that takes nothing more
+    auto &pcm = service->devBiz().pcmHelper;
+    const std::size_t frames = 111 * PcmHelper::kChunkBytes / kPcmPerFrame + 1;
+    for (std::size_t i = 0; i < frames; ++i)
+        feed(Path::Usb, micReport(stream().frames[i % stream().frames.size()]));
+    ASSERT_TRUE(waitUntil([&] { return pcm.ch_xf_data.size() == pcm.ch_xf_data.capacity(); }));
+    feed(Path::Usb, kRelease);
+
+    const Report heartbeat = keyReport(0x55, 0x85, 80, 2);
+    const std::size_t after
+        = service->devBiz().ch_hid_sbc_data.capacity() + pcm.ch_data.capacity() + PcmHelper::kQueueSize;
+    std::thread reader([&] {
+        for (std::size_t i = 0; i < after; ++i) {
+            feed(Path::Usb, micReport(stream().frames[i % stream().frames.size()]));
+            feed(Path::Usb, heartbeat);
+        }
+    });
+    const bool heard = recorder().waitForCount(CB_EV_HEARTBEAT, after, 30s);
+    const std::size_t heartbeats = recorder().count(CB_EV_HEARTBEAT);
+    EXPECT_THAT(connection->sent(), IsEmpty()) << "the heartbeats came while the sends were stuck";
+    connection->blockSends(false);
+    reader.join();
+    ASSERT_TRUE(heard) << heartbeats << " of " << after << " heartbeats while the sends were stuck";
+
+    const auto traces = capture->lines();
+    EXPECT_EQ(std::count_if(traces.begin(), traces.end(),
+                  [](const std::string &l) { return l.starts_with("audio: the send queue stayed full"); }),
+        1);
+    ASSERT_TRUE(waitUntil([&] { return connection->closingSent(); }));
+    EXPECT_EQ(connection->sent().front().status, 2) << "the chunk in hand ends the stream";
+}
+
 TEST_F(AudioPath, ReplacedConnectionCannotDisturbTheNextCapture)
 {
     // First capture: connected, released, still waiting for its final result.

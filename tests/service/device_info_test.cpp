@@ -4,6 +4,7 @@
 #include "core/service.h"
 #include "core/trace.h"
 #include "fake_backend.h"
+#include "held_gate.h"
 #include "reply_sealer.h"
 
 #include <pellaro/biz.h>
@@ -411,6 +412,24 @@ TEST_F(DeviceInfo, NetworkCheckNeedsTheProbeAndASerial)
     runNetworkCheck(service, kSerial, events.fn());
     EXPECT_EQ(events.take(), (std::vector<Event> { { CB_EV_REG_INFO_POST, 0, 0, kRegistration } }));
     EXPECT_EQ(backend.requests().size(), 1u);
+}
+
+// The network check's probe ends at the library's stop, whatever its own bound.
+TEST_F(DeviceInfo, NetworkCheckEndsAtTheStop)
+{
+    auto lookup = HeldGate::make();
+    service.setHostResolver([lookup](const std::string &) {
+        lookup->hold();
+        return true;
+    });
+    service.config().set("probeHost", "probe.invalid", 0);
+    service.config().set("netConnectTimeoutMs", "", 3600000); // an hour
+    ASSERT_TRUE(service.spawn([this] { runNetworkCheck(service, kSerial, events.fn()); }));
+    ASSERT_TRUE(lookup->waitHeld());
+    EXPECT_TRUE(service.stop(3000ms)) << "the network check outlived the stop";
+    lookup->release();
+    EXPECT_TRUE(events.take().empty());
+    EXPECT_TRUE(backend.requests().empty());
 }
 
 TEST_F(DeviceInfo, RequestWithoutACallbackStillFillsTheStore)

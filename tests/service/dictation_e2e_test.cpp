@@ -234,6 +234,76 @@ TEST_F(DictationEndToEnd, FailedTranslationTypesNothingAndSaysWhy)
             Event { CB_EV_ERRROR, 0, 0, R"({"errorcode":-1000,"target":"ots"})" }));
 }
 
+// The dictation service takes the connection, then stops reading (it stays
+// alive, so the connection does not end): the audio backs up until the send
+// queue is full and each further chunk is dropped.  The release does not wait
+// for room there beyond a moment: the mouse's reader goes on with its reports,
+// more audio than the frame queues hold and a heartbeat after each frame,
+// while the send is still stuck.
+TEST_F(DictationEndToEnd, StuckSendNeverHoldsTheMouseReader)
+{
+    constexpr std::size_t kHeardFrames = 200; // before the service stops reading
+    FakeIatServer::Script script;
+    script.stall = FakeIatServer::Script::Stall::Deaf;
+    script.deafAfter = kHeardFrames;
+    server_->setScript(script);
+    auto service = Service::current();
+    auto &sendQueue = service->devBiz().pcmHelper.ch_xf_data;
+    const auto frame = [](std::size_t i) { return micReport(speech().frames[i % speech().frames.size()]); };
+
+    feed(Path::Usb, keyReport(0x21));
+    ASSERT_TRUE(waitUntil([] { return recorder().count(CB_EV_XUNFEI_IAT_CONN_OK) == 1; }));
+    constexpr std::size_t kMostFrames = 200000;
+    constexpr std::size_t kLookEvery = 64;
+    std::size_t fed = 0;
+    const auto heardAll = [&] {
+        const auto sessions = server_->sessions();
+        return !sessions.empty() && sessions[0].frames.size() >= kHeardFrames;
+    };
+    while (fed < kMostFrames && (fed % kLookEvery != 0 || !heardAll()))
+        feed(Path::Usb, frame(fed++));
+    ASSERT_TRUE(heardAll()) << "after " << fed << " frames";
+
+    // Stuck: since the service went deaf, a thousand chunks in a row were
+    // dropped (each reports 100): the connection took none of them.
+    constexpr std::size_t kStuckDrops = 1000;
+    const std::size_t deafFrom = recorder().eventsOf(CB_EV_XUNFEI_IAT_BUFF_SIZE).size();
+    const auto stuck = [&] {
+        const auto reports = recorder().eventsOf(CB_EV_XUNFEI_IAT_BUFF_SIZE);
+        return reports.size() >= deafFrom + kStuckDrops
+            && std::all_of(reports.end() - kStuckDrops, reports.end(),
+                [&](const Event &e) { return e.msg1 == static_cast<int64_t>(sendQueue.capacity()); });
+    };
+    while (fed < kMostFrames && (fed % kLookEvery != 0 || !stuck()))
+        feed(Path::Usb, frame(fed++));
+    ASSERT_TRUE(stuck()) << "after " << fed << " frames";
+    feed(Path::Usb, keyReport(0x22));
+
+    const Report heartbeat = keyReport(0x55, 0x85, 80, 2);
+    const std::size_t after = service->devBiz().ch_hid_sbc_data.capacity()
+        + service->devBiz().pcmHelper.ch_data.capacity() + PcmHelper::kQueueSize;
+    std::thread reader([&] {
+        for (std::size_t i = 0; i < after; ++i) {
+            feed(Path::Usb, frame(fed + i));
+            feed(Path::Usb, heartbeat);
+        }
+    });
+    const bool heard = recorder().waitForCount(CB_EV_HEARTBEAT, after, 30s);
+    const std::size_t heartbeats = recorder().count(CB_EV_HEARTBEAT);
+    if (!heard)
+        BizFree(); // what the reader waits on closes: it ends
+    reader.join();
+    ASSERT_TRUE(heard) << heartbeats << " of " << after << " heartbeats while the send was stuck";
+
+    EXPECT_EQ(sendQueue.size(), sendQueue.capacity()) << "the send is still stuck";
+    EXPECT_EQ(recorder().count(CB_EV_XUNFEI_IAT_DATA_FINISH), 0u);
+    EXPECT_EQ(recorder().count(CB_EV_ERRROR), 0u);
+    const auto lines = traces_->lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                  [](const std::string &l) { return l.starts_with("audio: the send queue stayed full"); }),
+        1);
+}
+
 enum class Failure { RefusedHandshake, UntrustedCertificate, StalledHandshake };
 
 struct FailureRow : TableRow {

@@ -1,6 +1,7 @@
 // The one HTTP primitive against a local backend, and the network probe.
 #include "backend/net_helper.h"
 #include "fake_backend.h"
+#include "held_gate.h"
 
 #include "table.h"
 
@@ -12,11 +13,13 @@
 #include <filesystem>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace pellaro;
 using namespace std::chrono_literals;
 using pellaro::test::FakeBackend;
+using pellaro::test::HeldGate;
 
 using pellaro::test::RowName;
 using pellaro::test::TableRow;
@@ -223,4 +226,26 @@ TEST(NetworkProbe, LookupResultAndBoundedWait)
     EXPECT_FALSE(ok);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3000ms);
     *gate = true;
+}
+
+// A stopping library does not wait for a lookup, however long its own bound.
+TEST(NetworkProbe, EndsAtTheStop)
+{
+    auto lookup = HeldGate::make();
+    StopSignal stop;
+    std::thread stopper([&] {
+        if (lookup->waitHeld())
+            stop.raise();
+    });
+    EXPECT_FALSE(CheckNetwork(
+        "stalled", 1h,
+        [lookup](const std::string &) {
+            lookup->hold();
+            return true;
+        },
+        &stop));
+    stopper.join();
+    lookup->release();
+    // Once stopped, no lookup starts at all.
+    EXPECT_FALSE(CheckNetwork("localhost", 5000ms, systemResolve, &stop));
 }

@@ -4,6 +4,7 @@
 #include "cloud/onenet_token.h"
 #include "device_harness.h"
 #include "fake_backend.h"
+#include "held_gate.h"
 #include "mosquitto_broker.h"
 #include "reply_sealer.h"
 #include "trace_capture.h"
@@ -178,9 +179,14 @@ public:
         }
     }
 
-    void set(const std::string &payload)
+    // `wait`: until the broker has the message.  (Paho runs the handlers of
+    // every client of the process on one thread: while a handler of the
+    // library's client is held, this client hears nothing either.)
+    void set(const std::string &payload, bool wait = true)
     {
-        client_.publish(kPrefix + "thing/property/set", payload, 1, false)->wait_for(5s);
+        auto token = client_.publish(kPrefix + "thing/property/set", payload, 1, false);
+        if (wait)
+            token->wait_for(5s);
     }
     void publish(const std::string &suffix, const std::string &payload)
     {
@@ -458,6 +464,46 @@ TEST_F(TelemetryLinkTest, BizFreeDisconnectsWithinItsBound)
     BizFree();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
     EXPECT_TRUE(broker->waitForLog("Received DISCONNECT from " + kClientId, 1, 2s));
+}
+
+// The application's callback, holding a remote DPI level's event until the
+// test lets it go.
+std::shared_ptr<HeldGate> g_heldDpi;
+void onEventHoldingDpi(int event, int64_t msg1, int64_t msg2, char *data)
+{
+    onEvent(event, msg1, msg2, data);
+    if (event == CB_EV_SET_MOUSE_DPI && g_heldDpi)
+        g_heldDpi->hold();
+}
+
+// The application holds a remote DPI level's event past the stop's bound.
+// The stop keeps to that bound, one deadline for all of it, and keeps the
+// client whose handler is still inside: when the handler goes on, everything
+// it uses is still there (the address sanitizer builds check that), and it
+// posts nothing more on a client that is being stopped.
+TEST_F(TelemetryLinkTest, StopKeepsItsBoundAndTheClientOfAHeldHandler)
+{
+    connectMouse();
+    expectFirstPost();
+    const auto held = g_heldDpi = HeldGate::make();
+    BizRegCallback(onEventHoldingDpi);
+    peer->set(R"({"id":"31","version":"1.0","params":{"mouseDPI":"3"}})", /*wait=*/false);
+    ASSERT_TRUE(held->waitHeld());
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(service->stop(100ms)) << "the held handler outlived the stop";
+    // Far below what the telemetry's own waits would add up to.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+
+    held->release();
+    // Once the handler has left, the kept client is stopped like any other.
+    EXPECT_TRUE(service->telemetryLink().shutdown(std::chrono::steady_clock::now() + 5s));
+    EXPECT_EQ(
+        recorder().eventsOf(CB_EV_SET_MOUSE_DPI), (std::vector<Event> { { CB_EV_SET_MOUSE_DPI, 2, 0, "" } }));
+    EXPECT_EQ(peer->next("thing/property/set_reply"), R"({"code":200,"id":"31","msg":"success"})");
+    EXPECT_EQ(peer->next("thing/property/post", 300ms), std::nullopt);
+    EXPECT_TRUE(broker->waitForLog("Received DISCONNECT from " + kClientId, 1, 2s));
+    g_heldDpi.reset();
 }
 
 // A broker that lets anybody in: for mice whose tokens it need not check.

@@ -5,6 +5,7 @@
 #include "core/trace.h"
 #include "event_record.h"
 #include "fake_backend.h"
+#include "held_gate.h"
 #include "trace_capture.h"
 #include "wait.h"
 
@@ -465,6 +466,29 @@ INSTANTIATE_TEST_SUITE_P(Usage, RetryTick,
         RetryRow { "NoSerial", false, false, "", true, false, 0 },
         RetryRow { "ProbeFails", false, false, kDevice, false, true, 0 }),
     [](const auto &rowInfo) { return std::string(rowInfo.param.name); });
+
+// The retry's network probe ends at the library's stop, whatever its own bound.
+TEST(RetryTickProbe, EndsAtTheStop)
+{
+    Service service(false);
+    auto lookup = pellaro::test::HeldGate::make();
+    service.setHostResolver([lookup](const std::string &) {
+        lookup->hold();
+        return true;
+    });
+    service.config().set("probeHost", "probe.invalid", 0);
+    service.config().set("netConnectTimeoutMs", "", 3600000); // an hour
+    std::atomic<int> starts { 0 };
+    AiUseCount &counter = service.aiUseCount();
+    counter.setPeriods({ kPeriod, 1h });
+    counter.hooks().deviceSerial = [] { return kDevice; };
+    counter.hooks().startDeviceInfo = [&](std::string, EventFn) { ++starts; };
+    service.start();
+    ASSERT_TRUE(lookup->waitHeld());
+    EXPECT_TRUE(service.stop(3s)) << "the probe outlived the stop";
+    lookup->release();
+    EXPECT_EQ(starts, 0);
+}
 
 TEST(RetryTickAgainstTheBackend, OneRequestEvenWhenItFails)
 {

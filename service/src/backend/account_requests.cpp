@@ -215,12 +215,12 @@ void UserRegRequest(Service &service, const std::string &registration, const Eve
         return call.fail(kErrMissingKey, kRefusedOrMissing);
     if (*code != 0)
         return call.refused(*reply, kRefusedOrMissing);
-    // A registration without a token leaves the current one in place.
-    if (const json *token = member(*doc, "userToken")) {
-        if (!token->is_string())
-            return call.fail(kErrMissingKey, kRefusedOrMissing);
-        service.identity().setUserToken(token->get<std::string>());
-    }
+    // An accepted registration must name the new user's token; without one
+    // the account is not usable, and the current token stays in place.
+    const json *token = member(*doc, "userToken");
+    if (token == nullptr || !token->is_string())
+        return call.fail(kErrMissingKey, kRefusedOrMissing);
+    service.identity().setUserToken(token->get<std::string>());
     call.succeed(CB_EV_USER_REG_POST, *reply);
 }
 

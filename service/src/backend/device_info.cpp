@@ -251,8 +251,7 @@ void AuthRequest(Service &service, const std::string &serial, const EventFn &cb)
 
 void runNetworkCheck(Service &service, const std::string &deviceSerial, const EventFn &reply)
 {
-    const BackendSettings settings = service.config().backend();
-    if (!CheckNetwork(settings.probeHost, settings.connectTimeout))
+    if (!service.networkUp())
         return;
     if (!deviceSerial.empty())
         AuthRequest(service, deviceSerial, reply);

@@ -207,15 +207,17 @@ bool systemResolve(const std::string &host)
     return rc == 0;
 }
 
-bool CheckNetwork(const std::string &host, std::chrono::milliseconds bound, const HostResolver &resolve)
+bool CheckNetwork(
+    const std::string &host, std::chrono::milliseconds bound, const HostResolver &resolve, StopSignal *stop)
 {
-    if (host.empty())
+    if (host.empty() || (stop != nullptr && stop->raised()))
         return false;
     struct Lookup {
         std::mutex mutex;
         std::condition_variable done;
         bool finished = false;
         bool ok = false;
+        bool stopped = false;
     };
     auto lookup = std::make_shared<Lookup>();
     // The system resolver has no time-out of its own: it runs on a thread that
@@ -227,9 +229,19 @@ bool CheckNetwork(const std::string &host, std::chrono::milliseconds bound, cons
         lookup->finished = true;
         lookup->done.notify_all();
     }).detach();
+    // A stopping library does not wait for the lookup: its worker must end
+    // within the stop's bound.  (Declared before the lock, so that it ends
+    // after it: the signal's lock is never taken while holding the lookup's.)
+    StopSignal::Watch watch;
+    if (stop != nullptr)
+        watch = stop->watch([lookup] {
+            std::lock_guard lock(lookup->mutex);
+            lookup->stopped = true;
+            lookup->done.notify_all();
+        });
     std::unique_lock lock(lookup->mutex);
-    lookup->done.wait_for(lock, bound, [&] { return lookup->finished; });
-    return lookup->finished && lookup->ok;
+    lookup->done.wait_for(lock, bound, [&] { return lookup->finished || lookup->stopped; });
+    return lookup->finished && lookup->ok && !lookup->stopped;
 }
 
 } // namespace pellaro

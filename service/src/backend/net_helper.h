@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/backend_settings.h"
+#include "core/stop_signal.h"
 
 #include <atomic>
 #include <chrono>
@@ -60,9 +61,10 @@ std::string getCurrTimestampStr(std::chrono::system_clock::time_point now);
 using HostResolver = std::function<bool(const std::string &host)>;
 bool systemResolve(const std::string &host);
 
-// True when `host` resolves within `bound`.  A lookup that outlasts the bound
-// counts as failed; it finishes on its own thread, which holds nothing of ours.
-bool CheckNetwork(
-    const std::string &host, std::chrono::milliseconds bound, const HostResolver &resolve = systemResolve);
+// True when `host` resolves within `bound`.  A lookup that outlasts the bound,
+// or that `stop` (when given) interrupts, counts as failed; it finishes on its
+// own thread, which holds nothing of ours.
+bool CheckNetwork(const std::string &host, std::chrono::milliseconds bound,
+    const HostResolver &resolve = systemResolve, StopSignal *stop = nullptr);
 
 } // namespace pellaro

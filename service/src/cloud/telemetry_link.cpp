@@ -1,6 +1,7 @@
 #include "cloud/telemetry_link.h"
 
 #include "cloud/onenet_token.h"
+#include "core/deadline.h"
 #include "core/trace.h"
 
 #include <pellaro/biz.h>
@@ -22,8 +23,6 @@ constexpr std::string_view kSetReply = "thing/property/set_reply";
 constexpr int kReplyCode = 200;
 // How often a waiting caller looks whether its client is being stopped.
 constexpr std::chrono::milliseconds kWaitStep { 50 };
-// Handlers never wait, so they leave the gate at once; this only bounds a stop.
-constexpr std::chrono::milliseconds kStopBound { 2000 };
 constexpr std::chrono::milliseconds kDisconnectWait { 1000 };
 // Paho ends a connection attempt after the connect time-out; this only guards
 // against an attempt that never reports back.
@@ -129,13 +128,53 @@ std::string dump(const nlohmann::json &value)
 
 } // namespace
 
+struct TelemetryLink::Shared {
+    explicit Shared(TelemetrySources s)
+        : sources(std::move(s))
+    {
+    }
+
+    std::chrono::system_clock::time_point now() const
+    {
+        std::lock_guard lock(mutex);
+        return clock ? clock() : std::chrono::system_clock::now();
+    }
+
+    std::string propertyPost(const OneNetSettings &settings) const
+    {
+        nlohmann::json params = nlohmann::json::object();
+        const auto put = [&](const char *name, std::string value) {
+            params[name] = { { "value", std::move(value) } };
+        };
+        if (!settings.imei.empty()) {
+            put("ICCID", settings.iccid);
+            put("IMEI", settings.imei);
+        }
+        put("firmwareVersion", sources.firmwareVersion ? sources.firmwareVersion() : std::string());
+        put("mouseDPI", sources.dpiLevel ? sources.dpiLevel() : std::string());
+        put("mouseType", settings.model);
+        put("resolution", sources.resolution ? sources.resolution() : std::string());
+        put("sn", settings.deviceName);
+        const auto ms
+            = std::chrono::duration_cast<std::chrono::milliseconds>(now().time_since_epoch()).count();
+        const nlohmann::json post
+            = { { "id", std::to_string(ms) }, { "params", params }, { "version", "1.0" } };
+        return dump(post);
+    }
+
+    const TelemetrySources sources;
+    mutable std::mutex mutex; // clock
+    Now clock;
+};
+
 // One MQTT client with its handlers.  The handlers and every caller that uses
 // the client hold the gate; stop() closes it, waits for them, and only then
-// destroys the client.
+// destroys the client.  A session whose handler outlasts the stop is kept by
+// its owner until the handler has left: the handlers use the session itself.
 class TelemetryLink::Session {
 public:
-    Session(TelemetryLink &link, OneNetSettings settings, EventFn cb)
-        : link_(link)
+    Session(std::shared_ptr<const Shared> shared, OneNetSettings settings, EventFn cb)
+        : shared_(std::move(shared))
         , settings_(std::move(settings))
         , cb_(std::move(cb))
         , url_("tcp://" + settings_.brokerHost + ":" + settings_.brokerPort)
@@ -146,7 +185,14 @@ public:
                                            : settings_.deviceName + "?network=1&sn=" + settings_.deviceName
                 + "&imei=" + settings_.imei + "&iccid=" + settings_.iccid;
     }
-    ~Session() { stop(); }
+    ~Session()
+    {
+        // The owner keeps a session whose handler is still inside.  Should one
+        // get here all the same, its client is given up rather than destroyed
+        // under that handler (which would wait for the handler for good).
+        if (!stop(std::chrono::steady_clock::now()))
+            static_cast<void>(client_.release());
+    }
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
@@ -211,25 +257,30 @@ public:
         return hold && client_ && client_->is_connected();
     }
 
-    // Ends the session: no handler runs after it, the client is gone.
-    void stop()
+    // Ends the session by `deadline`: no handler runs after it, the client is
+    // gone.  False when a handler is still inside then: destroying the client
+    // under it would pull the ground from under it, so the client stays as it
+    // is, and a later stop tries again.
+    bool stop(std::chrono::steady_clock::time_point deadline)
     {
         std::lock_guard lock(stopMutex_);
         if (!client_)
-            return;
-        if (!gate_.close(kStopBound)) {
-            // A handler is still inside; destroying the client under it would
-            // pull the ground from under it, so the client stays as it is.
-            trace::line("telemetry: a handler did not end; the client is left running");
-            return;
+            return true;
+        if (!gate_.close(timeLeft(deadline))) {
+            if (!stopLate_.exchange(true))
+                trace::line("telemetry: a handler did not end; the client is kept until it has");
+            return false;
         }
         try {
-            if (client_->is_connected())
-                client_->disconnect(kDisconnectQuiesce)->wait_for(kDisconnectWait);
+            if (client_->is_connected()) {
+                auto token = client_->disconnect(kDisconnectQuiesce);
+                token->wait_for(std::min(kDisconnectWait, timeLeft(deadline)));
+            }
         } catch (const mqtt::exception &e) {
             trace::line(std::string("telemetry: disconnect failed: ") + e.what());
         }
         client_.reset();
+        return true;
     }
 
 private:
@@ -288,8 +339,8 @@ private:
     void sendData(const std::string &dpi, bool wait)
     {
         if (!dpi.empty())
-            link_.sources_.setDpiLevel(dpi);
-        const std::string post = link_.propertyPost(settings_);
+            shared_->sources.setDpiLevel(dpi);
+        const std::string post = shared_->propertyPost(settings_);
         trace::line("dataJson " + post);
         Publish(kPost, post, wait);
     }
@@ -324,11 +375,14 @@ private:
             return;
         }
         // Only a valid level is stored and posted.
-        link_.sources_.setDpiLevel(std::to_string(*level));
+        shared_->sources.setDpiLevel(std::to_string(*level));
         trace::line("CB_EV_SET_MOUSE_DPI " + std::to_string(*level - 1));
         if (cb_)
             cb_(CB_EV_SET_MOUSE_DPI, *level - 1, 0, "");
-        sendData({}, /*wait=*/false);
+        // The application may have held the event past a stop: the client
+        // is going away, nothing more is posted.
+        if (gate_.isOpen())
+            sendData({}, /*wait=*/false);
     }
 
     void onConnected(const std::string &)
@@ -359,7 +413,7 @@ private:
         if (!hold)
             return false;
         const OneNetToken token = GenerateOneNETToken(
-            res_, kTokenLifetime.count(), settings_.productKey, kTokenVersion, link_.now());
+            res_, kTokenLifetime.count(), settings_.productKey, kTokenVersion, shared_->now());
         if (!token.ok()) {
             trace::line(token.error);
             return false;
@@ -370,7 +424,7 @@ private:
         return true;
     }
 
-    TelemetryLink &link_;
+    const std::shared_ptr<const Shared> shared_;
     const OneNetSettings settings_;
     const EventFn cb_;
     const std::string url_;
@@ -381,30 +435,50 @@ private:
     FailureLog subscribeLog_ { "Error subscribing to topic: " };
     DeliveryGate gate_;
     std::atomic<int> connections_ { 0 };
+    std::atomic<bool> stopLate_ { false };
     std::mutex stopMutex_;
     std::unique_ptr<mqtt::async_client> client_;
 };
 
+namespace {
+
+// Sessions whose handler still ran when their link went away.  They are never
+// destroyed: that handler uses them.  Only a link destroyed without a stop
+// that succeeded leaves any here.
+void keepForGood(std::vector<std::shared_ptr<void>> sessions)
+{
+    static std::mutex mutex;
+    static auto *const kept = new std::vector<std::shared_ptr<void>>();
+    std::lock_guard lock(mutex);
+    for (auto &session : sessions)
+        kept->push_back(std::move(session));
+}
+
+} // namespace
+
 TelemetryLink::TelemetryLink(TelemetrySources sources)
-    : sources_(std::move(sources))
+    : shared_(std::make_shared<Shared>(std::move(sources)))
 {
 }
 
 TelemetryLink::~TelemetryLink()
 {
-    shutdown();
+    shutdown(std::chrono::steady_clock::now() + kReplaceBound);
+    std::vector<std::shared_ptr<void>> left;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto &session : kept_)
+            left.push_back(std::move(session));
+        kept_.clear();
+    }
+    if (!left.empty())
+        keepForGood(std::move(left));
 }
 
 void TelemetryLink::setClock(Now now)
 {
-    std::lock_guard lock(mutex_);
-    now_ = std::move(now);
-}
-
-std::chrono::system_clock::time_point TelemetryLink::now() const
-{
-    std::lock_guard lock(mutex_);
-    return now_ ? now_() : std::chrono::system_clock::now();
+    std::lock_guard lock(shared_->mutex);
+    shared_->clock = std::move(now);
 }
 
 std::shared_ptr<TelemetryLink::Session> TelemetryLink::current() const
@@ -424,10 +498,10 @@ void TelemetryLink::MqttConn(const EventFn &cb)
     // Only one client at a time, also when the previous one is reconnecting.
     MqttClose();
 
-    const OneNetSettings settings = sources_.oneNet();
-    auto session = std::make_shared<Session>(*this, settings, cb);
+    const OneNetSettings settings = shared_->sources.oneNet();
+    auto session = std::make_shared<Session>(shared_, settings, cb);
     const OneNetToken token = GenerateOneNETToken(
-        session->res(), kTokenLifetime.count(), settings.productKey, kTokenVersion, now());
+        session->res(), kTokenLifetime.count(), settings.productKey, kTokenVersion, shared_->now());
     if (!token.ok()) {
         trace::line(token.error);
         return;
@@ -445,9 +519,13 @@ void TelemetryLink::MqttConn(const EventFn &cb)
         session_ = session;
     }
     if (!session->connectAndSetUp(token.token)) {
-        std::lock_guard lock(mutex_);
-        if (session_ == session)
+        {
+            std::lock_guard lock(mutex_);
+            if (session_ != session)
+                return; // a stop has taken it over
             session_.reset();
+        }
+        retire(std::move(session), std::chrono::steady_clock::now() + kReplaceBound);
     }
 }
 
@@ -465,42 +543,45 @@ bool TelemetryLink::connected() const
 
 void TelemetryLink::MqttClose()
 {
-    std::shared_ptr<Session> old;
-    {
-        std::lock_guard lock(mutex_);
-        old = std::move(session_);
-    }
-    if (old)
-        old->stop();
+    closeAll(std::chrono::steady_clock::now() + kReplaceBound);
 }
 
-void TelemetryLink::shutdown()
+bool TelemetryLink::shutdown(std::chrono::steady_clock::time_point deadline)
 {
     {
         std::lock_guard lock(mutex_);
         shutdown_ = true;
     }
-    MqttClose();
+    return closeAll(deadline);
+}
+
+bool TelemetryLink::closeAll(std::chrono::steady_clock::time_point deadline)
+{
+    std::vector<std::shared_ptr<Session>> sessions;
+    {
+        std::lock_guard lock(mutex_);
+        sessions = std::exchange(kept_, {});
+        if (session_)
+            sessions.push_back(std::exchange(session_, nullptr));
+    }
+    bool allGone = true;
+    for (auto &session : sessions)
+        allGone = retire(std::move(session), deadline) && allGone;
+    return allGone;
+}
+
+bool TelemetryLink::retire(std::shared_ptr<Session> session, std::chrono::steady_clock::time_point deadline)
+{
+    if (session->stop(deadline))
+        return true;
+    std::lock_guard lock(mutex_);
+    kept_.push_back(std::move(session));
+    return false;
 }
 
 std::string TelemetryLink::propertyPost(const OneNetSettings &settings) const
 {
-    nlohmann::json params = nlohmann::json::object();
-    const auto put = [&](const char *name, std::string value) {
-        params[name] = { { "value", std::move(value) } };
-    };
-    if (!settings.imei.empty()) {
-        put("ICCID", settings.iccid);
-        put("IMEI", settings.imei);
-    }
-    put("firmwareVersion", sources_.firmwareVersion ? sources_.firmwareVersion() : std::string());
-    put("mouseDPI", sources_.dpiLevel ? sources_.dpiLevel() : std::string());
-    put("mouseType", settings.model);
-    put("resolution", sources_.resolution ? sources_.resolution() : std::string());
-    put("sn", settings.deviceName);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now().time_since_epoch()).count();
-    const nlohmann::json post = { { "id", std::to_string(ms) }, { "params", params }, { "version", "1.0" } };
-    return dump(post);
+    return shared_->propertyPost(settings);
 }
 
 } // namespace pellaro

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace pellaro {
 
@@ -35,6 +36,8 @@ public:
     static constexpr std::chrono::seconds kRetryMin { 1 };
     static constexpr std::chrono::seconds kRetryMax { 600 };
     static constexpr std::chrono::milliseconds kDisconnectQuiesce { 100 };
+    // How long replacing a client (a new MqttConn) waits for its handlers.
+    static constexpr std::chrono::milliseconds kReplaceBound { 2000 };
     // A publish waits this long on its caller's thread (BizSetDpi runs on the
     // GUI thread), subscriptions and the first post on the connecting worker.
     static constexpr std::chrono::milliseconds kPublishWait { 2000 };
@@ -58,26 +61,39 @@ public:
     // BizSetDpi: while connected, stores a non-empty level and posts.
     void setDpi(const std::string &dpi);
     bool connected() const;
-    // Stops and destroys the current client, connected or reconnecting.
+    // Stops and destroys the current client, connected or reconnecting,
+    // waiting at most kReplaceBound for its handlers.
     void MqttClose();
-    // BizFree: MqttClose, and no connection after it.
-    void shutdown();
+    // BizFree: as MqttClose, by `deadline`, and no connection after it.  False
+    // when a handler of some client was still running at the deadline: that
+    // client is kept, not destroyed, and what its handlers use (the sources)
+    // must stay alive.
+    bool shutdown(std::chrono::steady_clock::time_point deadline);
 
     // The property post with the current values (its id from the clock).
     std::string propertyPost(const OneNetSettings &settings) const;
 
 private:
     class Session;
-    friend class Session;
+    // What the link's handlers read: shared with every session, so that a
+    // session kept past the link (a handler that never returned) still has it.
+    struct Shared;
 
-    std::chrono::system_clock::time_point now() const;
     std::shared_ptr<Session> current() const;
+    // Stops the current client and those kept earlier, by `deadline`.  False
+    // when one of them is kept again.
+    bool closeAll(std::chrono::steady_clock::time_point deadline);
+    // Stops one client by `deadline`, or keeps it (false).
+    bool retire(std::shared_ptr<Session> session, std::chrono::steady_clock::time_point deadline);
 
-    TelemetrySources sources_;
-    mutable std::mutex mutex_; // session_, shutdown_, now_
+    std::shared_ptr<Shared> shared_;
+    mutable std::mutex mutex_; // session_, kept_, shutdown_
     std::shared_ptr<Session> session_;
+    // Clients whose stop ran out of time with a handler inside: destroying
+    // them would free what that handler still uses.  Each later stop tries
+    // them again.
+    std::vector<std::shared_ptr<Session>> kept_;
     bool shutdown_ = false;
-    Now now_;
     std::mutex connectMutex_; // one MqttConn at a time
 };
 

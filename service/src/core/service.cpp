@@ -5,6 +5,7 @@
 #include "backend/net_helper.h"
 #include "cloud/ots_client.h"
 #include "cloud/xunfei_iat_helper.h"
+#include "core/deadline.h"
 #include "core/trace.h"
 
 #include <mutex>
@@ -15,9 +16,10 @@ namespace {
 
 std::mutex g_mutex;
 std::shared_ptr<Service> g_current;
-// Libraries whose workers did not end within the stop's bound stay alive, so
-// that those workers never touch freed memory.
-std::vector<std::shared_ptr<Service>> g_outlived;
+// Libraries whose workers or telemetry handlers did not end within the stop's
+// bound stay alive, so that those never touch freed memory; not even the
+// program's exit destroys them, for they may still run then.
+auto *const g_outlived = new std::vector<std::shared_ptr<Service>>();
 
 } // namespace
 
@@ -70,13 +72,7 @@ void Service::wireUsageCounter()
     hooks.authAnswered = [this] { return identity_.authAnswered(); };
     hooks.credentialsPresent = [this] { return identity_.credentialsPresent(); };
     hooks.deviceSerial = [this] { return devBiz_.deviceSerial(); };
-    hooks.networkUp = [this] {
-        // A stopping library does not start a lookup that may outlast the stop's bound.
-        if (stopSignal_.raised())
-            return false;
-        const BackendSettings settings = config_.backend();
-        return CheckNetwork(settings.probeHost, settings.connectTimeout);
-    };
+    hooks.networkUp = [this] { return networkUp(); };
     hooks.startDeviceInfo = [this](std::string serial, EventFn cb) {
         startDeviceInfoRequest(*this, std::move(serial), std::move(cb));
     };
@@ -86,6 +82,12 @@ void Service::wireUsageCounter()
             settings.baseUrl, "submit_userConsumedAI", getCurrTimestampStr(), settings.sign);
         return netPostWithHeader(url, body, nullptr, NetOptions::from(settings, &stopSignal_.flag()));
     };
+}
+
+bool Service::networkUp()
+{
+    const BackendSettings settings = config_.backend();
+    return CheckNetwork(settings.probeHost, settings.connectTimeout, resolve_, &stopSignal_);
 }
 
 Service::~Service()
@@ -104,6 +106,7 @@ bool Service::stop(std::chrono::milliseconds bound)
 {
     if (stopped_.exchange(true, std::memory_order_acq_rel))
         return true;
+    // One deadline for the whole stop: each step has what the ones before left.
     const auto deadline = std::chrono::steady_clock::now() + bound;
     stopSignal_.raise();
 
@@ -111,16 +114,16 @@ bool Service::stop(std::chrono::milliseconds bound)
     devBiz_.pcmHelper.close();
     aiUseCount_.close();
     // Disconnects the broker and refuses a connection still being set up.
-    telemetryLink_.shutdown();
+    const bool telemetryDone = telemetryLink_.shutdown(deadline);
     workers_.refuseNew();
 
-    const bool joined = workers_.joinFor(bound);
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::max(deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero()));
-    callbacks_.gate().close(left);
+    const bool joined = workers_.joinFor(timeLeft(deadline));
+    callbacks_.gate().close(timeLeft(deadline));
     if (!joined)
         trace::line("BizFree: a worker did not end in time; it will deliver nothing more");
-    return joined;
+    if (!telemetryDone)
+        trace::line("BizFree: a telemetry handler did not end in time; it will deliver nothing more");
+    return joined && telemetryDone;
 }
 
 void Service::registerCallback(CallbackFunc_T callback)
@@ -166,7 +169,7 @@ bool Service::stopLibrary(std::chrono::milliseconds bound)
         return false;
     if (!service->stop(bound)) {
         std::lock_guard lock(g_mutex);
-        g_outlived.push_back(std::move(service));
+        g_outlived->push_back(std::move(service));
     }
     return true;
 }

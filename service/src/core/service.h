@@ -2,6 +2,7 @@
 
 #include "backend/ai_use_count.h"
 #include "backend/identity_store.h"
+#include "backend/net_helper.h"
 #include "cloud/telemetry_link.h"
 #include "cloud/telemetry_startup.h"
 #include "core/app_config.h"
@@ -32,8 +33,10 @@ public:
     // BizInit: starts the device handler (with the audio path and the frame
     // decoder) and the usage counter.
     void start();
-    // BizFree: closes every queue in order, then waits at most `bound` for the
-    // workers and for deliveries under way.  False when a worker outlived it.
+    // BizFree: closes every queue in order, then waits, all in all at most
+    // `bound`, for the telemetry link, the workers and deliveries under way.
+    // False when a worker or a telemetry handler outlived it: the library
+    // must then stay alive.
     bool stop(std::chrono::milliseconds bound);
     bool stopped() const { return stopped_.load(std::memory_order_acquire); }
 
@@ -53,6 +56,13 @@ public:
     TelemetryLink &telemetryLink() { return telemetryLink_; }
     // Raised first thing in stop(): sleeping and network-bound workers end early.
     StopSignal &stopSignal() { return stopSignal_; }
+
+    // The network probe of the network check and of the usage worker's
+    // retry: true when the probe host resolves.  A stop ends it at once.
+    bool networkUp();
+    // The lookup behind networkUp (tests put one of their own here before
+    // anything runs).
+    void setHostResolver(HostResolver resolve) { resolve_ = std::move(resolve); }
     const RequestRouter &requests() const { return router_; }
 
     // The started library, or null before BizInit and after BizFree.
@@ -70,6 +80,7 @@ private:
     void wireUsageCounter();
 
     StopSignal stopSignal_;
+    HostResolver resolve_ = systemResolve;
     WorkerGroup workers_;
     CallbackRegistry callbacks_;
     AppConfig config_;

@@ -13,11 +13,13 @@ namespace pellaro {
 
 // One streaming dictation connection, made for one capture of the AI key.
 //
-// The audio path drives it from three threads: a worker of its own runs
+// The audio path drives it from four threads: a worker of its own runs
 // conn(); the sending worker calls sendPcmData() with the capture's chunks in
-// order, and setClosing() after the last one; the device thread calls close()
-// or cancel() when a new capture replaces it.  Implementations keep their
-// sending state and their open flag atomic.
+// order, and setClosing() after the last one; the aggregation worker calls
+// setClosing() instead when the end of the capture found no room in the send
+// queue; the device thread calls close() or cancel() when a new capture
+// replaces it.  Implementations keep their sending state and their open flag
+// atomic.
 class DictationLink {
 public:
     // Puts one capture-state code (connecting, connected, failed, finished) on

@@ -1,5 +1,6 @@
 #include "device/pcm_helper.h"
 
+#include "core/deadline.h"
 #include "core/trace.h"
 #include "core/worker_group.h"
 #include "device/msbc_frame_decoder.h"
@@ -329,7 +330,7 @@ void PcmHelper::onPcm(const PcmItem &item)
     // One chunk per frame at most, so a backlog from the handshake drains
     // gradually instead of flooding the send queue.
     if (captureState_ == 0 && audio_.size() - audioHead_ >= kChunkBytes)
-        SendToNet({ false, captureGeneration_, cut(kChunkBytes) }, false);
+        SendToNet({ false, captureGeneration_, cut(kChunkBytes) });
 }
 
 void PcmHelper::onRelease(uint64_t generation)
@@ -339,16 +340,24 @@ void PcmHelper::onRelease(uint64_t generation)
     captureActive_ = false;
     switch (captureState_) {
     case 0:
-        // Everything heard up to the release goes out, then the closing frame.
-        while (audio_.size() > audioHead_)
-            SendToNet({ false, generation, cut(kChunkBytes) }, true);
-        [[fallthrough]];
-    case 3:
-        // After its final result the connection only gets the closing frame.
-        SendToNet({ true, generation, {} }, true);
+    case 3: {
+        // Everything heard up to the release goes out, then the closing frame
+        // (after its final result the connection only gets the closing frame).
+        // Room in the send queue is waited for briefly, never longer: a
+        // connection that stopped taking audio must not back up the frames
+        // and with them the mouse's reader.
+        const auto deadline = std::chrono::steady_clock::now() + kTailWait;
+        bool queued = true;
+        while (captureState_ == 0 && queued && audio_.size() > audioHead_)
+            queued = SendTail({ false, generation, cut(kChunkBytes) }, deadline);
+        if (queued)
+            queued = SendTail({ true, generation, {} }, deadline);
+        if (!queued)
+            tailDropped(generation);
         trace::line("语音结束");
         captureState_ = -1;
         break;
+    }
     default:
         // Released before the connection was up: the capture ends here.
         cb(CB_EV_XUNFEI_IAT_DATA_FINISH, 0, 0, "");
@@ -386,16 +395,39 @@ PcmHelper::Chunk PcmHelper::cut(std::size_t most)
     return chunk;
 }
 
-void PcmHelper::SendToNet(ChunkItem item, bool wait)
+void PcmHelper::SendToNet(ChunkItem item)
 {
-    const bool queued = wait ? ch_xf_data.push(std::move(item)) : ch_xf_data.tryPush(std::move(item));
-    if (queued) {
-        const std::size_t pending = ch_xf_data.size();
-        if (pending >= kBacklogReport)
-            cb(CB_EV_XUNFEI_IAT_BUFF_SIZE, static_cast<int64_t>(pending), 0, "");
-    } else if (!ch_xf_data.closed()) {
+    if (ch_xf_data.tryPush(std::move(item)))
+        reportBacklog();
+    else if (!ch_xf_data.closed())
         cb(CB_EV_XUNFEI_IAT_BUFF_SIZE, static_cast<int64_t>(kQueueSize), 0, "");
-    }
+}
+
+bool PcmHelper::SendTail(ChunkItem item, std::chrono::steady_clock::time_point deadline)
+{
+    if (!ch_xf_data.pushFor(std::move(item), timeLeft(deadline)))
+        return false;
+    reportBacklog();
+    return true;
+}
+
+void PcmHelper::reportBacklog()
+{
+    const std::size_t pending = ch_xf_data.size();
+    if (pending >= kBacklogReport)
+        cb(CB_EV_XUNFEI_IAT_BUFF_SIZE, static_cast<int64_t>(pending), 0, "");
+}
+
+void PcmHelper::tailDropped(uint64_t generation)
+{
+    if (ch_xf_data.closed())
+        return; // the library is stopping
+    trace::line("audio: the send queue stayed full at the release; the end of the capture was dropped");
+    cb(CB_EV_XUNFEI_IAT_BUFF_SIZE, static_cast<int64_t>(kQueueSize), 0, "");
+    // Without its closing item in the queue the connection still ends its
+    // stream: the next chunk it sends becomes the closing frame.
+    if (const Current to = target(generation); to.link)
+        to.link->setClosing();
 }
 
 void PcmHelper::sendingWorker()

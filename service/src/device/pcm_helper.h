@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -38,6 +39,9 @@ public:
     static constexpr std::size_t kMaxBufferedBytes = 60 * 16000 * 2;
     // From this many pending chunks on, the application hears of the backlog.
     static constexpr std::size_t kBacklogReport = 10;
+    // How long the end of a capture (its last chunks and the closing item)
+    // may wait, all in all, for room in the send queue before it is dropped.
+    static constexpr std::chrono::milliseconds kTailWait { 200 };
 
     using PcmFrame = std::array<uint8_t, kFrameBytes>;
     using Chunk = std::vector<uint8_t>;
@@ -135,9 +139,15 @@ private:
     void onRelease(uint64_t generation);
     void append(std::span<const uint8_t> pcm);
     Chunk cut(std::size_t most);
-    // Queues one chunk; `wait` is for the end of a capture, whose tail must
-    // not be dropped.
-    void SendToNet(ChunkItem item, bool wait);
+    // Queues one chunk without waiting; a full queue drops it.
+    void SendToNet(ChunkItem item);
+    // Queues one item of the end of a capture, waiting for room until
+    // `deadline`; false when it was not queued.
+    bool SendTail(ChunkItem item, std::chrono::steady_clock::time_point deadline);
+    void reportBacklog();
+    // The end of capture `generation` found no room: one warning, and its
+    // connection is told to close its stream by itself.
+    void tailDropped(uint64_t generation);
 
     void postCode(CaptureCode code);
     // The connection that takes the chunks of `generation`: the current one or

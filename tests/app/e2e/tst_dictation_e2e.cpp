@@ -59,6 +59,9 @@ constexpr std::uint16_t kVendor = 0x28E9;
 constexpr std::uint16_t kProduct = 0x1830;
 const std::string kReplyKey = "K7Q2M9X4B1N8C3V6Z0L5J2H7G4F1D8S3";
 const QString kFinalText = QStringLiteral("the weather is nice today");
+// PCM bytes of one mSBC frame, and of one chunk of the dictation stream.
+constexpr std::size_t kPcmFrameBytes = 240;
+constexpr std::size_t kChunkBytes = 1280;
 
 using pellaro::test::keyReport;
 using pellaro::test::micReport;
@@ -157,6 +160,9 @@ void TestDictationEndToEnd::initTestCase()
     FakeIatServer::Script script;
     script.afterFrame[2] = { FakeIatServer::result(1, { "the", " weather" }) };
     script.onClosingFrame = { FakeIatServer::result(2, { " is nice today" }, 2) };
+    // The service recognises only what the receiver sent: every frame's PCM,
+    // and not silence.
+    script.expectAudioBytes = speechFrames().size() * kPcmFrameBytes;
     iat_->setScript(script);
 
     // Start-up as the program's entry does it, with the receiver on the
@@ -254,13 +260,31 @@ void TestDictationEndToEnd::serialNumberThenDictationTypesTheText()
     QElapsedTimer sinceRelease;
     sinceRelease.start();
     feed(keyReport(0x22));
+    // The service answers only a stream that carried the speech; otherwise it
+    // says why, and nothing is typed.
+    const auto audioProblem = [this] {
+        const auto sessions = iat_->sessions();
+        return sessions.empty() ? std::string() : sessions.front().audioProblem;
+    };
     // Polled in steps of about 10 ms, so the figure is that fine.
-    QVERIFY(QTest::qWaitFor([&field] { return !field.texts().isEmpty(); }, 15000));
+    QVERIFY(QTest::qWaitFor([&] { return !field.texts().isEmpty() || !audioProblem().empty(); }, 15000));
     const qint64 releaseToTyped = sinceRelease.elapsed();
+    QVERIFY2(audioProblem().empty(), audioProblem().c_str());
     QCOMPARE(hub_->iat_data(), kFinalText);
     QTest::qWait(800);
     QCOMPARE(field.texts(), QStringList { kFinalText });
     qInfo("release to typed text: %lld ms", static_cast<long long>(releaseToTyped));
+
+    // The service heard the speech: the PCM of every frame the receiver sent,
+    // in full chunks (the last one shorter) and a closing frame, not silence.
+    const auto sessions = iat_->sessions();
+    QCOMPARE(sessions.size(), std::size_t { 1 });
+    const auto &heard = sessions.front();
+    const std::size_t sent = speechFrames().size() * kPcmFrameBytes;
+    QCOMPARE(heard.audio.size(), sent);
+    QCOMPARE(heard.audioFrames, (sent + kChunkBytes - 1) / kChunkBytes);
+    QCOMPARE(heard.frames.size(), heard.audioFrames + 1);
+    QVERIFY(FakeIatServer::level(heard.audio) >= FakeIatServer::kSilentBelowDb);
 }
 
 QTEST_MAIN(TestDictationEndToEnd)
