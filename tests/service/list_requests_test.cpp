@@ -26,7 +26,8 @@ std::string sealed(std::string_view plain)
 }
 
 // One request as its Part lists it: path, body, reply handling and labels.
-enum class Handling { Unchanged, PlainField, ArrayInPlace, ObjectInPlace };
+// ContainerInPlace: a JSON object or array, whichever the backend sent.
+enum class Handling { Unchanged, PlainField, ArrayInPlace, ObjectInPlace, ContainerInPlace };
 struct Listed {
     const char *name;
     int code;
@@ -66,7 +67,7 @@ const Listed kListed[] = {
      "GetTaskinfo", "GetTaskinfo", -1, "GetTaskinfo", nullptr, "GetTaskinfo taskInfo1", "GetTaskinfo taskInfo2"},
     {"JoinTask", CB_EV_JOIN_TASKINFO_POST, "/api/join_taskInfo", true, Handling::Unchanged, nullptr,
      "JoinTaskinfoRequest", "JoinTaskinfoRequest", -1, nullptr, nullptr, nullptr, nullptr},
-    {"UserBlocks", CB_EV_GET_USERBLOCKS_POST, "/api/get_userBlocks", false, Handling::ObjectInPlace, "userBlocks",
+    {"UserBlocks", CB_EV_GET_USERBLOCKS_POST, "/api/get_userBlocks", false, Handling::ContainerInPlace, "userBlocks",
      nullptr, "GetUserBlocksRequest", -1, "GetUserBlocksRequest", nullptr,
      "GetUserBlocksRequest userBlocks", "GetUserBlocksRequest userBlocks"},
 };
@@ -92,6 +93,7 @@ std::vector<Success> successes()
 {
     const std::string tools = R"([{"appID":1,"title":"工具"}])";
     const std::string blocks = R"({"blocks":[{"id":2}]})";
+    const std::string blockList = R"([{"blockID":2,"title":"学习"},{"blockID":5,"title":"办公"}])";
     return {
         { "MyFavorAI", CB_EV_MY_FAVORAI_POST, "", "/api/get_myFavorAI", "{" + kIdentity + "," + kUser + "}",
             R"({"errorcode":0,"aiList":)" + sealed(tools) + "}", tools },
@@ -135,6 +137,11 @@ std::vector<Success> successes()
         { "UserBlocks", CB_EV_GET_USERBLOCKS_POST, "not JSON at all", "/api/get_userBlocks",
             "{" + kIdentity + "," + kUser + "}", R"({"errorcode":0,"userBlocks":)" + sealed(blocks) + "}",
             R"({"errorcode":0,"userBlocks":)" + blocks + "}" },
+        // The user's blocks may also come as a list; it is opened in place the same way.
+        { "UserBlocksList", CB_EV_GET_USERBLOCKS_POST, "", "/api/get_userBlocks",
+            "{" + kIdentity + "," + kUser + "}",
+            R"({"userBlocks":)" + sealed(blockList) + R"(,"errorcode":0})",
+            R"({"errorcode":0,"userBlocks":)" + blockList + "}" },
     };
 }
 
@@ -216,7 +223,8 @@ bool applies(const Listed &r, Fault f)
         return r.handling != Handling::Unchanged;
     case Fault::PlainNotJson:
     case Fault::PlainWrongKind:
-        return r.handling == Handling::ArrayInPlace || r.handling == Handling::ObjectInPlace;
+        return r.handling == Handling::ArrayInPlace || r.handling == Handling::ObjectInPlace
+            || r.handling == Handling::ContainerInPlace;
     }
     return false;
 }
@@ -262,7 +270,9 @@ TEST_P(ListRequestFailure, ReportsOneEnvelope)
     const std::string field = r.field == nullptr ? "" : r.field;
     auto withField
         = [&](const std::string &value) { return R"({"errorcode":0,")" + field + "\":" + value + "}"; };
-    const std::string wrongKind = r.handling == Handling::ArrayInPlace ? R"({"a":1})" : "[{}]";
+    const std::string wrongKind = r.handling == Handling::ArrayInPlace ? R"({"a":1})"
+        : r.handling == Handling::ObjectInPlace                        ? "[{}]"
+                                                                       : R"("blocks")";
 
     Event expected { CB_EV_ERRROR, 0, lastTag() + 1, "" };
     bool sends = true;

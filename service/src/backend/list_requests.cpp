@@ -65,7 +65,7 @@ constexpr ListRequest kRequests[] = {
      "JoinTaskinfoRequest", "JoinTaskinfoRequest", -1, nullptr, nullptr, nullptr, nullptr,
      true, "JoinTaskinfoRequest", false},
     {CB_EV_GET_USERBLOCKS_POST, "GetUserBlocksRequest", "get_userBlocks", Body::Identity, nullptr,
-     Reply::ObjectInPlace, "userBlocks",
+     Reply::ContainerInPlace, "userBlocks",
      nullptr, "GetUserBlocksRequest", -1, "GetUserBlocksRequest", nullptr,
      "GetUserBlocksRequest userBlocks", "GetUserBlocksRequest userBlocks",
      false, "GetUserBlocksRequest", true},
@@ -106,6 +106,24 @@ bool isArrayOfObjects(const json &value)
 {
     return value.is_array()
         && std::all_of(value.begin(), value.end(), [](const json &e) { return e.is_object(); });
+}
+
+// Whether a decrypted field holds what its request expects in its place.
+bool hasExpectedKind(Reply reply, const json &value)
+{
+    switch (reply) {
+    case Reply::ArrayInPlace:
+        return isArrayOfObjects(value);
+    case Reply::ObjectInPlace:
+        return value.is_object();
+    case Reply::ContainerInPlace:
+        // The backend sends the user's blocks as a list or as one object.
+        return value.is_object() || value.is_array();
+    case Reply::Unchanged:
+    case Reply::PlainField:
+        break;
+    }
+    return false;
 }
 
 std::string write(const json &doc)
@@ -175,9 +193,7 @@ void runListRequest(
         return reply(request.event, 0, 0, plain.plain);
 
     json opened = parseBoundedJson(plain.plain);
-    const bool expected
-        = request.reply == Reply::ArrayInPlace ? isArrayOfObjects(opened) : opened.is_object();
-    if (opened.is_discarded() || !expected)
+    if (opened.is_discarded() || !hasExpectedKind(request.reply, opened))
         return fail(kErrJson, request.plainJsonLabel, kFieldStatus);
     *field = std::move(opened);
     reply(request.event, 0, 0, write(doc));

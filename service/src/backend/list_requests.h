@@ -24,7 +24,8 @@ struct ListRequest {
         Unchanged, // the reply text is the answer, not parsed
         PlainField, // `field` is required; its plaintext is the answer
         ArrayInPlace, // `field`, when there, is replaced by its plaintext, an array of objects
-        ObjectInPlace // the same with a JSON object
+        ObjectInPlace, // the same with a JSON object
+        ContainerInPlace // the same with a JSON object or array, whichever it is
     };
 
     int32_t event;
