@@ -71,6 +71,17 @@ function openWeb(hub, url) {
     return hub.openWebUrl(u)
 }
 
+// The list of user blocks in what a user-blocks reply or refresh carries:
+// the list itself, or an object whose "userBlocks" member is the list; null
+// when neither holds one.
+function userBlockList(value) {
+    if (Array.isArray(value))
+        return value
+    if (value !== null && typeof value === "object" && Array.isArray(value.userBlocks))
+        return value.userBlocks
+    return null
+}
+
 function now() {
     return new Date().getTime()
 }

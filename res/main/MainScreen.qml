@@ -4,6 +4,7 @@ import QtQuick.Layouts 1.15
 import QtQuick.Window 2.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
+import "qrc:/qt/qml/Tobrin/res/components/net_util.js" as Net
 
 // The main screen: the content of the main window.  On the surface: the app
 // bar (logo, title, notices, avatar, pin, minimise, close), the navigation
@@ -613,7 +614,13 @@ Item {
                 screen.gardenButtonItem.checked = true
                 screen.navigateTo("/garden")
             }
-            BizDelegate.uiEvent(BizEV.CB_EV_REFRESH_USERBLOCKS, { "userBlocks": r.userBlocks })
+            // The decrypted field is the list, or an object that holds it.
+            var blocks = Net.userBlockList(r.userBlocks)
+            if (blocks === null) {
+                console.warn("MainScreen: the user blocks reply holds no list of blocks")
+                return
+            }
+            BizDelegate.uiEvent(BizEV.CB_EV_REFRESH_USERBLOCKS, { "userBlocks": blocks })
         }
     }
     NetworkCB {
