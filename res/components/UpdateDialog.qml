@@ -132,6 +132,8 @@ DialogWindow {
                     objectName: "versionLine"
                     visible: dialog.status > 0
                     text: qsTr("版本号：") + dialog.version_str
+                    // The version record comes from the backend: never markup.
+                    textFormat: Text.PlainText
                     font.pixelSize: 11
                     color: Theme.primaryColor
                 }
@@ -145,6 +147,7 @@ DialogWindow {
                 Text {
                     objectName: "notes"
                     text: dialog.promptText
+                    textFormat: Text.PlainText
                     wrapMode: Text.WrapAnywhere
                     font.pixelSize: 11
                     color: Theme.primaryColor

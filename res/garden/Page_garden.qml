@@ -347,6 +347,7 @@ Item {
                         Layout.leftMargin: 28
                         horizontalAlignment: Text.AlignHCenter
                         text: qr.title
+                        textFormat: Text.PlainText
                         font.pixelSize: 12
                         font.bold: true
                         elide: Text.ElideRight
@@ -486,6 +487,8 @@ Item {
                     height: 35
                     verticalAlignment: Text.AlignVCenter
                     text: model.title
+                    // Block titles come from the backend: never markup.
+                    textFormat: Text.PlainText
                     font.pixelSize: 14
                     font.bold: page.currentTab === index
                     color: page.currentTab === index ? Theme.primaryColor : "#000000"
@@ -507,6 +510,7 @@ Item {
                 objectName: "subTitle"
                 anchors.centerIn: parent
                 text: page.currentTab >= 0 && page.currentTab < tabs.count ? tabs.get(page.currentTab).subTitle : ""
+                textFormat: Text.PlainText
                 font.pixelSize: 12
                 color: Theme.primaryColor
             }

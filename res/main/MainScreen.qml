@@ -90,20 +90,13 @@ Item {
         return isFinite(n) ? Math.trunc(n) : 0
     }
 
-    function isWebAddress(url) {
-        return /^https?:\/\/./i.test(String(url === undefined || url === null ? "" : url).trim())
-    }
-
     // Pictures from the backend load only from web addresses.
-    function webImage(url) {
-        return isWebAddress(url) ? String(url).trim() : ""
+    function webImage(url, fallback) {
+        return Net.webImage(url, fallback)
     }
 
     function userAvatar(d) {
-        var image = webImage(d.imageUrl)
-        if (image !== "")
-            return image
-        return toInt(d.sex) === 1 ? manAvatar : womanAvatar
+        return webImage(d.imageUrl, toInt(d.sex) === 1 ? manAvatar : womanAvatar)
     }
 
     function pageAvailable(path) {
@@ -701,6 +694,8 @@ Item {
             Text {
                 objectName: "titleText"
                 text: screen.barTitle !== "" ? screen.barTitle : qsTr("AI智能语音鼠标")
+                // The backend's texts are shown as they are, never as markup.
+                textFormat: Text.PlainText
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
                 color: Theme.textColor
@@ -746,6 +741,7 @@ Item {
                         background: Item {}
                         contentItem: Text {
                             text: parent.text
+                            textFormat: Text.PlainText
                             font: parent.font
                             color: Theme.primaryColor
                             verticalAlignment: Text.AlignVCenter
@@ -761,6 +757,7 @@ Item {
                 Layout.preferredWidth: 30
                 Layout.preferredHeight: 30
                 RoundImage {
+                    objectName: "avatarImage"
                     anchors.centerIn: parent
                     width: 28
                     height: 28
@@ -925,6 +922,7 @@ Item {
                 anchors.right: parent.right
                 horizontalAlignment: Text.AlignHCenter
                 text: screen.qrMemo
+                textFormat: Text.PlainText
                 font.pixelSize: 10
                 color: Theme.textColor
                 elide: Text.ElideRight
