@@ -19,6 +19,13 @@ TestCase {
     // A picture as wide as the one a notice once drew from the local disk.
     readonly property int drawnPictureWidth: 1240
 
+    Rectangle {
+        id: swatch
+        width: 40
+        height: 40
+        color: "#1161EA"
+    }
+
     FramelessWindow {
         id: host
         width: 900
@@ -70,7 +77,9 @@ TestCase {
 
     function initTestCase() {
         var path = harness.artefactDir + "/backend_local_picture.png"
-        grabImage(main).save(path)
+        // From the test's own window, which is shown by now (a grab of a
+        // window that has not drawn yet crashes).
+        grabImage(swatch).save(path)
         localPicture = "file://" + path
         main.marquee.startDelay = 10
     }
@@ -186,9 +195,9 @@ TestCase {
         var url = address.url(shower.where.replace(/ /g, "_"))
         var grabs = harness.desktopRequests().length
         var picture = shower.show(url)
-        compare(String(picture.source), address.web ? url : shower.fallback)
         // A refused address never reaches an image provider or the disk.
         compare(harness.desktopRequests().length, grabs, "the screen was grabbed")
+        compare(String(picture.source), address.web ? url : shower.fallback)
         if (!address.web && shower.fallback === "")
             verify(picture.status !== Image.Ready)
     }
