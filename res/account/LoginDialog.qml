@@ -230,6 +230,8 @@ DialogWindow {
                     Text {
                         id: phoneMessage
                         objectName: "phoneMessage"
+                        // May hold a server's message: never markup.
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WrapAnywhere
@@ -285,6 +287,7 @@ DialogWindow {
                     Text {
                         id: nameMessage
                         objectName: "nameMessage"
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WrapAnywhere

@@ -271,6 +271,8 @@ DialogWindow {
                 Text {
                     id: message
                     objectName: "message"
+                    // May hold a server's message: never markup.
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WrapAnywhere

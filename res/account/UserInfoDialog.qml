@@ -35,6 +35,10 @@ DialogWindow {
     // Like a popup: it goes away when the user turns to another window.
     onActiveChanged: if (!active && visible) close()
 
+    function defaultAvatar() {
+        return sex === male ? defaultMan : defaultWoman
+    }
+
     function openDig() {
         BizDelegate.requestNet(BizEV.CB_EV_GET_USER_INFO_POST, "", "", userInfoCb)
         open()
@@ -52,7 +56,8 @@ DialogWindow {
         userName = d.userName !== undefined && d.userName !== null ? String(d.userName) : ""
         userNickName = d.userNickName !== undefined && d.userNickName !== null ? String(d.userNickName) : ""
         phoneNo = d.phoneNo !== undefined && d.phoneNo !== null ? String(d.phoneNo) : ""
-        imageUrl = d.imageUrl ? String(d.imageUrl) : (sex === male ? defaultMan : defaultWoman)
+        // The backend's picture loads from the web only; else the default.
+        imageUrl = Net.webImage(d.imageUrl, defaultAvatar())
     }
 
     NetworkCB {
@@ -90,6 +95,7 @@ DialogWindow {
             Layout.fillWidth: true
             spacing: 8
             RoundImage {
+                objectName: "avatarImage"
                 Layout.preferredWidth: 42
                 Layout.preferredHeight: 42
                 radius: 21
@@ -101,6 +107,8 @@ DialogWindow {
                     objectName: "nickName"
                     Layout.fillWidth: true
                     text: panel.userNickName
+                    // The user record comes from the backend: never markup.
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.bold: true
                     font.pixelSize: 11
@@ -122,6 +130,7 @@ DialogWindow {
                     Text {
                         objectName: "phoneText"
                         text: panel.phoneNo
+                        textFormat: Text.PlainText
                         font.pixelSize: 11
                         color: "#323E54"
                     }

@@ -3,6 +3,7 @@ import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
+import "qrc:/qt/qml/Tobrin/res/components/net_util.js" as Net
 
 // UserInfoModifyDialog: the larger profile view that the user panel's
 // profile button opens.  Changing the profile is not offered yet: the fields
@@ -16,6 +17,11 @@ DialogWindow {
     property string userName: ""
     property string userNickName: ""
     readonly property int male: 1
+    readonly property string defaultMan: "qrc:/qt/qml/Tobrin/res/imgs/default_man.png"
+    readonly property string defaultWoman: "qrc:/qt/qml/Tobrin/res/imgs/default_woman.png"
+    // The picture shown: the user's own from the web, or a default picture.
+    readonly property string avatarSource: imageUrl === defaultMan || imageUrl === defaultWoman
+                                           ? imageUrl : Net.webImage(imageUrl, sex === male ? defaultMan : defaultWoman)
 
     dialogWidth: 320
     color: "transparent"
@@ -41,11 +47,12 @@ DialogWindow {
             onCloseClicked: dialog.close()
         }
         RoundImage {
+            objectName: "avatarImage"
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: 64
             Layout.preferredHeight: 64
             radius: 32
-            source: dialog.imageUrl
+            source: dialog.avatarSource
         }
         Repeater {
             model: [

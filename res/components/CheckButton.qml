@@ -62,6 +62,8 @@ CheckBox {
         leftPadding: control.indicator && !control.mirrored ? control.indicator.width + control.spacing : 0
         rightPadding: control.indicator && control.mirrored ? control.indicator.width + control.spacing : 0
         text: control.text
+        // Menu entries are named by the backend: never markup.
+        textFormat: Text.PlainText
         font: control.font
         color: control.color
         verticalAlignment: Text.AlignVCenter

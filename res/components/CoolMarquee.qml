@@ -16,6 +16,8 @@ Item {
     property int currentIndex: 0
     property Component delegate: Label {
         text: modelData && modelData.title !== undefined ? modelData.title : ""
+        // Notices come from the backend: shown as they are, never as markup.
+        textFormat: Text.PlainText
     }
     property int layoutDirection: Qt.LeftToRight
     // Set while the current notice loops; cleared when its duration is over.

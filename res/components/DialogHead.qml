@@ -15,6 +15,7 @@ RowLayout {
         objectName: "titleText"
         visible: root.title !== ""
         text: root.title
+        textFormat: Text.PlainText
         font.pixelSize: 12
         font.bold: true
         color: Theme.textColor

@@ -311,6 +311,8 @@ DialogWindow {
                 objectName: "errorLine"
                 Layout.fillWidth: true
                 visible: false
+                // May hold a server's message: never markup.
+                textFormat: Text.PlainText
                 color: Colors.errorColor
                 font.pixelSize: 10
                 wrapMode: Text.Wrap
@@ -343,6 +345,8 @@ DialogWindow {
                             width: 130
                             height: 30
                             text: model.name
+                            // The favourites come from the backend: never markup.
+                            textFormat: Text.PlainText
                             font.pixelSize: 10
                             color: entry.textColor
                             elide: Text.ElideRight
@@ -352,6 +356,7 @@ DialogWindow {
                             width: entry.width - 140
                             height: 30
                             text: model.visitUrl
+                            textFormat: Text.PlainText
                             font.pixelSize: 10
                             color: entry.textColor
                             elide: Text.ElideRight

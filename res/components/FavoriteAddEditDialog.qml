@@ -234,6 +234,8 @@ DialogWindow {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WrapAnywhere
                 text: dialog.errorLine
+                // May hold a server's message: never markup.
+                textFormat: Text.PlainText
                 font.pixelSize: 11
                 color: Colors.warningColor
             }

@@ -59,6 +59,8 @@ DialogWindow {
                 Layout.fillWidth: true
                 Layout.topMargin: 2
                 text: dialog.promptText
+                // Task and prize texts come from the backend: never markup.
+                textFormat: Text.PlainText
                 font.pixelSize: 10
                 color: Theme.primaryColor
                 wrapMode: Text.WrapAnywhere
@@ -70,6 +72,7 @@ DialogWindow {
                 Text {
                     visible: dialog.actionText !== ""
                     text: dialog.actionText
+                    textFormat: Text.PlainText
                     font.pixelSize: 10
                     color: Theme.textColor
                     Layout.alignment: Qt.AlignVCenter

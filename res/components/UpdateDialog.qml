@@ -119,6 +119,8 @@ DialogWindow {
                     objectName: "versionLine"
                     visible: dialog.status > 0
                     text: qsTr("版本号：") + dialog.version_str
+                    // The version record comes from the backend: never markup.
+                    textFormat: Text.PlainText
                     font.pixelSize: 11
                     color: Theme.primaryColor
                 }
@@ -132,6 +134,7 @@ DialogWindow {
                 Text {
                     objectName: "notes"
                     text: dialog.promptText
+                    textFormat: Text.PlainText
                     wrapMode: Text.WrapAnywhere
                     font.pixelSize: 11
                     color: Theme.primaryColor

@@ -60,9 +60,11 @@ DialogWindow {
                         spacing: 8
                         Item { Layout.preferredWidth: 2 }
                         Image {
+                            objectName: "videoIcon"
                             Layout.preferredWidth: 94
                             Layout.preferredHeight: 50
-                            source: modelData.icon || ""
+                            // The backend's picture, from the web only.
+                            source: Net.webImage(modelData.icon)
                             fillMode: Image.PreserveAspectCrop
                             asynchronous: true
                             MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; acceptedButtons: Qt.NoButton }
@@ -76,6 +78,8 @@ DialogWindow {
                             Text {
                                 Layout.fillWidth: true
                                 text: modelData.title || ""
+                                // The backend's texts: never markup.
+                                textFormat: Text.PlainText
                                 font.pixelSize: 11
                                 font.bold: true
                                 color: entry.hovered ? "#0F61EB" : "#323E54"
@@ -86,6 +90,7 @@ DialogWindow {
                             Item { Layout.fillHeight: true }
                             Text {
                                 text: qsTr("来源：") + (modelData.source || "")
+                                textFormat: Text.PlainText
                                 font.pixelSize: 9
                                 color: "#99323E54"
                             }

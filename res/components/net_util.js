@@ -1,8 +1,9 @@
 .pragma library
 
-// Helpers of the account dialogs and the garden: guarded JSON parsing, the
-// error table lookup, the account field rules and the one road by which a web
-// address is opened.
+// Helpers of the main screen, the account dialogs and the garden: guarded
+// JSON parsing, the error table lookup, the account field rules, the one road
+// by which a web address is opened, the one check of a picture address that
+// came from the backend, and the list of user blocks in a reply.
 
 var phonePattern = /(\+?86)?1[3-9]\d{9}/
 var userNamePattern = /^[A-Za-z][A-Za-z0-9_]{2,29}$/
@@ -69,6 +70,28 @@ function openWeb(hub, url) {
     if (u === "")
         return false
     return hub.openWebUrl(u)
+}
+
+// A picture address from the backend as an Image may load it: only an http
+// or https address is loaded; anything else (file:, qrc:, data:, an image
+// provider such as image://desktop/, a relative path) gives `fallback`, the
+// component's own default picture, or no picture at all.
+function webImage(url, fallback) {
+    var u = String(url === undefined || url === null ? "" : url).trim()
+    if (/^https?:\/\/[^\s\/]/i.test(u))
+        return u
+    return fallback === undefined || fallback === null ? "" : String(fallback)
+}
+
+// The list of user blocks in what a user-blocks reply or refresh carries:
+// the list itself, or an object whose "userBlocks" member is the list; null
+// when neither holds one.
+function userBlockList(value) {
+    if (Array.isArray(value))
+        return value
+    if (value !== null && typeof value === "object" && Array.isArray(value.userBlocks))
+        return value.userBlocks
+    return null
 }
 
 function now() {

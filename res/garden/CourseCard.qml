@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import Tobrin.Kit 1.0
+import "qrc:/qt/qml/Tobrin/res/components/net_util.js" as Net
 
 // CourseCard: a course's cover; while hovered a pill shows its video and
 // view counts.  A click asks for the course's QR code.
@@ -16,9 +17,11 @@ Item {
     height: 134
 
     RoundImage {
+        objectName: "courseCover"
         anchors.fill: parent
         radius: 6
-        source: card.coverUrl
+        // The backend's picture, from the web only.
+        source: Net.webImage(card.coverUrl)
         cache: true
     }
     MouseArea {

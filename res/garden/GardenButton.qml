@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Shapes 1.15
 import Tobrin.Kit 1.0
+import "qrc:/qt/qml/Tobrin/res/components/net_util.js" as Net
 
 // GardenButton: a card of the garden.  `type` 0 is the "new" card (a dashed
 // outline with an add icon), 1 a favourite (with a delete button), 2 a
@@ -76,12 +77,14 @@ Item {
     }
 
     Image {
+        objectName: "cardIcon"
         x: 10
         y: 10
         width: 32
         height: 32
         visible: card.type !== 0
-        source: card.imageSource
+        // The backend's picture, from the web only.
+        source: Net.webImage(card.imageSource)
         fillMode: Image.PreserveAspectFit
         asynchronous: true
     }
@@ -105,6 +108,8 @@ Item {
             width: card.width - 24
             horizontalAlignment: Text.AlignHCenter
             text: card.title
+            // The backend's texts: never markup.
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             font.pixelSize: 14
             font.bold: true
@@ -115,6 +120,7 @@ Item {
             width: card.width - 24
             horizontalAlignment: Text.AlignHCenter
             text: card.details
+            textFormat: Text.PlainText
             font: Typography.caption
             wrapMode: Text.WrapAnywhere
             maximumLineCount: 2

@@ -64,9 +64,10 @@ Item {
         if (info && Array.isArray(info.partnerBlocks))
             for (var i = 0; i < info.partnerBlocks.length; ++i)
                 tabs.append(blockTab(info.partnerBlocks[i], partnerBlock))
-        if (info && Array.isArray(info.userBlocks))
-            for (var j = 0; j < info.userBlocks.length; ++j)
-                tabs.append(blockTab(info.userBlocks[j], userBlock))
+        var own = info ? Net.userBlockList(info.userBlocks) : null
+        if (own)
+            for (var j = 0; j < own.length; ++j)
+                tabs.append(blockTab(own[j], userBlock))
         rebuildGrids()
     }
 
@@ -157,13 +158,20 @@ Item {
         favoriteDialog.open()
     }
 
-    function refreshUserBlocks(blocks) {
+    // `data` is the list of blocks, or an object whose "userBlocks" is the
+    // list (as the main screen sends it after a task was joined); anything
+    // else leaves the tabs as they are.
+    function refreshUserBlocks(data) {
+        var blocks = Net.userBlockList(data)
+        if (blocks === null) {
+            console.warn("Page_garden: a user-blocks refresh without a list of blocks")
+            return
+        }
         for (var i = tabs.count - 1; i >= 0; --i)
             if (tabs.get(i).type === userBlock)
                 tabs.remove(i)
-        if (Array.isArray(blocks))
-            for (var j = 0; j < blocks.length; ++j)
-                tabs.append(blockTab(blocks[j], userBlock))
+        for (var j = 0; j < blocks.length; ++j)
+            tabs.append(blockTab(blocks[j], userBlock))
         var keep = currentTab < tabs.count ? currentTab : 0
         rebuildGrids()
         currentTab = -1
@@ -339,6 +347,7 @@ Item {
                         Layout.leftMargin: 28
                         horizontalAlignment: Text.AlignHCenter
                         text: qr.title
+                        textFormat: Text.PlainText
                         font.pixelSize: 12
                         font.bold: true
                         elide: Text.ElideRight
@@ -478,6 +487,8 @@ Item {
                     height: 35
                     verticalAlignment: Text.AlignVCenter
                     text: model.title
+                    // Block titles come from the backend: never markup.
+                    textFormat: Text.PlainText
                     font.pixelSize: 14
                     font.bold: page.currentTab === index
                     color: page.currentTab === index ? Theme.primaryColor : "#000000"
@@ -499,6 +510,7 @@ Item {
                 objectName: "subTitle"
                 anchors.centerIn: parent
                 text: page.currentTab >= 0 && page.currentTab < tabs.count ? tabs.get(page.currentTab).subTitle : ""
+                textFormat: Text.PlainText
                 font.pixelSize: 12
                 color: Theme.primaryColor
             }

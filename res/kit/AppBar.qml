@@ -68,6 +68,8 @@ Item {
         }
         Text {
             text: bar.title
+            // The window title may come from a server: never markup.
+            textFormat: Text.PlainText
             font: bar.titleFont
             color: bar.textColor
             elide: Text.ElideRight

@@ -66,12 +66,15 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: model.title !== ""
                     text: model.title
+                    // Messages may come from a server: shown as they are.
+                    textFormat: Text.PlainText
                     font: Typography.bodyStrong
                     color: Theme.textColor
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: model.text
+                    textFormat: Text.PlainText
                     font: Typography.body
                     color: Theme.textColor
                 }

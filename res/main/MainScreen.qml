@@ -4,6 +4,7 @@ import QtQuick.Layouts 1.15
 import QtQuick.Window 2.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
+import "qrc:/qt/qml/Tobrin/res/components/net_util.js" as Net
 
 // The main screen: the content of the main window.  On the surface: the app
 // bar (logo, title, notices, avatar, pin, minimise, close), the navigation
@@ -98,20 +99,13 @@ Item {
         return isFinite(n) ? Math.trunc(n) : 0
     }
 
-    function isWebAddress(url) {
-        return /^https?:\/\/./i.test(String(url === undefined || url === null ? "" : url).trim())
-    }
-
     // Pictures from the backend load only from web addresses.
-    function webImage(url) {
-        return isWebAddress(url) ? String(url).trim() : ""
+    function webImage(url, fallback) {
+        return Net.webImage(url, fallback)
     }
 
     function userAvatar(d) {
-        var image = webImage(d.imageUrl)
-        if (image !== "")
-            return image
-        return toInt(d.sex) === 1 ? manAvatar : womanAvatar
+        return webImage(d.imageUrl, toInt(d.sex) === 1 ? manAvatar : womanAvatar)
     }
 
     function pageAvailable(path) {
@@ -640,7 +634,13 @@ Item {
                 screen.gardenButtonItem.checked = true
                 screen.navigateTo("/garden")
             }
-            BizDelegate.uiEvent(BizEV.CB_EV_REFRESH_USERBLOCKS, { "userBlocks": r.userBlocks })
+            // The decrypted field is the list, or an object that holds it.
+            var blocks = Net.userBlockList(r.userBlocks)
+            if (blocks === null) {
+                console.warn("MainScreen: the user blocks reply holds no list of blocks")
+                return
+            }
+            BizDelegate.uiEvent(BizEV.CB_EV_REFRESH_USERBLOCKS, { "userBlocks": blocks })
         }
     }
     NetworkCB {
@@ -721,6 +721,8 @@ Item {
             Text {
                 objectName: "titleText"
                 text: screen.barTitle !== "" ? screen.barTitle : qsTr("AI智能语音鼠标")
+                // The backend's texts are shown as they are, never as markup.
+                textFormat: Text.PlainText
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
                 color: Theme.textColor
@@ -766,6 +768,7 @@ Item {
                         background: Item {}
                         contentItem: Text {
                             text: parent.text
+                            textFormat: Text.PlainText
                             font: parent.font
                             color: Theme.primaryColor
                             verticalAlignment: Text.AlignVCenter
@@ -781,6 +784,7 @@ Item {
                 Layout.preferredWidth: 30
                 Layout.preferredHeight: 30
                 RoundImage {
+                    objectName: "avatarImage"
                     anchors.centerIn: parent
                     width: 28
                     height: 28
@@ -945,6 +949,7 @@ Item {
                 anchors.right: parent.right
                 horizontalAlignment: Text.AlignHCenter
                 text: screen.qrMemo
+                textFormat: Text.PlainText
                 font.pixelSize: 10
                 color: Theme.textColor
                 elide: Text.ElideRight

@@ -144,6 +144,12 @@ void FakeBackend::script(Reply reply)
     script_.push_back(std::move(reply));
 }
 
+void FakeBackend::clearScript()
+{
+    std::lock_guard lock(mutex_);
+    script_.clear();
+}
+
 void FakeBackend::setDefault(Reply reply)
 {
     std::lock_guard lock(mutex_);

@@ -62,6 +62,8 @@ public:
     std::string baseUrl() const;
 
     void script(Reply reply);
+    // Drops the scripted replies not used yet.
+    void clearScript();
     void setDefault(Reply reply);
     // Lets held requests go (they are answered with an empty 200).
     void release();

@@ -19,6 +19,8 @@ T.Button {
 
     contentItem: Text {
         text: control.text
+        // Labels may come from a server (task actions): never markup.
+        textFormat: Text.PlainText
         font: control.font
         color: !control.enabled ? Theme.disabledTextColor
              : (control.highlighted || control.checked) ? "#FFFFFF" : Theme.textColor

@@ -20,6 +20,8 @@ T.ToolTip {
 
     contentItem: Text {
         text: control.text
+        // Tips may repeat a server's text: shown as it is.
+        textFormat: Text.PlainText
         font: control.font
         wrapMode: Text.Wrap
         color: Theme.textColor

@@ -1,7 +1,8 @@
 // The account dialogs and the garden page on the real hub and service
 // library, against the local fake backend: a login from the dialog reaches
 // the notification map with the user record, and the garden's favourites
-// load into cards whose click opens the tool's address.
+// load into cards whose click opens the tool's address; a joined task brings
+// its garden tabs, and the registration information's notices scroll.
 #include "core/settings_helper.h"
 #include "fake_backend.h"
 #include "fake_hub_platform.h"
@@ -72,6 +73,9 @@ private slots:
         BizHidCmdData(serial, 64);
         QTRY_VERIFY_WITH_TIMEOUT(!hub->sn().isEmpty(), 5000);
         QVERIFY(backend.waitForRequests(1, std::chrono::seconds(5)));
+        // Its answer reaches the hub before any screen exists.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            hub->notification().toMap().value("event").toInt(), int(CB_EV_REG_INFO_POST), 5000);
 
         Kit::install();
         using Slot = TobrinPlugin::Slot;
@@ -110,6 +114,9 @@ private slots:
         engine.addImportPath(QStringLiteral(":/qt/qml"));
         engine.setBaseUrl(QUrl(QStringLiteral("qrc:/qt/qml/Tobrin/")));
     }
+
+    // A case that fails half-way leaves no answers to the next.
+    void cleanup() { backend.clearScript(); }
 
     void cleanupTestCase()
     {
@@ -246,7 +253,181 @@ private slots:
             log->entries.contains(QStringLiteral("platform.openUrl http://www.writer.test/x")), 2000);
     }
 
+    // A joined task brings the user's new blocks: the main screen asks for
+    // them, shows the garden, and the garden rebuilds its user-block tabs
+    // after the built-in and partner tabs.  The backend's decrypted
+    // "userBlocks" is the list itself, or an object that holds the list.
+    void joinedTaskShowsTheNewBlocks_data()
+    {
+        QTest::addColumn<QByteArray>("decrypted");
+        const QByteArray blocks
+            = R"([{"Title":"Course A","BlockID":"courseList","BlockParam":"c1","SubTitle":"a"},)"
+              R"({"Title":"Tools B","BlockID":"learningTools","BlockParam":"t2","SubTitle":"b"}])";
+        QTest::newRow("list") << blocks;
+        QTest::newRow("object") << QByteArray(R"({"userBlocks":)" + blocks + "}");
+    }
+    void joinedTaskShowsTheNewBlocks()
+    {
+        QFETCH(QByteArray, decrypted);
+        hub->set_user_type(1);
+        const auto block = [](const char *title, const char *id) {
+            return QVariantMap { { "Title", title }, { "BlockID", id }, { "BlockParam", "p" },
+                { "SubTitle", "s" } };
+        };
+        hub->set_dev_reg_info(
+            QVariantMap { { "partnerBlocks", QVariantList { block("Partner", "learningTools") } },
+                { "userBlocks", QVariantList { block("Old", "courseList") } } });
+        QObject *screen = nullptr;
+        auto window = mainWindow(/*visible=*/true, &screen);
+        QVERIFY(window && screen);
+
+        const std::string task = R"({"message":"Join us","actions":[{"buttonTitle":"Go","actionID":3}]})";
+        backend.script({ 200, R"({"errorcode":0,"taskInfo":)" + sealed(task) + "}" });
+        backend.script({ 200, R"({"errorcode":0,"goldCoin":4,"silverCoin":6})" });
+        backend.script({ 200, R"({"errorcode":0,"userBlocks":)" + sealed(decrypted.toStdString()) + "}" });
+        // The garden asks for the favourites when it is made and again when
+        // its tabs are rebuilt.
+        const std::string none = R"({"errorcode":0,"aiList":)" + sealed("[]") + "}";
+        backend.script({ 200, none });
+        backend.script({ 200, none });
+        const auto before = backend.requests().size();
+
+        const QVariant notice
+            = QVariantMap { { "title", "task" }, { "url", "" }, { "startMode", 3 }, { "taskID", 7 } };
+        QMetaObject::invokeMethod(screen, "noticeClicked", Q_ARG(QVariant, notice));
+        auto *prompt = screen->property("prompt").value<QObject *>();
+        QTRY_VERIFY_WITH_TIMEOUT(prompt->property("visible").toBool(), 5000);
+        QCOMPARE(prompt->property("promptText").toString(), QStringLiteral("Join us"));
+        QQuickItem *go = findNamed(prompt->property("actionItem").value<QQuickItem *>(), "taskAction_0");
+        QVERIFY(go);
+        QMetaObject::invokeMethod(go, "clicked");
+
+        auto *pages = screen->property("pages").value<QObject *>();
+        QTRY_COMPARE_WITH_TIMEOUT(pages->property("currentPath").toString(), QStringLiteral("/garden"), 5000);
+        QVariant pageValue;
+        QMetaObject::invokeMethod(
+            pages, "pageAt", Q_RETURN_ARG(QVariant, pageValue), Q_ARG(QVariant, "/garden"));
+        auto *page = qvariant_cast<QObject *>(pageValue);
+        QVERIFY(page);
+        const QStringList expected { QStringLiteral("0 我的收藏"), QStringLiteral("0 推荐应用"),
+            QStringLiteral("1 Partner"), QStringLiteral("2 Course A"), QStringLiteral("2 Tools B") };
+        QTRY_COMPARE_WITH_TIMEOUT(tabsOf(page), expected, 5000);
+
+        QVERIFY(backend.waitForRequests(before + 5, std::chrono::seconds(5)));
+        const auto sent = backend.requests();
+        QCOMPARE(QString::fromStdString(sent[before].path), QStringLiteral("/api/get_taskInfo"));
+        QCOMPARE(QString::fromStdString(sent[before + 1].path), QStringLiteral("/api/join_taskInfo"));
+        QVERIFY(sent[before + 1].body.find(R"("actionID":3)") != std::string::npos);
+        QCOMPARE(QString::fromStdString(sent[before + 2].path), QStringLiteral("/api/get_userBlocks"));
+        QCOMPARE(screen->property("goldCoin").toInt(), 4);
+        QCOMPARE(screen->property("silverCoin").toInt(), 6);
+    }
+
+    // The notices of the registration information scroll through the notice
+    // line of the main window: when the window is up as the information
+    // arrives, and after a start at login, where the window is first shown
+    // after the information has come.
+    void registrationNoticeShows_data()
+    {
+        QTest::addColumn<bool>("shownFirst");
+        QTest::addColumn<unsigned char>("serialByte");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("window up") << true << static_cast<unsigned char>(0x02)
+                                   << QStringLiteral("Notice of the day");
+        QTest::newRow("start at login")
+            << false << static_cast<unsigned char>(0x03) << QStringLiteral("Notice after a start at login");
+    }
+    void registrationNoticeShows()
+    {
+        QFETCH(bool, shownFirst);
+        QFETCH(unsigned char, serialByte);
+        QFETCH(QString, message);
+        QObject *screen = nullptr;
+        auto window = mainWindow(shownFirst, &screen);
+        QVERIFY(window && screen);
+        auto *quickWindow = qobject_cast<QQuickWindow *>(window.get());
+        if (shownFirst)
+            QVERIFY(QTest::qWaitForWindowExposed(quickWindow));
+        auto *marquee = screen->property("marquee").value<QQuickItem *>();
+        QVERIFY(marquee);
+
+        const std::string notices = "[{\"msg\":\"" + message.toStdString()
+            + "\",\"link\":\"\",\"action\":0,\"duration\":3,\"startMode\":0}]";
+        const std::string info
+            = "{\"userType\":1,\"notifications\":" + notices + ",\"userToken\":\"" + kToken + "\"}";
+        backend.script({ 200, R"({"errorcode":0,"registerInfo":)" + sealed(info) + "}" });
+        // Another mouse: its serial number is new, so its information is asked for.
+        const unsigned char serial[64] = { 0x0A, 0x05, 0xFC, serialByte, 0xAB, 0x0C };
+        BizHidCmdData(serial, 64);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            marquee->property("model").value<QJSValue>().property(0).property("title").toString(), message,
+            5000);
+        if (!shownFirst) {
+            quickWindow->show();
+            QVERIFY(QTest::qWaitForWindowExposed(quickWindow));
+        }
+
+        // On its way through the line, inside the pane, from right to left.
+        QQuickItem *notice = nullptr;
+        const auto inPane = [&] {
+            notice = marquee->property("noticeItem").value<QQuickItem *>();
+            return notice && notice->isVisible() && notice->property("text").toString() == message
+                && marquee->width() > 0 && notice->x() < marquee->width() - 1
+                && notice->x() + notice->width() > 1;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(inPane(), 5000);
+        const qreal seen = notice->x();
+        QTRY_VERIFY_WITH_TIMEOUT(inPane() && notice->x() < seen - 1, 5000);
+    }
+
 private:
+    // The program's main window with its main screen; `screen` gets the screen.
+    std::unique_ptr<QObject> mainWindow(bool visible, QObject **screen)
+    {
+        QQmlComponent component(&engine);
+        component.setData(
+            QByteArray("import Tobrin 1.0\nMainWindow { visible: ") + (visible ? "true" : "false") + " }",
+            QUrl(QStringLiteral("qrc:/qt/qml/Tobrin/main_window_test.qml")));
+        std::unique_ptr<QObject> window(component.create());
+        if (!window) {
+            qWarning() << component.errorString();
+            return window;
+        }
+        auto *quickWindow = qobject_cast<QQuickWindow *>(window.get());
+        *screen = quickWindow ? findNamed(quickWindow->contentItem(), QStringLiteral("mainScreen")) : nullptr;
+        return window;
+    }
+
+    // An item of that object name under `root` (the visual tree).
+    static QQuickItem *findNamed(QQuickItem *root, const QString &name)
+    {
+        if (!root)
+            return nullptr;
+        for (auto *item : root->childItems()) {
+            if (item->objectName() == name)
+                return item;
+            if (auto *found = findNamed(item, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // The garden's tabs as "type title".
+    static QStringList tabsOf(QObject *page)
+    {
+        QStringList out;
+        auto *model = page->property("tabModel").value<QObject *>();
+        const int count = model ? model->property("count").toInt() : 0;
+        for (int i = 0; i < count; ++i) {
+            QJSValue tab;
+            QMetaObject::invokeMethod(model, "get", Q_RETURN_ARG(QJSValue, tab), Q_ARG(int, i));
+            out << QStringLiteral("%1 %2")
+                       .arg(tab.property("type").toInt())
+                       .arg(tab.property("title").toString());
+        }
+        return out;
+    }
+
     static QStringList *&messageSink()
     {
         static QStringList *sink = nullptr;

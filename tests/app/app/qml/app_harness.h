@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/desktop_image_provider.h"
+
 #include <QColor>
 #include <QImage>
 #include <QObject>
@@ -39,6 +41,10 @@ public:
     Q_INVOKABLE bool saveScreen(const QString &path) const;
     // The messages (warnings included) printed so far that contain `text`.
     Q_INVOKABLE QStringList messagesContaining(const QString &text) const;
+    // The ids the screen image provider was asked for so far (each one a
+    // grab of the screen), in order.
+    Q_INVOKABLE QStringList desktopRequests() const { return m_desktopRequests; }
+    void recordDesktopRequest(const QString &id) { m_desktopRequests.append(id); }
 
     // Keeps every message from now on, and passes it on to the test's own
     // handler.
@@ -57,4 +63,25 @@ private:
     QString m_artefactDir;
     QVariantList m_exitCodes;
     QStringList m_openedUrls;
+    QStringList m_desktopRequests;
+};
+
+// The screen image provider "desktop" as start-up adds it, telling the
+// harness of every id it is asked for.
+class RecordingDesktopImageProvider : public DesktopImageProvider {
+public:
+    explicit RecordingDesktopImageProvider(AppHarness *harness)
+        : m_harness(harness)
+    {
+    }
+
+    QPixmap requestPixmap(const QString &id, QSize *size, const QSize &requestedSize) override
+    {
+        // Pixmap providers are called on the GUI thread only.
+        m_harness->recordDesktopRequest(id);
+        return DesktopImageProvider::requestPixmap(id, size, requestedSize);
+    }
+
+private:
+    AppHarness *m_harness;
 };

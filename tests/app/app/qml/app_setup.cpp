@@ -43,7 +43,7 @@ void AppSetup::qmlEngineAvailable(QQmlEngine *engine)
     engine->addImportPath(QStringLiteral(":/qt/qml"));
     // Route files are resolved against the base URL, as in the program.
     engine->setBaseUrl(QUrl(QStringLiteral("qrc:/qt/qml/Tobrin/")));
-    engine->addImageProvider(QStringLiteral("desktop"), new DesktopImageProvider);
+    engine->addImageProvider(QStringLiteral("desktop"), new RecordingDesktopImageProvider(m_harness.get()));
     engine->rootContext()->setContextProperty(QStringLiteral("harness"), m_harness.get());
     QObject::connect(engine, &QQmlEngine::exit, m_harness.get(), &AppHarness::recordExit);
 }

@@ -251,6 +251,35 @@ TestCase {
         compare(t.get(2).type, 1)
     }
 
+    // A refresh carries the list of blocks itself or an object whose
+    // "userBlocks" is the list; anything else keeps the tabs.
+    function test_user_blocks_refresh_shapes_data() {
+        var blocks = [{ "Title": "New", "BlockID": "courseList", "BlockParam": "n1", "SubTitle": "s" },
+                      { "Title": "Newer", "BlockID": "learningTools", "BlockParam": "n2", "SubTitle": "t" }]
+        return [
+            { tag: "list", data: blocks, titles: ["Partner", "New", "Newer"] },
+            { tag: "object", data: { "userBlocks": blocks }, titles: ["Partner", "New", "Newer"] },
+            { tag: "object with empty list", data: { "userBlocks": [] }, titles: ["Partner"] },
+            { tag: "object without list", data: { "userBlocks": { "Title": "x" } }, warns: true,
+              titles: ["Partner", "Course A", "Odd"] },
+            { tag: "nothing", data: null, warns: true, titles: ["Partner", "Course A", "Odd"] }
+        ]
+    }
+    function test_user_blocks_refresh_shapes(row) {
+        var t = page().tabModel
+        if (row.warns)
+            ignoreWarning(/user-blocks refresh without a list of blocks/)
+        BizDelegate.emitUiEvent(BizEV.CB_EV_REFRESH_USERBLOCKS, row.data)
+        compare(t.count, 2 + row.titles.length)
+        compare(t.get(0).blockID, "myfavorai")
+        compare(t.get(1).blockID, "sysRecommAi")
+        var titles = []
+        for (var i = 2; i < t.count; ++i)
+            titles.push(t.get(i).title)
+        compare(titles, row.titles)
+        compare(t.get(2).type, 1)
+    }
+
     // ---- the favourite dialog -------------------------------------------
     function openFavoriteDialog() {
         fillFavorites([])

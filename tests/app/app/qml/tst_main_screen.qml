@@ -230,6 +230,37 @@ Item {
             compare(BizDelegate.requests.length, 0)
         }
 
+        // The decrypted "userBlocks" of the reply is the list, or an object
+        // that holds it; the garden gets the list inside "userBlocks".
+        function test_userBlocksReplyShapes_data() {
+            return [
+                { tag: "list", reply: { "errorcode": 0, "userBlocks": [{ "Title": "A" }] }, sent: [{ "Title": "A" }] },
+                { tag: "object", reply: { "errorcode": 0, "userBlocks": { "userBlocks": [{ "Title": "A" }] } },
+                  sent: [{ "Title": "A" }] },
+                { tag: "empty list", reply: { "errorcode": 0, "userBlocks": [] }, sent: [] },
+                { tag: "no list", reply: { "errorcode": 0, "userBlocks": { "blocks": 1 } }, sent: null },
+                { tag: "refused", reply: { "errorcode": -1 }, sent: null }
+            ]
+        }
+        function test_userBlocksReplyShapes(data) {
+            notify({ "event": 10058, "attach": { "taskID": 7 },
+                     "data": { "message": "m", "actions": [{ "buttonTitle": "去完成", "actionID": 2 }] } })
+            findChild(screen.prompt.actionItem, "taskAction_0").clicked()
+            BizDelegate.requests[0][3].success("{\"errorcode\":0,\"goldCoin\":1,\"silverCoin\":1}")
+            compare(BizDelegate.requests[1][0], BizEV.CB_EV_GET_USERBLOCKS_POST)
+            uiEvents = []
+            if (data.tag === "no list")
+                ignoreWarning(/holds no list of blocks/)
+            BizDelegate.requests[1][3].success(JSON.stringify(data.reply))
+            if (data.sent === null) {
+                compare(uiEvents.length, 0)
+                return
+            }
+            compare(uiEvents.length, 1)
+            compare(uiEvents[0][0], BizEV.CB_EV_REFRESH_USERBLOCKS)
+            compare(uiEvents[0][1].userBlocks, data.sent)
+        }
+
         function test_prizeReplies_data() {
             return [
                 { tag: "won", reply: "{\"errorcode\":0,\"prize\":50,\"silverCoin\":50}", note: tr("恭喜你获得了50个银豆", "Congratulations on winning 50 silver beans."), coin: 50 },

@@ -34,8 +34,8 @@ TestCase {
     function test_record_fills_fields_data() {
         return [
             { tag: "male with picture", record: { "goldCoin": 5, "silverCoin": 500, "sex": 1, "userName": "bob",
-              "userNickName": "Bob", "phoneNo": 13812345678, "imageUrl": "qrc:/qt/qml/Tobrin/res/imgs/prize.png" },
-              image: "qrc:/qt/qml/Tobrin/res/imgs/prize.png", sex: tr("男", "M"), phone: "13812345678" },
+              "userNickName": "Bob", "phoneNo": 13812345678, "imageUrl": "http://127.0.0.1:9/bob.png" },
+              image: "http://127.0.0.1:9/bob.png", sex: tr("男", "M"), phone: "13812345678" },
             { tag: "female default", record: { "goldCoin": 0, "silverCoin": 1, "sex": 2, "userName": "amy",
               "userNickName": "Amy", "phoneNo": "13900000000", "imageUrl": "" },
               image: "qrc:/qt/qml/Tobrin/res/imgs/default_woman.png", sex: tr("女", "F"), phone: "13900000000" },
