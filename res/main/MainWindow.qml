@@ -118,17 +118,17 @@ FramelessWindow {
     Platform.SystemTrayIcon {
         id: trayIcon
         objectName: "trayIcon"
-        // A plain url property, declared: set while the tray is built, before
-        // any script runs.  The grouped `icon` is a value type, and a script
-        // that writes or reads it now and then fails with "Type
-        // QQuickPlatformIcon is not a value type" (more often on a loaded
-        // machine), which left the tray without an icon.
-        iconSource: window.trayIconSource
-        // Shown once complete, when its icon has loaded: shown from its
-        // declaration it would be shown before it has an icon, and an
-        // icon-less tray only warns.
+        // The icon goes in through the plain url property once the tray is
+        // complete (its picture then loads at once), and the tray is shown
+        // after it: a tray shown from its declaration is shown before its
+        // picture loads, and an icon-less tray only warns.  The grouped
+        // `icon` is a value type, and a script that writes or reads it now
+        // and then fails with "Type QQuickPlatformIcon is not a value type"
+        // (more often on a loaded machine), which left the tray without an
+        // icon; nothing here touches it.
         visible: false
         Component.onCompleted: {
+            iconSource = window.trayIconSource
             if (String(iconSource) !== String(window.trayIconSource)
                     || window.trayIconProbe.status !== Image.Ready)
                 console.error("MainWindow: the tray icon", window.trayIconSource,
