@@ -38,6 +38,12 @@ QStringList visibleWindows()
         .split('\n', Qt::SkipEmptyParts);
 }
 
+// The window the window manager reports as active, as a decimal id.
+QString activeWindow()
+{
+    return run("xdotool", { "getactivewindow" });
+}
+
 qint64 windowPid(const QString &window)
 {
     return run("xdotool", { "getwindowpid", window }).toLongLong();
@@ -160,6 +166,20 @@ bool waitFor(const std::function<bool()> &condition, int timeoutMs = kStartTimeo
         QTest::qWait(100);
     }
     return true;
+}
+
+// Asks the window manager to activate `window` until it reports it active: a
+// key that the window manager binds (alt+F4) acts on the active window, and a
+// request that went unanswered or was answered late on a loaded machine would
+// send it elsewhere.
+bool activate(const QString &window)
+{
+    return waitFor(
+        [&window] {
+            QProcess::execute("xdotool", { "windowactivate", window });
+            return waitFor([&window] { return activeWindow() == window; }, 1000);
+        },
+        kStartTimeout);
 }
 
 void stopProcess(qint64 pid)
@@ -301,8 +321,8 @@ void ProgramTest::showsOneWindowAndWritesEveryDefault()
     QCOMPARE(settings.value("locale").toString(), QStringLiteral("zh_CN"));
 
     // Closing the window through the window manager ends the program with 0.
-    run("xdotool", { "windowactivate", "--sync", windows.first() });
-    run("xdotool", { "key", "--clearmodifiers", "alt+F4" });
+    QVERIFY2(activate(windows.first()), "the window manager made the window active");
+    QCOMPARE(QProcess::execute("xdotool", { "key", "--clearmodifiers", "alt+F4" }), 0);
     QVERIFY(program->waitForFinished(10000));
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
     QCOMPARE(program->exitCode(), 0);
