@@ -958,9 +958,11 @@ Item {
 
         Item { Layout.fillHeight: true }
 
-        // Wraps the battery under the connection state when the language's
-        // words do not leave room for it.
+        // The connection state and the battery level stay together on one
+        // line; the two connection icons go on a line above them when the
+        // language's words leave no room beside them.
         Flow {
+            id: statusRow
             objectName: "statusRow"
             Layout.leftMargin: 12
             Layout.preferredWidth: 132 - 12 - 4
@@ -984,34 +986,37 @@ Item {
                 iconSize: 16
                 iconColor: parent.hid === 3 ? Theme.primaryColor : parent.hid === 0 ? parent.faint : parent.text
             }
-            Text {
-                objectName: "connectionText"
-                height: 18
-                text: parent.connected ? qsTr("已连接") : qsTr("未连接")
-                font.pixelSize: 11
-                verticalAlignment: Text.AlignVCenter
-                color: parent.connected ? Theme.primaryColor : Qt.rgba(0, 0, 0, 0.5)
-            }
-            // The battery glyph and its level wrap together.
             Row {
-                objectName: "batteryGroup"
-                visible: BizDelegate.battery_level !== 0
+                objectName: "stateGroup"
                 spacing: 3
-                Icon {
-                    objectName: "batteryIcon"
-                    height: 18
-                    iconSource: FluentIcons.battery(BizDelegate.battery_level)
-                    iconSize: 16
-                    iconColor: Theme.primaryColor
-                    rotation: 90
-                }
                 Text {
-                    objectName: "batteryText"
+                    objectName: "connectionText"
                     height: 18
-                    text: BizDelegate.battery_level + "%"
+                    text: statusRow.connected ? qsTr("已连接") : qsTr("未连接")
                     font.pixelSize: 11
                     verticalAlignment: Text.AlignVCenter
-                    color: Theme.primaryColor
+                    color: statusRow.connected ? Theme.primaryColor : Qt.rgba(0, 0, 0, 0.5)
+                }
+                Row {
+                    objectName: "batteryGroup"
+                    visible: BizDelegate.battery_level !== 0
+                    spacing: 3
+                    Icon {
+                        objectName: "batteryIcon"
+                        height: 18
+                        iconSource: FluentIcons.battery(BizDelegate.battery_level)
+                        iconSize: 16
+                        iconColor: Theme.primaryColor
+                        rotation: 90
+                    }
+                    Text {
+                        objectName: "batteryText"
+                        height: 18
+                        text: BizDelegate.battery_level + "%"
+                        font.pixelSize: 11
+                        verticalAlignment: Text.AlignVCenter
+                        color: Theme.primaryColor
+                    }
                 }
             }
         }

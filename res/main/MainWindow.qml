@@ -108,14 +108,31 @@ FramelessWindow {
         onActivated: window.quit()
     }
 
+    readonly property url trayIconSource: "qrc:/qt/qml/Tobrin/logo_win.png"
+    // The tray's picture loaded on its own, to tell whether the tray has one:
+    // without it the tray entry would be invisible.
+    readonly property Image trayIconProbe: Image {
+        source: window.trayIconSource
+    }
+
     Platform.SystemTrayIcon {
         id: trayIcon
-        // The icon is given once the tray is complete, and the tray is shown
-        // after it: the tray shows itself before it loads an icon given in
-        // its declaration, and an icon-less tray only warns.
+        objectName: "trayIcon"
+        // The icon goes in through the plain url property once the tray is
+        // complete (its picture then loads at once), and the tray is shown
+        // after it: a tray shown from its declaration is shown before its
+        // picture loads, and an icon-less tray only warns.  The grouped
+        // `icon` is a value type, and a script that writes or reads it now
+        // and then fails with "Type QQuickPlatformIcon is not a value type"
+        // (more often on a loaded machine), which left the tray without an
+        // icon; nothing here touches it.
         visible: false
         Component.onCompleted: {
-            icon.source = "qrc:/qt/qml/Tobrin/logo_win.png"
+            iconSource = window.trayIconSource
+            if (String(iconSource) !== String(window.trayIconSource)
+                    || window.trayIconProbe.status !== Image.Ready)
+                console.error("MainWindow: the tray icon", window.trayIconSource,
+                              "could not be set; the tray entry has no picture")
             visible = true
         }
         tooltip: "Pellaro"

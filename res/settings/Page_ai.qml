@@ -244,17 +244,23 @@ Item {
         GradientLabel { id: label }
     }
 
+    // Room kept free for the scroll bar at the right edge (at its widest,
+    // under the pointer), so the selectors at the right end of the headings
+    // never run under it.
+    readonly property int scrollBarGutter: 12
+
     Flickable {
+        objectName: "pageFlickable"
         anchors.fill: parent
         anchors.margins: 12
         contentHeight: column.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar { objectName: "pageScrollBar" }
 
         ColumnLayout {
             id: column
-            width: parent.width
+            width: parent.width - page.scrollBarGutter
             spacing: 4
 
             Heading {

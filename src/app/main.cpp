@@ -140,6 +140,14 @@ int main(int argc, char *argv[])
     int result = 0;
     {
         QApplication app(argc, argv);
+        // From here on a logout, Ctrl+C or a closed terminal ends the event
+        // loop like the quit item, so the shutdown below still runs.  Set up
+        // before any window shows or the single-instance socket opens: a
+        // signal sent as soon as the program can be seen must not kill it.
+        // One that comes during the start is taken once the event loop runs.
+        const QuitSignals quitSignals({ SIGTERM, SIGINT, SIGHUP });
+        if (!quitSignals.isActive())
+            qWarning("Pellaro ends without its shutdown on SIGTERM, SIGINT and SIGHUP");
         const bool autoStart = LaunchArguments::isAutoStart(QCoreApplication::arguments());
 
         Kit::install();
@@ -168,12 +176,6 @@ int main(int argc, char *argv[])
             qWarning("Pellaro cannot take requests from later starts");
 
         deliverStartNotification(autoStart);
-
-        // From here on a logout, Ctrl+C or a closed terminal ends the event
-        // loop like the quit item, so the shutdown below still runs.
-        const QuitSignals quitSignals({ SIGTERM, SIGINT, SIGHUP });
-        if (!quitSignals.isActive())
-            qWarning("Pellaro ends without its shutdown on SIGTERM, SIGINT and SIGHUP");
 
         result = QApplication::exec();
 

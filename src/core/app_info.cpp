@@ -98,7 +98,9 @@ void AppInfo::setDebugMode(bool value)
 
 QVariantList AppInfo::allAppInstallName()
 {
-    return DesktopApplications::list(DesktopApplications::applicationFolders());
+    // Named in the language the program runs in: initTranslator() makes the
+    // saved language the default locale.
+    return DesktopApplications::list(DesktopApplications::applicationFolders(), QLocale().name());
 }
 
 QVariantList AppInfo::allAppInstallName2()

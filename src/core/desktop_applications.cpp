@@ -16,7 +16,7 @@ QStringList DesktopApplications::applicationFolders()
     return QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
 }
 
-QVariantList DesktopApplications::list(const QStringList &folders)
+QVariantList DesktopApplications::list(const QStringList &folders, const QString &locale)
 {
     struct Found {
         QString name;
@@ -41,7 +41,7 @@ QVariantList DesktopApplications::list(const QStringList &folders)
             seenIds.insert(id);
             const auto entry = DesktopEntry::load(path);
             if (entry && entry->isLaunchable())
-                found.push_back({ entry->name, QFileInfo(path).absoluteFilePath() });
+                found.push_back({ entry->nameFor(locale), QFileInfo(path).absoluteFilePath() });
         }
     }
     std::stable_sort(found.begin(), found.end(),

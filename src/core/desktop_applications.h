@@ -12,8 +12,9 @@ public:
     static QStringList applicationFolders();
 
     // One map {"name", "visitUrl"} per launchable entry of `folders`, the
-    // entry's absolute path as "visitUrl", sorted by name ignoring case.  An
-    // entry in an earlier folder hides the entry of the same desktop id in a
-    // later one, as XDG prescribes.
-    static QVariantList list(const QStringList &folders);
+    // entry's absolute path as "visitUrl", sorted by name ignoring case.  The
+    // name is the entry's name for `locale` (a POSIX locale name; empty: the
+    // plain name).  An entry in an earlier folder hides the entry of the same
+    // desktop id in a later one, as XDG prescribes.
+    static QVariantList list(const QStringList &folders, const QString &locale = {});
 };

@@ -53,6 +53,15 @@ bool isReserved(QChar c)
     return reserved.contains(c);
 }
 
+// "Name[xx]" gives "xx"; any other key gives nothing.
+QString localeOfNameKey(const QString &key)
+{
+    static const QString prefix = QStringLiteral("Name[");
+    if (!key.startsWith(prefix) || !key.endsWith(QLatin1Char(']')))
+        return {};
+    return key.mid(prefix.size(), key.size() - prefix.size() - 1);
+}
+
 } // namespace
 
 std::optional<DesktopEntry> DesktopEntry::load(const QString &path)
@@ -91,6 +100,8 @@ std::optional<DesktopEntry> DesktopEntry::parse(const QString &text)
             entry.name = value;
         else if (key == QLatin1String("Exec"))
             entry.exec = value;
+        else if (const QString locale = localeOfNameKey(key); !locale.isEmpty())
+            entry.localizedNames.insert(locale, value);
         else if (key == QLatin1String("NoDisplay"))
             entry.noDisplay = isTrue(value);
         else if (key == QLatin1String("Hidden"))
@@ -99,6 +110,41 @@ std::optional<DesktopEntry> DesktopEntry::parse(const QString &text)
     if (!sawMainGroup)
         return std::nullopt;
     return entry;
+}
+
+QString DesktopEntry::nameFor(const QString &locale) const
+{
+    // lang_COUNTRY.ENCODING@MODIFIER: the encoding plays no part in matching.
+    QString rest = locale;
+    QString modifier;
+    if (const auto at = rest.indexOf(QLatin1Char('@')); at >= 0) {
+        modifier = rest.mid(at + 1);
+        rest.truncate(at);
+    }
+    if (const auto dot = rest.indexOf(QLatin1Char('.')); dot >= 0)
+        rest.truncate(dot);
+    QString lang = rest;
+    QString country;
+    if (const auto underscore = rest.indexOf(QLatin1Char('_')); underscore >= 0) {
+        lang = rest.left(underscore);
+        country = rest.mid(underscore + 1);
+    }
+    QStringList candidates;
+    if (!lang.isEmpty()) {
+        if (!country.isEmpty() && !modifier.isEmpty())
+            candidates << lang + QLatin1Char('_') + country + QLatin1Char('@') + modifier;
+        if (!country.isEmpty())
+            candidates << lang + QLatin1Char('_') + country;
+        if (!modifier.isEmpty())
+            candidates << lang + QLatin1Char('@') + modifier;
+        candidates << lang;
+    }
+    for (const QString &candidate : candidates) {
+        const auto found = localizedNames.constFind(candidate);
+        if (found != localizedNames.constEnd() && !found->isEmpty())
+            return *found;
+    }
+    return name;
 }
 
 bool DesktopEntry::isLaunchable() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,8 @@ class DesktopEntry {
 public:
     QString type;
     QString name;
+    // The localised names (Name[xx_YY]=...) by the locale in their brackets.
+    QMap<QString, QString> localizedNames;
     QString exec;
     bool noDisplay = false;
     bool hidden = false;
@@ -19,6 +22,12 @@ public:
     // be read or has no such group.
     static std::optional<DesktopEntry> load(const QString &path);
     static std::optional<DesktopEntry> parse(const QString &text);
+
+    // The name to show in `locale` (a POSIX locale name such as "zh_CN" or
+    // "sr_RS.UTF-8@latin"): the best of the localised names by the desktop
+    // entry rules (lang_COUNTRY@MODIFIER, lang_COUNTRY, lang@MODIFIER, lang),
+    // else the plain name.
+    QString nameFor(const QString &locale) const;
 
     // An application entry a user can start: shown, not hidden, with a command.
     bool isLaunchable() const;

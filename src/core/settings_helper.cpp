@@ -287,7 +287,7 @@ QVariantMap SettingsHelper::getVoiceSearchUrlMap()
 {
     return { { QStringLiteral("0"), QStringLiteral("https://www.baidu.com") },
         { QStringLiteral("1"), QStringLiteral("https://www.bing.com") },
-        { QStringLiteral("2"), QStringLiteral("https://duckduckgo.com") } };
+        { QStringLiteral("2"), QStringLiteral("https://www.google.com") } };
 }
 
 // The typed pairs: integers and texts stored unchanged, maps and lists

@@ -1,11 +1,11 @@
 #include "core/single_instance_guard.h"
 
+#include "core/instance_folder.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <unistd.h>
@@ -19,10 +19,8 @@ constexpr char kActivateRequest[] = "activate\n";
 SingleInstanceGuard::SingleInstanceGuard(QString key, QObject *parent)
     : QObject(parent)
     , key_(std::move(key))
-    , folder_(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
+    , folder_(InstanceFolder::path())
 {
-    if (folder_.isEmpty())
-        folder_ = QDir::tempPath();
 }
 
 SingleInstanceGuard::~SingleInstanceGuard()
@@ -49,7 +47,6 @@ bool SingleInstanceGuard::tryAcquire()
 {
     if (isPrimary())
         return true;
-    QDir().mkpath(folder_);
     lock_ = std::make_unique<QLockFile>(lockPath());
     // Never stale by age: a running first instance may hold it for weeks.
     lock_->setStaleLockTime(0);
@@ -66,6 +63,8 @@ bool SingleInstanceGuard::listen()
     if (server_ != nullptr)
         return true;
     server_ = std::make_unique<QLocalServer>();
+    // Nobody but the user may connect: a request shows the user's window.
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
     // Holding the lock, any socket file left here belongs to a dead instance.
     QLocalServer::removeServer(socketPath());
     if (!server_->listen(socketPath())) {

@@ -20,7 +20,8 @@ class SingleInstanceGuard : public QObject {
     Q_OBJECT
 public:
     // `key` names the lock and the socket; instances with the same key
-    // exclude each other.  They live in the user's runtime folder.
+    // exclude each other.  They live in the user's private folder
+    // (InstanceFolder), and the socket takes connections from the user only.
     explicit SingleInstanceGuard(QString key, QObject *parent = nullptr);
     ~SingleInstanceGuard() override;
 

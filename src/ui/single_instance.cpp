@@ -1,10 +1,13 @@
 #include "ui/single_instance.h"
 
+#include "core/instance_folder.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QLocalSocket>
-#include <QStandardPaths>
+
+#include <unistd.h>
 
 namespace {
 constexpr int kConnectTimeoutMs = 500;
@@ -65,12 +68,12 @@ void SingleInstance::componentComplete()
 QString SingleInstance::socketName() const
 {
     // A hash keeps the name short and free of path characters whatever the id.
-    // The socket lives in the user's runtime folder (mode 0700): another user's
-    // process neither reaches it nor stumbles over its name.
+    // The socket lives in the user's private folder (mode 0700): another
+    // user's process neither reaches it nor stumbles over its name.  The user
+    // id in the name keeps users apart should that folder be a shared one.
     const QByteArray hash = QCryptographicHash::hash(m_appId.toUtf8(), QCryptographicHash::Sha256).toHex();
-    const QString name = QStringLiteral("pellaro-") + QString::fromLatin1(hash.left(32));
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
+    return InstanceFolder::path()
+        + QStringLiteral("/pellaro-%1-%2").arg(QString::fromLatin1(hash.left(32))).arg(::geteuid());
 }
 
 void SingleInstance::start()

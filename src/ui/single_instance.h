@@ -10,7 +10,8 @@
 // socket; a later process tells it to come forward and, when
 // `exitWhenRunning` is on, ends its own event loop with 0 as soon as it runs.
 // The first process emits activated() for each such request.  The socket is
-// in the user's runtime folder, so other users' processes never meet.
+// in the user's private folder (InstanceFolder) and takes connections from
+// the user only, so other users' processes never meet.
 class SingleInstance : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)

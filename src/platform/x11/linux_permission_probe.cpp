@@ -48,8 +48,11 @@ bool LinuxPermissionProbe::checkBluetoothPermission()
     }
     if (!busAddress_.isEmpty())
         QDBusConnection::disconnectFromBus(probeConnection);
-    if (!reachable)
+    // The UI polls every few seconds for the whole run: the state is logged
+    // when it becomes unknown, not at every poll.
+    if (!reachable && bluetoothReachable_ != false)
         qInfo().noquote() << QStringLiteral("蓝牙功能权限：未知");
+    bluetoothReachable_ = reachable;
     return reachable;
 }
 

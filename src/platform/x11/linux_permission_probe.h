@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace pellaro::platform {
 
 // What the permissions mean on a Linux desktop: simulated keys need an X11
@@ -25,6 +27,8 @@ public:
 
 private:
     QString busAddress_;
+    // The last Bluetooth answer, so that a poll logs only a change.
+    std::optional<bool> bluetoothReachable_;
 };
 
 } // namespace pellaro::platform

@@ -38,6 +38,12 @@ QStringList visibleWindows()
         .split('\n', Qt::SkipEmptyParts);
 }
 
+// The window the window manager reports as active, as a decimal id.
+QString activeWindow()
+{
+    return run("xdotool", { "getactivewindow" });
+}
+
 qint64 windowPid(const QString &window)
 {
     return run("xdotool", { "getwindowpid", window }).toLongLong();
@@ -162,6 +168,20 @@ bool waitFor(const std::function<bool()> &condition, int timeoutMs = kStartTimeo
     return true;
 }
 
+// Asks the window manager to activate `window` until it reports it active: a
+// key that the window manager binds (alt+F4) acts on the active window, and a
+// request that went unanswered or was answered late on a loaded machine would
+// send it elsewhere.
+bool activate(const QString &window)
+{
+    return waitFor(
+        [&window] {
+            QProcess::execute("xdotool", { "windowactivate", window });
+            return waitFor([&window] { return activeWindow() == window; }, 1000);
+        },
+        kStartTimeout);
+}
+
 void stopProcess(qint64 pid)
 {
     ::kill(static_cast<pid_t>(pid), SIGTERM);
@@ -183,11 +203,13 @@ private slots:
     void restartStartsOneProcessWithoutTheLoginSwitch();
     void brokenRootDocumentEndsWithMinusOne();
     void trayIconShowsTheWindowAndItsMenuQuits();
+    void startLogsNoScriptError();
     void quitSignalRunsTheShutdown_data();
     void quitSignalRunsTheShutdown();
 
 private:
-    std::unique_ptr<QProcess> start(const QString &program, const QStringList &arguments);
+    std::unique_ptr<QProcess> start(const QString &program, const QStringList &arguments,
+        QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels);
     std::unique_ptr<QProcess> startTrayHost();
     QString socketPath() const;
 
@@ -253,11 +275,12 @@ void ProgramTest::cleanup()
     home_.reset();
 }
 
-std::unique_ptr<QProcess> ProgramTest::start(const QString &program, const QStringList &arguments)
+std::unique_ptr<QProcess> ProgramTest::start(
+    const QString &program, const QStringList &arguments, QProcess::ProcessChannelMode channels)
 {
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(environment_);
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setProcessChannelMode(channels);
     process->start(program, arguments);
     return process;
 }
@@ -298,8 +321,8 @@ void ProgramTest::showsOneWindowAndWritesEveryDefault()
     QCOMPARE(settings.value("locale").toString(), QStringLiteral("zh_CN"));
 
     // Closing the window through the window manager ends the program with 0.
-    run("xdotool", { "windowactivate", "--sync", windows.first() });
-    run("xdotool", { "key", "--clearmodifiers", "alt+F4" });
+    QVERIFY2(activate(windows.first()), "the window manager made the window active");
+    QCOMPARE(QProcess::execute("xdotool", { "key", "--clearmodifiers", "alt+F4" }), 0);
     QVERIFY(program->waitForFinished(10000));
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
     QCOMPARE(program->exitCode(), 0);
@@ -398,6 +421,32 @@ void ProgramTest::trayIconShowsTheWindowAndItsMenuQuits()
     QTest::qWait(1000);
     QVERIFY(processesOf(PELLARO_PROGRAM).isEmpty());
     QVERIFY(trayIconsOf(pid).isEmpty());
+}
+
+// The start under a tray host, as the program's own log tells it: no script
+// of the user interface failed (a failed one leaves its work half done, as a
+// tray entry without a picture), and the tray had its icon before it showed.
+void ProgramTest::startLogsNoScriptError()
+{
+    auto &host = started_.emplace_back(startTrayHost());
+    QVERIFY(host->waitForStarted());
+    QVERIFY(waitFor([] { return !trayHostWindows().isEmpty(); }));
+
+    auto &program = started_.emplace_back(start(PELLARO_PROGRAM, {}, QProcess::MergedChannels));
+    QVERIFY(program->waitForStarted());
+    const qint64 pid = program->processId();
+    QVERIFY2(waitFor([pid] { return trayIconsOf(pid).size() == 1; }), "the tray host embeds the icon");
+    QVERIFY(waitFor([] { return !visibleWindows().isEmpty(); }));
+    QVERIFY(waitFor([this] { return QFileInfo::exists(socketPath()); }));
+    QTest::qWait(500);
+
+    QCOMPARE(::kill(static_cast<pid_t>(pid), SIGTERM), 0);
+    QVERIFY(program->waitForFinished(10000));
+    const QString log = QString::fromUtf8(program->readAll());
+    for (const char *sign :
+        { "TypeError", "ReferenceError", "QQuickPlatformIcon", "No Icon set", "tray icon" }) {
+        QVERIFY2(!log.contains(QLatin1String(sign)), qPrintable(QStringLiteral("%1 in:\n%2").arg(sign, log)));
+    }
 }
 
 void ProgramTest::quitSignalRunsTheShutdown_data()

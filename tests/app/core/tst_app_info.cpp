@@ -36,6 +36,8 @@ private slots:
     void translatesInTheSavedLocale();
     void writesEmitOnlyOnChange();
     void listsInstalledApplications();
+    void listsApplicationsInTheRunningLanguage_data();
+    void listsApplicationsInTheRunningLanguage();
     void setWindowInfoAppliesTheWindowHook();
     void windowHookRaisesTheWindowLevel();
 
@@ -138,6 +140,34 @@ void AppInfoTest::listsInstalledApplications()
     qputenv("XDG_DATA_DIRS", (kFixtures + "/missing").toUtf8());
     QCOMPARE(info.allAppInstallName().size(), 1);
     QCOMPARE(info.allAppInstallName2(), apps);
+}
+
+void AppInfoTest::listsApplicationsInTheRunningLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("assistant");
+    QTest::newRow("Chinese") << "zh_CN"
+                             << "Qt 5 助手";
+    QTest::newRow("English") << "en_US"
+                             << "Qt 5 Assistant";
+}
+
+// The entry's name for the language of the user interface, as a launcher
+// shows it.
+void AppInfoTest::listsApplicationsInTheRunningLanguage()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, assistant);
+    qputenv("XDG_DATA_HOME", (kFixtures + "/missing").toUtf8());
+    qputenv("XDG_DATA_DIRS", (kFixtures + "/localised").toUtf8());
+    SettingsHelper::Instance()->saveLocale(locale);
+    AppInfo info;
+    info.initTranslator();
+    QStringList names;
+    for (const QVariant &app : info.allAppInstallName())
+        names << app.toMap().value("name").toString();
+    QVERIFY2(names.contains(assistant), qPrintable(names.join(", ")));
+    QCOMPARE(info.allAppInstallName2(), info.allAppInstallName());
 }
 
 void AppInfoTest::setWindowInfoAppliesTheWindowHook()

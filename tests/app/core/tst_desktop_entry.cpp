@@ -21,6 +21,10 @@ private slots:
     void execRoundTrip();
     void parseReadsOnlyTheMainGroup();
     void listFollowsXdgPrecedence();
+    void localisedName_data();
+    void localisedName();
+    void listShowsTheNamesOfTheLocale_data();
+    void listShowsTheNamesOfTheLocale();
     void autoStartEntryTogglesAndStartsTheProgram();
 };
 
@@ -105,6 +109,79 @@ void DesktopEntryTest::listFollowsXdgPrecedence()
     QCOMPARE(paths.at(1), kFixtures + "/system/applications/sub/tool.desktop");
 
     QVERIFY(DesktopApplications::list({}).isEmpty());
+}
+
+void DesktopEntryTest::localisedName_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("language and country") << "zh_CN"
+                                          << "Qt 5 助手";
+    QTest::newRow("encoding ignored") << "zh_CN.UTF-8"
+                                      << "Qt 5 助手";
+    QTest::newRow("language alone") << "zh_TW"
+                                    << "Qt 5 中文";
+    QTest::newRow("no entry: plain name") << "en_US"
+                                          << "Qt 5 Assistant";
+    QTest::newRow("no locale: plain name") << ""
+                                           << "Qt 5 Assistant";
+    QTest::newRow("C locale: plain name") << "C"
+                                          << "Qt 5 Assistant";
+    QTest::newRow("all parts") << "sr_RS@latin"
+                               << "Pomoćnik RS";
+    QTest::newRow("language and modifier") << "sr_ME.UTF-8@latin"
+                                           << "Pomoćnik";
+    QTest::newRow("modifier not asked for") << "sr_RS"
+                                            << "Помоћник";
+    QTest::newRow("empty value: plain name") << "de_DE"
+                                             << "Qt 5 Assistant";
+    QTest::newRow("other group does not count") << "fr_FR"
+                                                << "Qt 5 Assistant";
+}
+
+// The desktop entry rules: lang_COUNTRY@MODIFIER, lang_COUNTRY, lang@MODIFIER,
+// lang, then the plain name.
+void DesktopEntryTest::localisedName()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, expected);
+    const auto entry = DesktopEntry::parse(QStringLiteral("[Desktop Entry]\n"
+                                                          "Type=Application\n"
+                                                          "Name=Qt 5 Assistant\n"
+                                                          "Name[zh_CN]=Qt 5 助手\n"
+                                                          "Name[zh]=Qt 5 中文\n"
+                                                          "Name[sr]=Помоћник\n"
+                                                          "Name[sr@latin]=Pomoćnik\n"
+                                                          "Name[sr_RS@latin]=Pomoćnik RS\n"
+                                                          "Name[de]=\n"
+                                                          "Exec=assistant\n"
+                                                          "[Desktop Action new]\n"
+                                                          "Name[fr]=Nouveau\n"));
+    QVERIFY(entry.has_value());
+    QCOMPARE(entry->nameFor(locale), expected);
+    QCOMPARE(entry->name, QStringLiteral("Qt 5 Assistant"));
+}
+
+void DesktopEntryTest::listShowsTheNamesOfTheLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("names");
+    // Sorted by the name shown.
+    QTest::newRow("zh_CN") << "zh_CN" << QStringList { "Apple 阅读器", "Qt 5 助手" };
+    QTest::newRow("en_US") << "en_US" << QStringList { "Qt 5 Assistant", "Zed Reader" };
+    QTest::newRow("de_DE") << "de_DE" << QStringList { "Qt 5 Assistent", "Zed Reader" };
+    QTest::newRow("no locale") << "" << QStringList { "Qt 5 Assistant", "Zed Reader" };
+}
+
+void DesktopEntryTest::listShowsTheNamesOfTheLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, names);
+    QStringList shown;
+    const QVariantList apps = DesktopApplications::list({ kFixtures + "/localised/applications" }, locale);
+    for (const QVariant &app : apps)
+        shown << app.toMap().value("name").toString();
+    QCOMPARE(shown, names);
 }
 
 void DesktopEntryTest::autoStartEntryTogglesAndStartsTheProgram()

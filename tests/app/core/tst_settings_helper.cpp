@@ -64,6 +64,8 @@ private slots:
     void programFilePath();
     void autoRunFindsABareNameThroughThePath();
     void searchEngines();
+    void searchEngineHomePages_data();
+    void searchEngineHomePages();
     void libraryKnowsItsSettingsByTheSharedNames_data();
     void libraryKnowsItsSettingsByTheSharedNames();
 
@@ -411,6 +413,27 @@ void SettingsHelperTest::searchEngines()
         QVERIFY(url.toString().startsWith("https://"));
         QVERIFY(!url.toString().endsWith('/'));
     }
+}
+
+// The home page of each engine is the site the AI page names it after.
+void SettingsHelperTest::searchEngineHomePages_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("home");
+    QTest::newRow("0 Baidu") << "0"
+                             << "https://www.baidu.com";
+    QTest::newRow("1 Bing") << "1"
+                            << "https://www.bing.com";
+    QTest::newRow("2 Google") << "2"
+                              << "https://www.google.com";
+}
+
+void SettingsHelperTest::searchEngineHomePages()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, home);
+    SettingsHelper settings;
+    QCOMPARE(settings.getVoiceSearchUrlMap().value(engine).toString(), home);
 }
 
 void SettingsHelperTest::libraryKnowsItsSettingsByTheSharedNames_data()

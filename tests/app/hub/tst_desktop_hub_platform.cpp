@@ -101,7 +101,7 @@ void TestDesktopHubPlatform::voiceSearch_data()
     const QString encoded = QStringLiteral("a%26b%3Dc%20%231%20%E5%A4%A9%E6%B0%94");
     QTest::newRow("engine 0") << "0" << text << QStringList { "https://www.baidu.com/s?wd=" + encoded };
     QTest::newRow("engine 1") << "1" << text << QStringList { "https://www.bing.com/search?q=" + encoded };
-    QTest::newRow("engine 2") << "2" << text << QStringList { "https://duckduckgo.com/search?q=" + encoded };
+    QTest::newRow("engine 2") << "2" << text << QStringList { "https://www.google.com/search?q=" + encoded };
     QTest::newRow("engine 3: nothing") << "3" << text << QStringList {};
     QTest::newRow("empty text: nothing") << "1"
                                          << "" << QStringList {};

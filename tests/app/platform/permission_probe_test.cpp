@@ -5,7 +5,32 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <utility>
+
 using namespace pellaro::platform;
+
+namespace {
+
+const QString kBluetoothUnknown = QStringLiteral("蓝牙功能权限：未知");
+
+// The messages logged while it lives.
+class LogCapture {
+public:
+    LogCapture() { previous_ = qInstallMessageHandler(&LogCapture::record); }
+    ~LogCapture() { qInstallMessageHandler(previous_); }
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+
+    static QStringList take() { return std::exchange(lines_, {}); }
+
+private:
+    static void record(QtMsgType, const QMessageLogContext &, const QString &message) { lines_ << message; }
+
+    QtMessageHandler previous_ = nullptr;
+    static inline QStringList lines_;
+};
+
+} // namespace
 
 // Runs on Qt's offscreen platform: no X11 here, so the X11 permissions read
 // as refused, and Bluetooth is looked for on a private message bus.
@@ -16,6 +41,7 @@ private slots:
     void cleanupTestCase();
     void bluetoothFollowsBlueZOnTheBus();
     void bluetoothWithoutABus();
+    void bluetoothLogsOnlyAChange();
     void withoutX11NothingIsGranted();
 
 private:
@@ -62,6 +88,33 @@ void PermissionProbeTest::bluetoothWithoutABus()
 {
     LinuxPermissionProbe probe(QStringLiteral("unix:path=/nonexistent/bus"));
     QVERIFY(!probe.checkBluetoothPermission());
+}
+
+// The UI asks every few seconds for the whole run; the log says it once per change.
+void PermissionProbeTest::bluetoothLogsOnlyAChange()
+{
+    LinuxPermissionProbe probe(address_);
+    const LogCapture capture;
+    QVERIFY(!probe.checkBluetoothPermission());
+    QVERIFY(!probe.checkBluetoothPermission());
+    QVERIFY(!probe.checkPremission(2));
+    QCOMPARE(LogCapture::take(), QStringList { kBluetoothUnknown });
+
+    {
+        QDBusConnection service = QDBusConnection::connectToBus(address_, QStringLiteral("fake-bluez-2"));
+        QVERIFY(service.isConnected());
+        QVERIFY(service.registerService(QStringLiteral("org.bluez")));
+        QVERIFY(probe.checkBluetoothPermission());
+        QVERIFY(probe.checkBluetoothPermission());
+        service.unregisterService(QStringLiteral("org.bluez"));
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("fake-bluez-2"));
+    QCOMPARE(LogCapture::take(), QStringList {});
+
+    // Gone again: said once more.
+    QVERIFY(!probe.checkBluetoothPermission());
+    QVERIFY(!probe.checkBluetoothPermission());
+    QCOMPARE(LogCapture::take(), QStringList { kBluetoothUnknown });
 }
 
 void PermissionProbeTest::withoutX11NothingIsGranted()

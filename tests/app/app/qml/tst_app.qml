@@ -224,11 +224,14 @@ Item {
             // On a loaded machine trayer may take the tray a moment late.
             tryVerify(function () { return tray.visible }, 10000)
             compare(tray.tooltip, "Pellaro")
-            compare(String(tray.icon.source), "qrc:/qt/qml/Tobrin/logo_win.png")
+            compare(String(tray.iconSource), "qrc:/qt/qml/Tobrin/logo_win.png")
             verify(harness.trayHostPresent(), "trayer hosts the tray")
             verify(tray.available)
             // The icon was set before the tray was shown.
             compare(harness.messagesContaining("No Icon set"), [])
+            // Setting it failed nowhere, not even now and then.
+            compare(harness.messagesContaining("the tray icon"), [])
+            compare(harness.messagesContaining("QQuickPlatformIcon"), [])
 
             var items = w.trayMenu.items
             compare(items.length, 5)

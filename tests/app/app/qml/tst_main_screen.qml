@@ -604,6 +604,68 @@ Item {
             }
         }
 
+        // ---- layout in the locale of the run -------------------------------------
+
+        // The connection label and the battery level on one line, inside the
+        // left pane.
+        function test_statusRowOnOneLine_data() {
+            return [
+                { tag: "usb, 84 %", ble: 0, hid: 3, battery: 84 },
+                { tag: "ble, 100 %", ble: 3, hid: 0, battery: 100 },
+                { tag: "both, 100 %", ble: 3, hid: 3, battery: 100 }
+            ]
+        }
+        function test_statusRowOnOneLine(data) {
+            BizDelegate.ble_conn_state = data.ble
+            BizDelegate.hid_conn_state = data.hid
+            BizDelegate.battery_level = data.battery
+            waitForRendering(window.contentItem)
+            var pane = findChild(screen, "leftPane")
+            var label = findChild(screen, "connectionText")
+            var battery = findChild(screen, "batteryGroup")
+            verify(battery.visible)
+            var labelAt = label.mapToItem(pane, 0, 0)
+            var batteryAt = battery.mapToItem(pane, 0, 0)
+            compare(batteryAt.y, labelAt.y, "the battery beside the label, not below it")
+            verify(batteryAt.x >= labelAt.x + label.width, "the battery after the label")
+            verify(batteryAt.x + battery.width <= pane.width,
+                   "the battery inside the pane: " + (batteryAt.x + battery.width) + " > " + pane.width)
+            BizDelegate.ble_conn_state = 0
+            BizDelegate.hid_conn_state = 0
+            BizDelegate.battery_level = 0
+        }
+
+        // The segmented selectors at the right end of the AI page's headings
+        // stay whole, left of the page's scroll bar, in the main window.
+        function test_aiPageSelectorsClearOfTheScrollBar_data() {
+            return [
+                { tag: "AI key", group: "aiKeyTypeGroup" },
+                { tag: "voice mode", group: "voiceModeGroup" }
+            ]
+        }
+        function test_aiPageSelectorsClearOfTheScrollBar(data) {
+            BizDelegate.user_type = 1
+            mouseClick(findChild(screen, "nav_ai"))
+            tryCompare(screen.pages, "currentPath", "/ai")
+            var page = findChild(screen, "page_ai")
+            verify(page)
+            waitForRendering(window.contentItem)
+            var flick = findChild(page, "pageFlickable")
+            var bar = findChild(page, "pageScrollBar")
+            verify(bar.visible, "the page scrolls in the main window")
+            var group = findChild(page, data.group)
+            var last = group.buttonAt(group.buttonModel.length - 1)
+            var left = last.mapToItem(flick, 0, 0).x
+            var right = last.mapToItem(flick, last.width, 0).x
+            var barLeft = bar.mapToItem(flick, 0, 0).x
+            verify(left >= 0)
+            verify(right <= barLeft, "the last pill ends at " + right + ", the scroll bar starts at " + barLeft)
+            verify(right <= flick.width)
+            grabImage(window.contentItem).save(harness.artefactDir + "/ai_page_" + harness.locale + ".png")
+            mouseClick(findChild(screen, "nav_dev"))
+            tryCompare(screen.pages, "currentPath", "/dev")
+        }
+
         // ---- device page -----------------------------------------------------
 
         function test_devicePage() {

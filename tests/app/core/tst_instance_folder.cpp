@@ -1,0 +1,211 @@
+#include "core/instance_folder.h"
+#include "core/single_instance_guard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The permission bits of a path, links not followed; -1 when it is missing.
+int modeOf(const QString &path)
+{
+    struct stat info { };
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return static_cast<int>(info.st_mode & 07777);
+}
+
+constexpr int kPrivateMode = 0700;
+// The user "nobody".
+constexpr uid_t kOtherUser = 65534;
+
+// What stands at "pellaro-<uid>" in the shared folder before the start.
+enum class Before { Nothing, OwnOpenFolder, File, LinkToFolder, OtherUsersFolder };
+
+// The name Qt gives its fallback runtime folder after.
+QString userName()
+{
+    const passwd *entry = ::getpwuid(::geteuid());
+    return entry != nullptr ? QString::fromLocal8Bit(entry->pw_name) : QString();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Before)
+
+// Without a runtime folder (no XDG_RUNTIME_DIR, and Qt's fallback for it
+// unusable: a file stands where it would make its folder, as unusable as
+// another user's folder), the lock and the socket must not land in the
+// shared temporary folder where any local user can take their names.
+class InstanceFolderTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void runtimeFolderFirst();
+    void fallback_data();
+    void fallback();
+    void otherUsersNamesInTheTemporaryFolderDoNotMatter();
+    void socketIsForTheUserOnly();
+
+private:
+    QString tempFallback() const;
+    QString cacheFallback() const;
+
+    std::unique_ptr<QTemporaryDir> shared_;
+    std::unique_ptr<QTemporaryDir> home_;
+    QByteArray oldRuntime_;
+    QByteArray oldTmp_;
+    QByteArray oldHome_;
+    QByteArray oldCache_;
+};
+
+void InstanceFolderTest::init()
+{
+    oldRuntime_ = qgetenv("XDG_RUNTIME_DIR");
+    oldTmp_ = qgetenv("TMPDIR");
+    oldHome_ = qgetenv("HOME");
+    oldCache_ = qgetenv("XDG_CACHE_HOME");
+    shared_ = std::make_unique<QTemporaryDir>();
+    home_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(shared_->isValid());
+    QVERIFY(home_->isValid());
+    // Shared like /tmp: everybody may write, the sticky bit keeps names apart.
+    QVERIFY(::chmod(QFile::encodeName(shared_->path()).constData(), 01777) == 0);
+    qunsetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_CACHE_HOME");
+    qputenv("TMPDIR", shared_->path().toUtf8());
+    qputenv("HOME", home_->path().toUtf8());
+    // Qt's fallback for the runtime folder, taken.
+    QFile blocker(shared_->filePath(QStringLiteral("runtime-") + userName()));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    QVERIFY(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).isEmpty());
+}
+
+void InstanceFolderTest::cleanup()
+{
+    auto restore = [](const char *name, const QByteArray &value) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    restore("XDG_RUNTIME_DIR", oldRuntime_);
+    restore("TMPDIR", oldTmp_);
+    restore("HOME", oldHome_);
+    restore("XDG_CACHE_HOME", oldCache_);
+    shared_.reset();
+    home_.reset();
+}
+
+QString InstanceFolderTest::tempFallback() const
+{
+    return shared_->filePath(QStringLiteral("pellaro-%1").arg(::geteuid()));
+}
+
+QString InstanceFolderTest::cacheFallback() const
+{
+    return home_->filePath(QStringLiteral(".cache/pellaro-runtime"));
+}
+
+void InstanceFolderTest::runtimeFolderFirst()
+{
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QVERIFY(::chmod(QFile::encodeName(runtime.path()).constData(), kPrivateMode) == 0);
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    QCOMPARE(InstanceFolder::path(), runtime.path());
+    QVERIFY(!QFileInfo::exists(tempFallback()));
+}
+
+void InstanceFolderTest::fallback_data()
+{
+    QTest::addColumn<Before>("before");
+    QTest::addColumn<bool>("inTemp");
+    QTest::newRow("nothing: made") << Before::Nothing << true;
+    QTest::newRow("the user's, too open: narrowed") << Before::OwnOpenFolder << true;
+    QTest::newRow("a file: the cache folder") << Before::File << false;
+    QTest::newRow("a link to a folder: the cache folder") << Before::LinkToFolder << false;
+    QTest::newRow("another user's: the cache folder") << Before::OtherUsersFolder << false;
+}
+
+void InstanceFolderTest::fallback()
+{
+    QFETCH(Before, before);
+    QFETCH(bool, inTemp);
+    const QString planted = tempFallback();
+    const QByteArray native = QFile::encodeName(planted);
+    switch (before) {
+    case Before::Nothing:
+        break;
+    case Before::OwnOpenFolder:
+        QVERIFY(QDir().mkdir(planted));
+        QCOMPARE(::chmod(native.constData(), 0777), 0);
+        break;
+    case Before::File:
+        QVERIFY(QFile(planted).open(QIODevice::WriteOnly));
+        break;
+    case Before::LinkToFolder:
+        QVERIFY(QDir().mkdir(shared_->filePath("elsewhere")));
+        QVERIFY(QFile::link(shared_->filePath("elsewhere"), planted));
+        break;
+    case Before::OtherUsersFolder:
+        if (::geteuid() != 0)
+            QSKIP("only root can make a folder of another user");
+        QVERIFY(QDir().mkdir(planted));
+        QCOMPARE(::chown(native.constData(), kOtherUser, kOtherUser), 0);
+        QCOMPARE(::chmod(native.constData(), 0777), 0);
+        break;
+    }
+    const QString folder = InstanceFolder::path();
+    QCOMPARE(folder, inTemp ? planted : cacheFallback());
+    QVERIFY(QFileInfo(folder).isDir());
+    QVERIFY(!QFileInfo(folder).isSymLink());
+    QCOMPARE(QFileInfo(folder).ownerId(), ::geteuid());
+    QCOMPARE(modeOf(folder), kPrivateMode);
+}
+
+// Another user's lock file and listener under the names that the program
+// would once have used in the shared folder.
+void InstanceFolderTest::otherUsersNamesInTheTemporaryFolderDoNotMatter()
+{
+    const QString key = SingleInstanceGuard::defaultKey();
+    QLockFile othersLock(shared_->filePath(key + ".lock"));
+    QVERIFY(othersLock.tryLock(0));
+    QLocalServer othersListener;
+    QVERIFY(othersListener.listen(shared_->filePath(key + ".socket")));
+
+    SingleInstanceGuard guard(key);
+    QVERIFY(QFileInfo(guard.lockPath()).path() != shared_->path());
+    QCOMPARE(modeOf(QFileInfo(guard.lockPath()).path()), kPrivateMode);
+    QVERIFY(guard.tryAcquire());
+    QVERIFY(guard.listen());
+    QCOMPARE(QFileInfo(guard.socketPath()).path(), QFileInfo(guard.lockPath()).path());
+}
+
+void InstanceFolderTest::socketIsForTheUserOnly()
+{
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QVERIFY(::chmod(QFile::encodeName(runtime.path()).constData(), kPrivateMode) == 0);
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    SingleInstanceGuard guard(QStringLiteral("mode"));
+    QVERIFY(guard.tryAcquire());
+    QVERIFY(guard.listen());
+    QCOMPARE(modeOf(guard.socketPath()) & 077, 0);
+}
+
+QTEST_GUILESS_MAIN(InstanceFolderTest)
+#include "tst_instance_folder.moc"
