@@ -4,6 +4,7 @@
 #include "backend/backend_url.h"
 #include "backend/net_helper.h"
 #include "backend/reply_crypto.h"
+#include "core/plain_http.h"
 #include "reply_sealer.h"
 
 #include "table.h"

@@ -1,7 +1,7 @@
 #include "core/app_config.h"
 
-#include "backend/backend_url.h"
-#include "backend_defaults.h"
+#include "core/backend_defaults.h"
+#include "core/plain_http.h"
 #include "core/trace.h"
 
 #include <pellaro/config_keys.h>

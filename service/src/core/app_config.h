@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/backend_settings.h"
+#include "core/backend_settings.h"
 
 #include <atomic>
 #include <cstdint>
