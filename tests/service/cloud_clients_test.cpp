@@ -404,7 +404,7 @@ TEST_F(CloudClients, EachSuccessfulTranslationQueuesItsUsageRecord)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.event);
         BoundedQueue<ChanMsg> usage { 10 };
-        auto ctx = ots::Context::of(*Service::current());
+        auto ctx = Service::current()->translationContext();
         ctx.usage = &usage;
         const auto outcome = ots::translate(ctx, "text", row.event, "en", "cn", row.duration);
         EXPECT_EQ(outcome.kind, ots::Outcome::Translated);
@@ -421,7 +421,7 @@ TEST_F(CloudClients, EachSuccessfulTranslationQueuesItsUsageRecord)
     // A failure queues nothing.
     ots_->script({ 200, FakeCloudHttp::translationReply("", 10105, "illegal access") });
     BoundedQueue<ChanMsg> usage { 10 };
-    auto ctx = ots::Context::of(*Service::current());
+    auto ctx = Service::current()->translationContext();
     ctx.usage = &usage;
     EXPECT_EQ(
         ots::translate(ctx, "text", CB_EV_XUNFEI_HUACI_OTS_FINISH, "en", "cn", 0).kind, ots::Outcome::Failed);

@@ -81,7 +81,7 @@ protected:
 
     std::vector<Event> run(const std::string &serial = kSerial)
     {
-        AuthRequest(service, serial, events.fn());
+        AuthRequest(service.deviceInfoContext(), serial, events.fn());
         return events.take();
     }
 
@@ -257,7 +257,7 @@ TEST_F(DeviceInfo, FailureTable)
             backend.script(row.reply);
         const std::size_t before = backend.requests().size();
         EventRecorder seen;
-        AuthRequest(fresh, kSerial, seen.fn());
+        AuthRequest(fresh.deviceInfoContext(), kSerial, seen.fn());
         EXPECT_EQ(seen.take(), row.expected);
         EXPECT_EQ(backend.requests().size() - before, listening ? 1u : 0u);
         EXPECT_EQ(fresh.identity().authAnswered(), row.answered);
@@ -394,7 +394,7 @@ TEST_F(DeviceInfo, StoppingTheLibraryEndsAHeldRequest)
 {
     service.config().set("netTimeoutMs", "", 60000);
     backend.script({ 200, "", "application/json", /*hang=*/true });
-    startDeviceInfoRequest(service, kSerial, events.fn());
+    startDeviceInfoRequest(service.deviceInfoContext(), kSerial, events.fn());
     ASSERT_TRUE(backend.waitForRequests(1, 5000ms));
     EXPECT_TRUE(service.stop(3000ms)) << "the request outlived the stop";
     EXPECT_TRUE(events.take().empty()); // nothing is delivered after the stop
@@ -403,13 +403,13 @@ TEST_F(DeviceInfo, StoppingTheLibraryEndsAHeldRequest)
 TEST_F(DeviceInfo, NetworkCheckNeedsTheProbeAndASerial)
 {
     backend.setDefault({ 200, reply({ { "errorcode", "0" }, { "registerInfo", sealed(kRegistration) } }) });
-    runNetworkCheck(service, kSerial, events.fn()); // no probe host configured
-    runNetworkCheck(service, kSerial, events.fn());
+    runNetworkCheck(service.deviceInfoContext(), kSerial, events.fn()); // no probe host configured
+    runNetworkCheck(service.deviceInfoContext(), kSerial, events.fn());
     EXPECT_TRUE(events.take().empty());
     service.config().set("probeHost", "localhost", 0);
-    runNetworkCheck(service, "", events.fn());
+    runNetworkCheck(service.deviceInfoContext(), "", events.fn());
     EXPECT_TRUE(events.take().empty());
-    runNetworkCheck(service, kSerial, events.fn());
+    runNetworkCheck(service.deviceInfoContext(), kSerial, events.fn());
     EXPECT_EQ(events.take(), (std::vector<Event> { { CB_EV_REG_INFO_POST, 0, 0, kRegistration } }));
     EXPECT_EQ(backend.requests().size(), 1u);
 }
@@ -424,7 +424,8 @@ TEST_F(DeviceInfo, NetworkCheckEndsAtTheStop)
     });
     service.config().set("probeHost", "probe.invalid", 0);
     service.config().set("netConnectTimeoutMs", "", 3600000); // an hour
-    ASSERT_TRUE(service.spawn([this] { runNetworkCheck(service, kSerial, events.fn()); }));
+    ASSERT_TRUE(
+        service.spawn([this] { runNetworkCheck(service.deviceInfoContext(), kSerial, events.fn()); }));
     ASSERT_TRUE(lookup->waitHeld());
     EXPECT_TRUE(service.stop(3000ms)) << "the network check outlived the stop";
     lookup->release();
@@ -435,7 +436,7 @@ TEST_F(DeviceInfo, NetworkCheckEndsAtTheStop)
 TEST_F(DeviceInfo, RequestWithoutACallbackStillFillsTheStore)
 {
     backend.script({ 200, reply({ { "errorcode", "0" }, { "registerInfo", sealed(kRegistration) } }) });
-    startDeviceInfoRequest(service, kSerial, EventFn {});
+    startDeviceInfoRequest(service.deviceInfoContext(), kSerial, EventFn {});
     for (int i = 0; i < 500 && service.identity().backendIdentity().deviceId.empty(); ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_EQ(service.identity().backendIdentity(), (BackendIdentity { kSerial, "tok-42" }));
@@ -460,7 +461,7 @@ TEST_F(DeviceInfo, ConcurrentRequestsNeverShowHalfASet)
         }
     });
     for (int i = 0; i < 8; ++i)
-        startDeviceInfoRequest(service, kSerial, events.fn());
+        startDeviceInfoRequest(service.deviceInfoContext(), kSerial, events.fn());
     ASSERT_TRUE(backend.waitForRequests(8, 10000ms));
     for (int i = 0; i < 500 && events.events().size() < 8; ++i)
         std::this_thread::sleep_for(10ms);

@@ -383,7 +383,7 @@ TEST(ListRequestTrace, DebugTracesCarryNoContent)
         const std::string field = request.event == CB_EV_GET_TASKINFO_POST ? "taskInfo" : "userBlocks";
         backend.script({ 200, "{\"" + field + "\":" + sealed(R"({"private":"reply-secret"})") + "}" });
         std::vector<Event> events;
-        pellaro::runListRequest(service, request, R"({"memo":"caller-secret"})",
+        pellaro::runListRequest(service.backendContext(), request, R"({"memo":"caller-secret"})",
             [&](int32_t e, int64_t m1, int64_t m2, std::string_view d) {
                 events.push_back({ e, m1, m2, std::string(d) });
             });

@@ -2,12 +2,14 @@
 
 #include "backend/backend_body.h"
 #include "backend/backend_url.h"
+#include "backend/identity_store.h"
 #include "backend/json_limits.h"
 #include "backend/net_helper.h"
 #include "backend/reply_crypto.h"
 #include "backend/secret_mask.h"
-#include "core/request_dispatch.h"
-#include "core/service.h"
+#include "core/app_config.h"
+#include "core/request_router.h"
+#include "core/stop_signal.h"
 #include "core/trace.h"
 
 #include <nlohmann/json.hpp>
@@ -28,15 +30,15 @@ constexpr double kPrizeAlreadyDrawn = -208;
 // One request under way: where it reports and under which label.
 class Call {
 public:
-    Call(Service &service, const EventFn &cb, const char *label)
-        : service_(service)
+    Call(const BackendContext &ctx, const EventFn &cb, const char *label)
+        : ctx_(ctx)
         , cb_(cb)
         , label_(label)
     {
     }
 
     const char *label() const { return label_; }
-    Service &service() const { return service_; }
+    const BackendContext &context() const { return ctx_; }
 
     void fail(int code, int64_t status) const { fail(code, label_, status); }
     void fail(int code, const char *label, int64_t status) const
@@ -56,22 +58,21 @@ public:
     std::optional<std::string> post(
         std::string_view name, const std::string &body, int64_t status, std::string_view errorTrace = {})
     {
-        const BackendSettings settings = service_.config().backend();
+        const BackendSettings settings = ctx_.config.backend();
         const std::string url
             = backendRequestUrl(settings.baseUrl, name, getCurrTimestampStr(), settings.sign);
-        NetReply reply = netPostWithHeader(
-            url, body, nullptr, NetOptions::from(settings, &service_.stopSignal().flag()));
+        NetReply reply = netPostWithHeader(url, body, nullptr, NetOptions::from(settings, &ctx_.stop.flag()));
         if (reply.ok())
             return std::move(reply.body);
         if (!errorTrace.empty())
             trace::line(std::string(errorTrace) + reply.error);
-        if (!service_.stopSignal().raised())
+        if (!ctx_.stop.raised())
             fail(kErrNetwork, status);
         return std::nullopt;
     }
 
 private:
-    Service &service_;
+    const BackendContext &ctx_;
     const EventFn &cb_;
     const char *label_;
 };
@@ -82,7 +83,7 @@ private:
 std::optional<std::string> splicedBody(const Call &call, std::string_view callerJson, int64_t status)
 {
     if (jsonNestingWithin(callerJson)) {
-        const BackendIdentity identity = call.service().identity().backendIdentity();
+        const BackendIdentity identity = call.context().identity.backendIdentity();
         if (auto body = prefixedBody(callerJson, identity.deviceId, identity.userToken))
             return body;
     }
@@ -90,9 +91,9 @@ std::optional<std::string> splicedBody(const Call &call, std::string_view caller
     return std::nullopt;
 }
 
-std::string identityBodyOf(Service &service)
+std::string identityBodyOf(const BackendContext &ctx)
 {
-    const BackendIdentity identity = service.identity().backendIdentity();
+    const BackendIdentity identity = ctx.identity.backendIdentity();
     return identityBody(identity.deviceId, identity.userToken);
 }
 
@@ -170,7 +171,7 @@ void finishLogin(Call &call, const std::string &reply, int32_t event)
     if (info == nullptr || !info->is_string())
         return call.fail(kErrMissingKey, kMissing);
     const Decrypted plain
-        = aesDecrypt(info->get_ref<const std::string &>(), call.service().config().backend().replyKey);
+        = aesDecrypt(info->get_ref<const std::string &>(), call.context().config.backend().replyKey);
     if (!plain.ok())
         return call.fail(kErrDecrypt, kUndecryptable);
     const auto record = parseObject(plain.plain);
@@ -179,15 +180,15 @@ void finishLogin(Call &call, const std::string &reply, int32_t event)
     if (const json *token = member(*record, "userToken")) {
         if (!token->is_string())
             return call.fail(kErrMissingKey, kMissing);
-        call.service().identity().setUserToken(token->get<std::string>());
+        call.context().identity.setUserToken(token->get<std::string>());
     }
     call.succeed(event, plain.plain);
 }
 
-void login(Service &service, const std::string &credentials, const EventFn &cb, const char *label,
+void login(const BackendContext &ctx, const std::string &credentials, const EventFn &cb, const char *label,
     std::string_view name, int32_t event)
 {
-    Call call(service, cb, label);
+    Call call(ctx, cb, label);
     const auto body = splicedBody(call, credentials, -2);
     if (!body)
         return;
@@ -197,10 +198,10 @@ void login(Service &service, const std::string &credentials, const EventFn &cb, 
 
 } // namespace
 
-void UserRegRequest(Service &service, const std::string &registration, const EventFn &cb)
+void UserRegRequest(const BackendContext &ctx, const std::string &registration, const EventFn &cb)
 {
     constexpr int64_t kRefusedOrMissing = -3;
-    Call call(service, cb, "UserRegRequest");
+    Call call(ctx, cb, "UserRegRequest");
     const auto body = splicedBody(call, registration, -2);
     if (!body)
         return;
@@ -220,14 +221,14 @@ void UserRegRequest(Service &service, const std::string &registration, const Eve
     const json *token = member(*doc, "userToken");
     if (token == nullptr || !token->is_string())
         return call.fail(kErrMissingKey, kRefusedOrMissing);
-    service.identity().setUserToken(token->get<std::string>());
+    ctx.identity.setUserToken(token->get<std::string>());
     call.succeed(CB_EV_USER_REG_POST, *reply);
 }
 
-void GetUserInfo(Service &service, const EventFn &cb)
+void GetUserInfo(const BackendContext &ctx, const EventFn &cb)
 {
-    Call call(service, cb, "GetUserInfo");
-    const auto reply = call.post("get_userInfo", identityBodyOf(service), -1);
+    Call call(ctx, cb, "GetUserInfo");
+    const auto reply = call.post("get_userInfo", identityBodyOf(ctx), -1);
     if (!reply)
         return;
     const auto doc = parseObject(*reply);
@@ -237,17 +238,16 @@ void GetUserInfo(Service &service, const EventFn &cb)
     const json *info = member(*doc, "userInfo");
     if (info == nullptr || !info->is_string())
         return call.fail(kErrMissingKey, -5);
-    const Decrypted plain
-        = aesDecrypt(info->get_ref<const std::string &>(), service.config().backend().replyKey);
+    const Decrypted plain = aesDecrypt(info->get_ref<const std::string &>(), ctx.config.backend().replyKey);
     if (!plain.ok())
         return call.fail(kErrDecrypt, "userInfo", -4);
     call.succeed(CB_EV_GET_USER_INFO_POST, plain.plain);
 }
 
-void LogoutUserInfo(Service &service, const EventFn &cb)
+void LogoutUserInfo(const BackendContext &ctx, const EventFn &cb)
 {
-    Call call(service, cb, "LogoutUserInfo");
-    const auto reply = call.post("logout_userInfo", identityBodyOf(service), -1);
+    Call call(ctx, cb, "LogoutUserInfo");
+    const auto reply = call.post("logout_userInfo", identityBodyOf(ctx), -1);
     if (!reply)
         return;
     const auto doc = parseObject(*reply);
@@ -256,24 +256,24 @@ void LogoutUserInfo(Service &service, const EventFn &cb)
     const json *token = member(*doc, "userToken");
     if (token == nullptr || !token->is_string())
         return call.fail(kErrMissingKey, "userToken", -4);
-    service.identity().setUserToken(token->get<std::string>());
+    ctx.identity.setUserToken(token->get<std::string>());
     call.succeed(CB_EV_LOGOUT_USER_INFO_POST, *reply);
 }
 
-void LoginByName(Service &service, const std::string &credentials, const EventFn &cb)
+void LoginByName(const BackendContext &ctx, const std::string &credentials, const EventFn &cb)
 {
-    login(service, credentials, cb, "LoginByName", "login_ByName", CB_EV_LOGIN_BY_NAME_POST);
+    login(ctx, credentials, cb, "LoginByName", "login_ByName", CB_EV_LOGIN_BY_NAME_POST);
 }
 
-void LoginByPhone(Service &service, const std::string &credentials, const EventFn &cb)
+void LoginByPhone(const BackendContext &ctx, const std::string &credentials, const EventFn &cb)
 {
-    login(service, credentials, cb, "LoginByPhone", "login_ByPhone", CB_EV_LOGIN_BY_PHONE_POST);
+    login(ctx, credentials, cb, "LoginByPhone", "login_ByPhone", CB_EV_LOGIN_BY_PHONE_POST);
 }
 
-void GetUserPrize(Service &service, const EventFn &cb)
+void GetUserPrize(const BackendContext &ctx, const EventFn &cb)
 {
-    Call call(service, cb, "GetUserPrize");
-    const auto reply = call.post("get_userPrize", identityBodyOf(service), -1);
+    Call call(ctx, cb, "GetUserPrize");
+    const auto reply = call.post("get_userPrize", identityBodyOf(ctx), -1);
     if (!reply)
         return;
     const auto doc = parseObject(*reply);
@@ -287,9 +287,9 @@ void GetUserPrize(Service &service, const EventFn &cb)
     call.succeed(CB_EV_USER_PRIZE_GET, *reply);
 }
 
-void GetSmsImageCaptcha2(Service &service, const std::string &request, const EventFn &cb)
+void GetSmsImageCaptcha2(const BackendContext &ctx, const std::string &request, const EventFn &cb)
 {
-    Call call(service, cb, "GetSmsImageCaptcha2");
+    Call call(ctx, cb, "GetSmsImageCaptcha2");
     const auto body = splicedBody(call, request, -2);
     if (!body)
         return;
@@ -298,10 +298,11 @@ void GetSmsImageCaptcha2(Service &service, const std::string &request, const Eve
         call.succeed(CB_EV_SMS_IMAGE_CAPTCHA_GET, *reply);
 }
 
-void SendSms2(Service &service, const std::string &phone, const std::string &captcha, const EventFn &cb)
+void SendSms2(
+    const BackendContext &ctx, const std::string &phone, const std::string &captcha, const EventFn &cb)
 {
-    Call call(service, cb, "SendSms2");
-    const BackendIdentity identity = service.identity().backendIdentity();
+    Call call(ctx, cb, "SendSms2");
+    const BackendIdentity identity = ctx.identity.backendIdentity();
     const std::string body = fixedBody({ { "deviceID", identity.deviceId },
         { "userToken", identity.userToken }, { "phoneNo", phone }, { "code", captcha } });
     trace::line("SendSms2 devData:" + redacted(body));
@@ -317,21 +318,17 @@ void SendSms2(Service &service, const std::string &phone, const std::string &cap
     call.succeed(CB_EV_SEND_SMS_POST, *reply);
 }
 
-void registerAccountRoutes(RequestRouter &router)
+void registerAccountRoutes(RequestRouter &router, const BackendContext &ctx)
 {
-    router.add(
-        CB_EV_USER_REG_POST, [](Service &s, const Request &r) { UserRegRequest(s, r.param2, r.reply); });
-    router.add(CB_EV_GET_USER_INFO_POST, [](Service &s, const Request &r) { GetUserInfo(s, r.reply); });
-    router.add(CB_EV_LOGOUT_USER_INFO_POST, [](Service &s, const Request &r) { LogoutUserInfo(s, r.reply); });
-    router.add(
-        CB_EV_LOGIN_BY_NAME_POST, [](Service &s, const Request &r) { LoginByName(s, r.param2, r.reply); });
-    router.add(
-        CB_EV_LOGIN_BY_PHONE_POST, [](Service &s, const Request &r) { LoginByPhone(s, r.param2, r.reply); });
-    router.add(CB_EV_USER_PRIZE_GET, [](Service &s, const Request &r) { GetUserPrize(s, r.reply); });
+    router.add(CB_EV_USER_REG_POST, [ctx](const Request &r) { UserRegRequest(ctx, r.param2, r.reply); });
+    router.add(CB_EV_GET_USER_INFO_POST, [ctx](const Request &r) { GetUserInfo(ctx, r.reply); });
+    router.add(CB_EV_LOGOUT_USER_INFO_POST, [ctx](const Request &r) { LogoutUserInfo(ctx, r.reply); });
+    router.add(CB_EV_LOGIN_BY_NAME_POST, [ctx](const Request &r) { LoginByName(ctx, r.param2, r.reply); });
+    router.add(CB_EV_LOGIN_BY_PHONE_POST, [ctx](const Request &r) { LoginByPhone(ctx, r.param2, r.reply); });
+    router.add(CB_EV_USER_PRIZE_GET, [ctx](const Request &r) { GetUserPrize(ctx, r.reply); });
     router.add(CB_EV_SMS_IMAGE_CAPTCHA_GET,
-        [](Service &s, const Request &r) { GetSmsImageCaptcha2(s, r.param1, r.reply); });
-    router.add(
-        CB_EV_SEND_SMS_POST, [](Service &s, const Request &r) { SendSms2(s, r.param1, r.param2, r.reply); });
+        [ctx](const Request &r) { GetSmsImageCaptcha2(ctx, r.param1, r.reply); });
+    router.add(CB_EV_SEND_SMS_POST, [ctx](const Request &r) { SendSms2(ctx, r.param1, r.param2, r.reply); });
 }
 
 } // namespace pellaro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/backend_context.h"
 #include "core/delivery.h"
 
 #include <string>
@@ -7,7 +8,6 @@
 namespace pellaro {
 
 class RequestRouter;
-class Service;
 
 // The user's account at the backend.  Each function runs on the worker of its
 // request, sends one POST and ends with exactly one event through `cb`: its
@@ -17,23 +17,24 @@ class Service;
 // not one.
 
 // Registration; a successful reply's "userToken" becomes the user token.
-void UserRegRequest(Service &service, const std::string &registration, const EventFn &cb);
+void UserRegRequest(const BackendContext &ctx, const std::string &registration, const EventFn &cb);
 // The user record, decrypted.
-void GetUserInfo(Service &service, const EventFn &cb);
+void GetUserInfo(const BackendContext &ctx, const EventFn &cb);
 // Logout; the reply's "userToken" replaces the user token.
-void LogoutUserInfo(Service &service, const EventFn &cb);
+void LogoutUserInfo(const BackendContext &ctx, const EventFn &cb);
 // Login by name and password / by phone number and SMS code; the user record's
 // "userToken", when it has one, becomes the user token.
-void LoginByName(Service &service, const std::string &credentials, const EventFn &cb);
-void LoginByPhone(Service &service, const std::string &credentials, const EventFn &cb);
+void LoginByName(const BackendContext &ctx, const std::string &credentials, const EventFn &cb);
+void LoginByPhone(const BackendContext &ctx, const std::string &credentials, const EventFn &cb);
 // The daily prize draw.
-void GetUserPrize(Service &service, const EventFn &cb);
+void GetUserPrize(const BackendContext &ctx, const EventFn &cb);
 // The image captcha that precedes an SMS code; any reply is passed on.
-void GetSmsImageCaptcha2(Service &service, const std::string &request, const EventFn &cb);
+void GetSmsImageCaptcha2(const BackendContext &ctx, const std::string &request, const EventFn &cb);
 // The SMS code for `phone`, unlocked by the captcha text; any reply is passed on.
-void SendSms2(Service &service, const std::string &phone, const std::string &captcha, const EventFn &cb);
+void SendSms2(
+    const BackendContext &ctx, const std::string &phone, const std::string &captcha, const EventFn &cb);
 
 // The account rows of BizNet.
-void registerAccountRoutes(RequestRouter &router);
+void registerAccountRoutes(RequestRouter &router, const BackendContext &ctx);
 
 } // namespace pellaro

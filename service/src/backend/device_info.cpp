@@ -2,9 +2,11 @@
 
 #include "backend/backend_body.h"
 #include "backend/backend_url.h"
+#include "backend/identity_store.h"
 #include "backend/net_helper.h"
 #include "backend/reply_crypto.h"
-#include "core/service.h"
+#include "core/app_config.h"
+#include "core/stop_signal.h"
 #include "core/trace.h"
 
 #include <nlohmann/json.hpp>
@@ -165,18 +167,18 @@ std::optional<OneNetSettings> readOneNet(const json &engine, const std::string &
 
 } // namespace
 
-void startDeviceInfoRequest(Service &service, std::string serial, EventFn cb)
+void startDeviceInfoRequest(const DeviceInfoContext &ctx, std::string serial, EventFn cb)
 {
     if (!cb) // reports are then dropped, as for an unregistered callback
         cb = [](int32_t, int64_t, int64_t, std::string_view) {};
-    Service *raw = &service;
-    raw->spawn([raw, serial = std::move(serial), cb = std::move(cb)] { AuthRequest(*raw, serial, cb); });
+    ctx.spawn([ctx, serial = std::move(serial), cb = std::move(cb)] { AuthRequest(ctx, serial, cb); });
 }
 
-void AuthRequest(Service &service, const std::string &serial, const EventFn &cb)
+void AuthRequest(const DeviceInfoContext &ctx, const std::string &serial, const EventFn &cb)
 {
-    const BackendSettings settings = service.config().backend();
-    IdentityStore &store = service.identity();
+    const BackendSettings settings = ctx.backend.config.backend();
+    IdentityStore &store = ctx.backend.identity;
+    StopSignal &stop = ctx.backend.stop;
     auto report = [&](const Failure &f) { cb(CB_EV_ERRROR, f.status, 0, errorEnvelope(f.code, f.label)); };
     auto passOn = [&](std::string_view reply, std::string_view label, int64_t status) {
         cb(CB_EV_ERRROR, status, 0, spliceServerError(reply, label));
@@ -185,11 +187,10 @@ void AuthRequest(Service &service, const std::string &serial, const EventFn &cb)
     const std::string url
         = backendRequestUrl(settings.baseUrl, "get_deviceInfo", getCurrTimestampStr(), settings.sign);
     const std::string body = fixedBody({ { "deviceID", serial }, { "machineID", settings.machineId } });
-    const NetReply reply
-        = netPostWithHeader(url, body, nullptr, NetOptions::from(settings, &service.stopSignal().flag()));
+    const NetReply reply = netPostWithHeader(url, body, nullptr, NetOptions::from(settings, &stop.flag()));
     if (!reply.ok()) {
         // Cut short by the library's stop: nobody is left to tell.
-        if (service.stopSignal().raised())
+        if (stop.raised())
             return;
         return report(kExchangeFailed);
     }
@@ -242,19 +243,15 @@ void AuthRequest(Service &service, const std::string &serial, const EventFn &cb)
         return report(kAiotEngineJson);
     store.setOneNet(std::move(*oneNet));
 
-    Service *raw = &service;
-    raw->spawn([raw, cb] {
-        raw->telemetry().wait(
-            cb, [raw](std::chrono::milliseconds d) { return raw->stopSignal().sleepFor(d); });
-    });
+    ctx.spawn([startTelemetry = ctx.startTelemetry, cb] { startTelemetry(cb); });
 }
 
-void runNetworkCheck(Service &service, const std::string &deviceSerial, const EventFn &reply)
+void runNetworkCheck(const DeviceInfoContext &ctx, const std::string &deviceSerial, const EventFn &reply)
 {
-    if (!service.networkUp())
+    if (!ctx.networkUp())
         return;
     if (!deviceSerial.empty())
-        AuthRequest(service, deviceSerial, reply);
+        AuthRequest(ctx, deviceSerial, reply);
 }
 
 } // namespace pellaro

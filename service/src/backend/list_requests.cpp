@@ -2,11 +2,13 @@
 
 #include "backend/backend_body.h"
 #include "backend/backend_url.h"
+#include "backend/identity_store.h"
 #include "backend/json_limits.h"
 #include "backend/net_helper.h"
 #include "backend/reply_crypto.h"
-#include "core/request_dispatch.h"
-#include "core/service.h"
+#include "core/app_config.h"
+#include "core/request_router.h"
+#include "core/stop_signal.h"
 #include "core/trace.h"
 
 #include <nlohmann/json.hpp>
@@ -141,14 +143,14 @@ std::span<const ListRequest> listRequests()
 }
 
 void runListRequest(
-    Service &service, const ListRequest &request, const std::string &param, const EventFn &reply)
+    const BackendContext &ctx, const ListRequest &request, const std::string &param, const EventFn &reply)
 {
-    const BackendSettings settings = service.config().backend();
+    const BackendSettings settings = ctx.config.backend();
     auto fail = [&](int code, const char *label, int64_t status) {
         reply(CB_EV_ERRROR, status, 0, errorEnvelope(code, label));
     };
 
-    const auto body = makeBody(request, param, service.identity().backendIdentity());
+    const auto body = makeBody(request, param, ctx.identity.backendIdentity());
     if (!body)
         return fail(kErrJson, request.paramLabel, kParamStatus);
 
@@ -157,10 +159,9 @@ void runListRequest(
     if (settings.debug && request.traceRequest)
         trace::line(std::string(request.name) + " /api/" + request.path + " " + bytes(body->size()));
 
-    const NetReply net
-        = netPostWithHeader(url, *body, nullptr, NetOptions::from(settings, &service.stopSignal().flag()));
+    const NetReply net = netPostWithHeader(url, *body, nullptr, NetOptions::from(settings, &ctx.stop.flag()));
     if (!net.ok()) {
-        if (service.stopSignal().raised())
+        if (ctx.stop.raised())
             return; // cut short by the library's stop: nobody is left to tell
         return fail(kErrNetwork, request.httpLabel, request.httpStatus);
     }
@@ -199,12 +200,11 @@ void runListRequest(
     reply(request.event, 0, 0, write(doc));
 }
 
-void registerListRoutes(RequestRouter &router)
+void registerListRoutes(RequestRouter &router, const BackendContext &ctx)
 {
     for (const ListRequest &request : kRequests)
-        router.add(request.event, [&request](Service &service, const Request &r) {
-            runListRequest(service, request, r.param1, r.reply);
-        });
+        router.add(request.event,
+            [ctx, &request](const Request &r) { runListRequest(ctx, request, r.param1, r.reply); });
 }
 
 } // namespace pellaro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/backend_context.h"
 #include "core/delivery.h"
 
 #include <cstdint>
@@ -9,7 +10,6 @@
 namespace pellaro {
 
 class RequestRouter;
-class Service;
 
 // The list, favourite and task requests: eleven requests that differ only in
 // the rows of one table (their path, how the body is made, which reply field
@@ -58,9 +58,9 @@ std::span<const ListRequest> listRequests();
 // Runs one request of the table to its end on the calling worker; reports
 // exactly once through `reply` (unless the library is stopping).
 void runListRequest(
-    Service &service, const ListRequest &request, const std::string &param, const EventFn &reply);
+    const BackendContext &ctx, const ListRequest &request, const std::string &param, const EventFn &reply);
 
 // Registers every row of the table under its event code.
-void registerListRoutes(RequestRouter &router);
+void registerListRoutes(RequestRouter &router, const BackendContext &ctx);
 
 } // namespace pellaro

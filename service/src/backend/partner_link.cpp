@@ -2,8 +2,8 @@
 
 #include "backend/json_limits.h"
 #include "backend/net_helper.h"
-#include "core/request_dispatch.h"
-#include "core/service.h"
+#include "core/app_config.h"
+#include "core/request_router.h"
 #include "core/trace.h"
 
 #include <nlohmann/json.hpp>
@@ -110,11 +110,11 @@ void UrlParamsMd5Sign(std::string_view input, std::string_view link, const Event
     cb(CB_EV_URL_PARAMS_MD5_SIGN, 0, 0, signPartnerLink(input, link, timestamp, debug));
 }
 
-void registerPartnerLinkRoutes(RequestRouter &router)
+void registerPartnerLinkRoutes(RequestRouter &router, const AppConfig &config)
 {
-    router.add(CB_EV_URL_PARAMS_MD5_SIGN, [](Service &service, const Request &r) {
+    router.add(CB_EV_URL_PARAMS_MD5_SIGN, [&config](const Request &r) {
         const auto now = [] { return getCurrTimestampStr(); };
-        UrlParamsMd5Sign(r.param1, r.param2, r.reply, now, service.config().debug());
+        UrlParamsMd5Sign(r.param1, r.param2, r.reply, now, config.debug());
     });
 }
 

@@ -8,6 +8,7 @@
 
 namespace pellaro {
 
+class AppConfig;
 class RequestRouter;
 
 // HMAC-MD5 (RFC 2104) of `data` keyed with `key`, as 32 lower-case hex digits.
@@ -25,6 +26,7 @@ std::string signPartnerLink(
 void UrlParamsMd5Sign(std::string_view input, std::string_view link, const EventFn &cb,
     const std::function<std::string()> &timestamp, bool debug);
 
-void registerPartnerLinkRoutes(RequestRouter &router);
+// The row of request 10067; `config` tells whether traces are on.
+void registerPartnerLinkRoutes(RequestRouter &router, const AppConfig &config);
 
 } // namespace pellaro

@@ -2,12 +2,14 @@
 
 #include "backend/backend_body.h"
 #include "backend/backend_url.h"
+#include "backend/identity_store.h"
 #include "backend/json_limits.h"
 #include "backend/net_helper.h"
 #include "backend/reply_crypto.h"
 #include "backend/update_download.h"
-#include "core/request_dispatch.h"
-#include "core/service.h"
+#include "core/app_config.h"
+#include "core/request_router.h"
+#include "core/stop_signal.h"
 #include "core/trace.h"
 
 #include <nlohmann/json.hpp>
@@ -115,20 +117,19 @@ std::optional<Response> readResponse(std::string_view rewrittenReply, std::strin
 }
 
 void CheckVersioin(
-    Service &service, const std::string &mode, const std::string &appVersion, const EventFn &cb)
+    const BackendContext &ctx, const std::string &mode, const std::string &appVersion, const EventFn &cb)
 {
-    const BackendSettings settings = service.config().backend();
-    const BackendIdentity identity = service.identity().backendIdentity();
+    const BackendSettings settings = ctx.config.backend();
+    const BackendIdentity identity = ctx.identity.backendIdentity();
     auto fail = [&](const Failure &f) { cb(CB_EV_ERRROR, f.status, 0, errorEnvelope(f.code, f.label)); };
 
     const std::string url
         = backendRequestUrl(settings.baseUrl, "check_version", getCurrTimestampStr(), settings.sign);
     const std::string body = fixedBody({ { "deviceID", identity.deviceId },
         { "userToken", identity.userToken }, { "source", kAppSource }, { "version", appVersion } });
-    const NetReply net
-        = netPostWithHeader(url, body, nullptr, NetOptions::from(settings, &service.stopSignal().flag()));
+    const NetReply net = netPostWithHeader(url, body, nullptr, NetOptions::from(settings, &ctx.stop.flag()));
     if (!net.ok()) {
-        if (service.stopSignal().raised())
+        if (ctx.stop.raised())
             return; // cut short by the library's stop: nobody is left to tell
         return fail(kPostFailed);
     }
@@ -160,10 +161,11 @@ void CheckVersioin(
     cb(CB_EV_CHECK_VERSION_POST, 0, 0, writeResponse(*response));
 }
 
-void DownloadUpdate(Service &service, const std::string &url, const std::string &md5, const EventFn &cb)
+void DownloadUpdate(
+    const BackendContext &ctx, const std::string &url, const std::string &md5, const EventFn &cb)
 {
-    const BackendSettings settings = service.config().backend();
-    const std::string folder = service.config().snapshot().AppDataPath;
+    const BackendSettings settings = ctx.config.backend();
+    const std::string folder = ctx.config.snapshot().AppDataPath;
     // The query of a download link may carry a grant of the server's: the
     // trace shows the link up to it.
     trace::line("DownloadUpdate " + url.substr(0, url.find('?')) + " " + md5);
@@ -172,10 +174,10 @@ void DownloadUpdate(Service &service, const std::string &url, const std::string 
     options.connectTimeout = settings.connectTimeout;
     options.stallTimeout = settings.downloadStallTimeout;
     options.caBundle = settings.caBundle;
-    options.cancel = &service.stopSignal().flag();
+    options.cancel = &ctx.stop.flag();
     const DownloadResult result = netGetDownload(url, md5, folder, cb, options);
     if (!result.ok()) {
-        if (service.stopSignal().raised())
+        if (ctx.stop.raised())
             return;
         trace::line("DownloadUpdate failed: " + result.error);
         return cb(CB_EV_ERRROR, 0, 0, errorEnvelope(kErrDownload, "DownloadUpdate"));
@@ -183,12 +185,12 @@ void DownloadUpdate(Service &service, const std::string &url, const std::string 
     cb(CB_EV_DOWNLOAD_UPDATE_GET, 0, 0, folder + "/" + std::string(kUpdateFileName));
 }
 
-void registerUpdateRoutes(RequestRouter &router)
+void registerUpdateRoutes(RequestRouter &router, const BackendContext &ctx)
 {
     router.add(CB_EV_CHECK_VERSION_POST,
-        [](Service &service, const Request &r) { CheckVersioin(service, r.param1, r.param2, r.reply); });
+        [ctx](const Request &r) { CheckVersioin(ctx, r.param1, r.param2, r.reply); });
     router.add(CB_EV_DOWNLOAD_UPDATE_GET,
-        [](Service &service, const Request &r) { DownloadUpdate(service, r.param1, r.param2, r.reply); });
+        [ctx](const Request &r) { DownloadUpdate(ctx, r.param1, r.param2, r.reply); });
 }
 
 } // namespace pellaro

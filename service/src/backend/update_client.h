@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/backend_context.h"
 #include "core/delivery.h"
 
 #include <cstdint>
@@ -10,7 +11,6 @@
 namespace pellaro {
 
 class RequestRouter;
-class Service;
 
 // The version record of a version-check answer.
 struct Version {
@@ -46,12 +46,13 @@ std::optional<Response> readResponse(std::string_view rewrittenReply, std::strin
 // Request 10046: asks the backend whether a newer version than `appVersion`
 // exists and answers with the normalised Response, or one failure.
 void CheckVersioin(
-    Service &service, const std::string &mode, const std::string &appVersion, const EventFn &cb);
+    const BackendContext &ctx, const std::string &mode, const std::string &appVersion, const EventFn &cb);
 
 // Request 10048: downloads the package into the application data folder and
 // answers with its path, or the envelope -1004 "DownloadUpdate".
-void DownloadUpdate(Service &service, const std::string &url, const std::string &md5, const EventFn &cb);
+void DownloadUpdate(
+    const BackendContext &ctx, const std::string &url, const std::string &md5, const EventFn &cb);
 
-void registerUpdateRoutes(RequestRouter &router);
+void registerUpdateRoutes(RequestRouter &router, const BackendContext &ctx);
 
 } // namespace pellaro

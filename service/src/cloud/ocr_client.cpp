@@ -6,7 +6,6 @@
 #include "cloud/signing.h"
 #include "core/app_config.h"
 #include "core/base64.h"
-#include "core/service.h"
 #include "core/trace.h"
 
 #include <pellaro/biz.h>
@@ -139,13 +138,6 @@ void readTextContent(const nlohmann::json &doc, std::string &wholeText, cloudjso
 }
 
 } // namespace
-
-Context Context::of(Service &service)
-{
-    Context ctx { service.config(), service.identity() };
-    ctx.cancel = &service.stopSignal().flag();
-    return ctx;
-}
 
 bool parseURL(std::string_view url, Url &out, std::string &error)
 {

@@ -13,7 +13,6 @@ namespace pellaro {
 
 class AppConfig;
 class IdentityStore;
-class Service;
 
 // The document OCR client: one signed HTTPS POST per screenshot.
 namespace ocr {
@@ -27,8 +26,6 @@ struct Context {
     IdentityStore &identity;
     const std::atomic<bool> *cancel = nullptr; // raised: the exchange ends at once
     std::function<std::chrono::system_clock::time_point()> wallClock = std::chrono::system_clock::now;
-
-    static Context of(Service &service);
 };
 
 // The parts of a URL: Schema "https://", Host (with a port if the URL has

@@ -5,7 +5,6 @@
 #include "cloud/cloud_json.h"
 #include "cloud/signing.h"
 #include "core/app_config.h"
-#include "core/service.h"
 #include "core/trace.h"
 
 #include <pellaro/biz.h>
@@ -41,14 +40,6 @@ std::string bytes(std::size_t count)
 }
 
 } // namespace
-
-Context Context::of(Service &service)
-{
-    Context ctx { service.config(), service.identity() };
-    ctx.usage = &service.aiUseCount().ch_ai_use_msg;
-    ctx.cancel = &service.stopSignal().flag();
-    return ctx;
-}
 
 std::string signBody(std::string_view body)
 {

@@ -14,7 +14,6 @@ namespace pellaro {
 
 class AppConfig;
 class IdentityStore;
-class Service;
 struct ChanMsg;
 template <typename T> class BoundedQueue;
 
@@ -32,8 +31,6 @@ struct Context {
     BoundedQueue<ChanMsg> *usage = nullptr;
     const std::atomic<bool> *cancel = nullptr; // raised: the exchange ends at once
     std::function<std::chrono::system_clock::time_point()> wallClock = std::chrono::system_clock::now;
-
-    static Context of(Service &service);
 };
 
 // How a translation ended.

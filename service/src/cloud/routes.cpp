@@ -3,8 +3,7 @@
 #include "cloud/ocr_client.h"
 #include "cloud/ots_client.h"
 #include "core/app_config.h"
-#include "core/request_dispatch.h"
-#include "core/service.h"
+#include "core/request_router.h"
 #include "core/trace.h"
 
 #include <pellaro/biz.h>
@@ -17,9 +16,9 @@ namespace {
 constexpr std::string_view kNoLanguage = "Translation language not available!";
 
 // Word-selection translation: `param1` is the selected text.
-void runSelectionTranslation(Service &service, const Request &request)
+void runSelectionTranslation(const ots::Context &translation, const Request &request)
 {
-    const AppConfigValues config = service.config().snapshot();
+    const AppConfigValues config = translation.config.snapshot();
     const auto from = config.language(config.HuaCiTransCodeFromIndex);
     const auto to = config.language(config.HuaCiTransCodeToIndex);
     if (!from || !to) {
@@ -27,30 +26,31 @@ void runSelectionTranslation(Service &service, const Request &request)
         request.reply(CB_EV_XUNFEI_HUACI_OTS_FINISH, -1, 0, kNoLanguage);
         return;
     }
-    ots::otsTrans(ots::Context::of(service), request.param1, CB_EV_XUNFEI_HUACI_OTS_FINISH, request.reply,
-        from->transCode, to->transCode, 0);
+    ots::otsTrans(translation, request.param1, CB_EV_XUNFEI_HUACI_OTS_FINISH, request.reply, from->transCode,
+        to->transCode, 0);
 }
 
 } // namespace
 
-void registerCloudRoutes(RequestRouter &router)
+void registerCloudRoutes(RequestRouter &router, const ots::Context &translation)
 {
-    router.add(CB_EV_XUNFEI_HUACI_OTS_FINISH, runSelectionTranslation);
+    router.add(CB_EV_XUNFEI_HUACI_OTS_FINISH,
+        [translation](const Request &request) { runSelectionTranslation(translation, request); });
 }
 
-void runOcr(Service &service, const std::string &imageBase64, int64_t run)
+void runOcr(const ocr::Context &recognition, const ots::Context &translation, const EventFn &events,
+    const std::string &imageBase64, int64_t run)
 {
     // The caller tells its runs apart by msg2: a slow run's late answer must
     // not pass for the answer of a newer one.
-    const EventFn registered = service.callbacks().adapter();
-    const EventFn deliver = [&registered, run](int32_t event, int64_t msg1, int64_t, std::string_view text) {
-        registered(event, msg1, run, text);
+    const EventFn deliver = [&events, run](int32_t event, int64_t msg1, int64_t, std::string_view text) {
+        events(event, msg1, run, text);
     };
     // The result handler: a recognised text is translated first, so that the
     // translation reaches the application before the text itself.
-    ocr::ocr(ocr::Context::of(service), imageBase64,
-        [&service, &deliver](int32_t event, int64_t msg1, int64_t msg2, std::string_view text) {
-            const AppConfigValues config = service.config().snapshot();
+    ocr::ocr(recognition, imageBase64,
+        [&translation, &deliver](int32_t event, int64_t msg1, int64_t msg2, std::string_view text) {
+            const AppConfigValues config = translation.config.snapshot();
             const auto from = config.language(config.OcrTransCodeFromIndex);
             const auto to = config.language(config.OcrTransCodeToIndex);
             const std::string source = from ? from->transCode : std::string();
@@ -58,17 +58,9 @@ void runOcr(Service &service, const std::string &imageBase64, int64_t run)
             trace::line("----> " + std::to_string(msg1) + " <" + std::to_string(text.size()) + " bytes> "
                 + source + " " + target + " <----");
             if (event == CB_EV_XUNFEI_OCR_FINISH && msg1 == 1 && from && to)
-                ots::otsTrans(
-                    ots::Context::of(service), text, CB_EV_XUNFEI_OCR_OTS_FINISH, deliver, source, target, 0);
+                ots::otsTrans(translation, text, CB_EV_XUNFEI_OCR_OTS_FINISH, deliver, source, target, 0);
             deliver(event, msg1, msg2, text);
         });
-}
-
-void setDpi(Service &service, const std::string &dpi)
-{
-    // Without a connected telemetry link there is nothing to publish, and the
-    // level is not stored.
-    service.telemetryLink().setDpi(dpi);
 }
 
 } // namespace pellaro

@@ -93,7 +93,10 @@ void BizOcrRun(const char *image_base64, int64_t run)
         if (!service)
             return;
         Service *raw = service.get();
-        raw->spawn([raw, image = copyText(image_base64), run] { pellaro::runOcr(*raw, image, run); });
+        raw->spawn([raw, image = copyText(image_base64), run] {
+            pellaro::runOcr(
+                raw->ocrContext(), raw->translationContext(), raw->callbacks().adapter(), image, run);
+        });
     });
 }
 
@@ -156,8 +159,10 @@ void BizUseInc(const char *type, const char *json)
 void BizSetDpi(const char *dpi)
 {
     guarded("BizSetDpi", [&] {
+        // Without a connected telemetry link there is nothing to publish, and
+        // the level is not stored.
         if (auto service = live())
-            pellaro::setDpi(*service, copyText(dpi));
+            service->telemetryLink().setDpi(copyText(dpi));
     });
 }
 

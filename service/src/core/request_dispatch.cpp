@@ -6,16 +6,17 @@
 
 namespace pellaro {
 
-void registerRequestRoutes(RequestRouter &router)
+void registerRequestRoutes(RequestRouter &router, Service &service)
 {
-    registerBackendRoutes(router);
-    registerCloudRoutes(router);
+    registerBackendRoutes(
+        router, service.deviceInfoContext(), [&service] { return service.devBiz().deviceSerial(); });
+    registerCloudRoutes(router, service.translationContext());
 }
 
 void runRequest(Service &service, const Request &request)
 {
     if (const RequestFn *fn = service.requests().find(request.code))
-        (*fn)(service, request);
+        (*fn)(request);
 }
 
 } // namespace pellaro

@@ -1,11 +1,10 @@
 #include "core/service.h"
 
 #include "backend/backend_url.h"
-#include "backend/device_info.h"
 #include "backend/net_helper.h"
-#include "cloud/ots_client.h"
 #include "cloud/xunfei_iat_helper.h"
 #include "core/deadline.h"
+#include "core/request_dispatch.h"
 #include "core/trace.h"
 
 #include <mutex>
@@ -25,7 +24,10 @@ auto *const g_outlived = new std::vector<std::shared_ptr<Service>>();
 
 Service::Service(bool debug)
     : config_(debug)
-    , devBiz_(*this)
+    , devBiz_(workers_, config_, identity_,
+          [this](std::string serial, EventFn events) {
+              startDeviceInfoRequest(deviceInfoContext(), std::move(serial), std::move(events));
+          })
     , aiUseCount_(workers_)
     , telemetryLink_(TelemetrySources {
           .oneNet = [this] { return identity_.oneNet(); },
@@ -35,7 +37,7 @@ Service::Service(bool debug)
           .resolution = [this] { return config_.snapshot().Resolution; },
       })
 {
-    registerRequestRoutes(router_);
+    registerRequestRoutes(router_, *this);
     // The telemetry link publishes both, so it starts only once the mouse told them.
     telemetry_.setDpiLevelSource([this] { return config_.mouseDpiLevel(); });
     telemetry_.setFirmwareVersionSource([this] { return devBiz_.firmwareVersion(); });
@@ -48,8 +50,8 @@ Service::Service(bool debug)
         ctx.spawn = [this](std::function<void()> fn) { return workers_.spawn(std::move(fn)); };
         ctx.translate = [this](const std::string &text, const std::string &from, const std::string &to,
                             int64_t duration, const EventFn &events) {
-            const ots::Outcome outcome = ots::translate(
-                ots::Context::of(*this), text, CB_EV_XUNFEI_IAT_OTS_FINISH, from, to, duration);
+            const ots::Outcome outcome
+                = ots::translate(translationContext(), text, CB_EV_XUNFEI_IAT_OTS_FINISH, from, to, duration);
             XunfeiHelper::Translation result;
             result.ok = outcome.kind == ots::Outcome::Translated;
             result.text = outcome.text;
@@ -74,7 +76,7 @@ void Service::wireUsageCounter()
     hooks.deviceSerial = [this] { return devBiz_.deviceSerial(); };
     hooks.networkUp = [this] { return networkUp(); };
     hooks.startDeviceInfo = [this](std::string serial, EventFn cb) {
-        startDeviceInfoRequest(*this, std::move(serial), std::move(cb));
+        startDeviceInfoRequest(deviceInfoContext(), std::move(serial), std::move(cb));
     };
     hooks.post = [this](const std::string &body) {
         const BackendSettings settings = config_.backend();
@@ -82,6 +84,39 @@ void Service::wireUsageCounter()
             settings.baseUrl, "submit_userConsumedAI", getCurrTimestampStr(), settings.sign);
         return netPostWithHeader(url, body, nullptr, NetOptions::from(settings, &stopSignal_.flag()));
     };
+}
+
+BackendContext Service::backendContext()
+{
+    return BackendContext { config_, identity_, stopSignal_ };
+}
+
+DeviceInfoContext Service::deviceInfoContext()
+{
+    return DeviceInfoContext {
+        .backend = backendContext(),
+        .spawn = [this](std::function<void()> fn) { return workers_.spawn(std::move(fn)); },
+        .networkUp = [this] { return networkUp(); },
+        .startTelemetry =
+            [this](const EventFn &cb) {
+                telemetry_.wait(cb, [this](std::chrono::milliseconds d) { return stopSignal_.sleepFor(d); });
+            },
+    };
+}
+
+ocr::Context Service::ocrContext()
+{
+    ocr::Context ctx { config_, identity_ };
+    ctx.cancel = &stopSignal_.flag();
+    return ctx;
+}
+
+ots::Context Service::translationContext()
+{
+    ots::Context ctx { config_, identity_ };
+    ctx.usage = &aiUseCount_.ch_ai_use_msg;
+    ctx.cancel = &stopSignal_.flag();
+    return ctx;
 }
 
 bool Service::networkUp()

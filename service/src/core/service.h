@@ -1,13 +1,17 @@
 #pragma once
 
 #include "backend/ai_use_count.h"
+#include "backend/backend_context.h"
+#include "backend/device_info.h"
 #include "backend/identity_store.h"
 #include "backend/net_helper.h"
+#include "cloud/ocr_client.h"
+#include "cloud/ots_client.h"
 #include "cloud/telemetry_link.h"
 #include "cloud/telemetry_startup.h"
 #include "core/app_config.h"
 #include "core/delivery.h"
-#include "core/request_dispatch.h"
+#include "core/request_router.h"
 #include "core/stop_signal.h"
 #include "core/worker_group.h"
 #include "device/dev_biz.h"
@@ -64,6 +68,12 @@ public:
     // anything runs).
     void setHostResolver(HostResolver resolve) { resolve_ = std::move(resolve); }
     const RequestRouter &requests() const { return router_; }
+
+    // What each client reaches of the library: the narrow contexts it is handed.
+    BackendContext backendContext();
+    DeviceInfoContext deviceInfoContext();
+    ocr::Context ocrContext();
+    ots::Context translationContext();
 
     // The started library, or null before BizInit and after BizFree.
     static std::shared_ptr<Service> current();

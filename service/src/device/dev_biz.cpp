@@ -1,11 +1,10 @@
 #include "device/dev_biz.h"
 
-#include "backend/device_info.h"
 #include "backend/identity_store.h"
 #include "core/app_config.h"
-#include "core/service.h"
 #include "core/steady_clock.h"
 #include "core/trace.h"
+#include "core/worker_group.h"
 
 #include <pellaro/biz.h>
 
@@ -43,13 +42,14 @@ bool carriesFrame(const InboundReport &report)
 
 } // namespace
 
-DevBiz::DevBiz(Service &service)
-    : pcmHelper(service.workers())
-    , service_(service)
-    , clock_(std::make_shared<SteadyClock>(service.workers()))
-    , deviceInfoStarter_([&service](std::string serial, EventFn events) {
-        startDeviceInfoRequest(service, std::move(serial), std::move(events));
-    })
+DevBiz::DevBiz(
+    WorkerGroup &workers, AppConfig &config, IdentityStore &identity, DeviceInfoStarter startDeviceInfo)
+    : pcmHelper(workers)
+    , workers_(workers)
+    , config_(config)
+    , identity_(identity)
+    , clock_(std::make_shared<SteadyClock>(workers))
+    , deviceInfoStarter_(std::move(startDeviceInfo))
 {
 }
 
@@ -58,7 +58,7 @@ DevBiz::~DevBiz() = default;
 void DevBiz::start()
 {
     pcmHelper.start();
-    service_.spawn([this] { frameDecoderWorker(); });
+    workers_.spawn([this] { frameDecoderWorker(); });
 }
 
 void DevBiz::closeFrames()
@@ -98,7 +98,7 @@ std::string DevBiz::firmwareVersion() const
 
 bool DevBiz::apiKeysPresent() const
 {
-    return service_.identity().credentialsPresent();
+    return identity_.credentialsPresent();
 }
 
 void DevBiz::hidCmdData(const InboundReport &report)
@@ -118,8 +118,7 @@ void DevBiz::hidMicData(const InboundReport &report)
         trace::line("hid data data err: len->" + std::to_string(report.length));
         return;
     }
-    AppConfig &config = service_.config();
-    if (const auto model = config.micVoiceModel(); model == kRecordingMode) {
+    if (const auto model = config_.micVoiceModel(); model == kRecordingMode) {
         trace::line("MicVoiceModel " + model);
         return;
     }
@@ -127,7 +126,7 @@ void DevBiz::hidMicData(const InboundReport &report)
         trace::line("!validateAccess");
         return;
     }
-    if (!config.coinsAvailable())
+    if (!config_.coinsAvailable())
         return;
     if (carriesFrame(report))
         queueFrame(report);
@@ -185,7 +184,7 @@ void DevBiz::keyAndStatus(const InboundReport &report)
         longPressStart("trans");
         break;
     case 0x27:
-        longPressStart(service_.config().voiceSrcMode());
+        longPressStart(config_.voiceSrcMode());
         break;
     case 0x22:
     case 0x24:
@@ -248,18 +247,17 @@ void DevBiz::serialReport(const InboundReport &report, int32_t path)
 
 void DevBiz::longPressStart(std::string mode)
 {
-    AppConfig &config = service_.config();
-    config.setVoiceMode(std::move(mode));
+    config_.setVoiceMode(std::move(mode));
     trace::line("Long Down");
     if (!apiKeysPresent()) {
         cb(CB_EV_ERRROR, 0, 0, kCredentialsMissing);
         return;
     }
-    if (!config.coinsAvailable()) {
+    if (!config_.coinsAvailable()) {
         cb(CB_EV_COIN_NOT_ENOUGH, 0, 0, "");
         return;
     }
-    if (config.micVoiceModel() == kRecordingMode) {
+    if (config_.micVoiceModel() == kRecordingMode) {
         trace::line("MicVoiceModel 录音模式");
         return;
     }

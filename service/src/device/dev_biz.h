@@ -18,7 +18,9 @@
 
 namespace pellaro {
 
-class Service;
+class AppConfig;
+class IdentityStore;
+class WorkerGroup;
 
 // The device-report handler: command reports become events, the AI key's
 // holds and releases start and end captures, microphone frames go to the
@@ -41,7 +43,10 @@ public:
     // Starts the device-information request for a newly seen serial number.
     using DeviceInfoStarter = std::function<void(std::string serial, EventFn cb)>;
 
-    explicit DevBiz(Service &service);
+    // Workers come from `workers`; `config` and `identity` are read per report;
+    // `startDeviceInfo` runs for a newly seen serial number.
+    DevBiz(
+        WorkerGroup &workers, AppConfig &config, IdentityStore &identity, DeviceInfoStarter startDeviceInfo);
     ~DevBiz();
     DevBiz(const DevBiz &) = delete;
     DevBiz &operator=(const DevBiz &) = delete;
@@ -81,7 +86,9 @@ private:
     bool apiKeysPresent() const;
     void frameDecoderWorker();
 
-    Service &service_;
+    WorkerGroup &workers_;
+    AppConfig &config_;
+    IdentityStore &identity_;
 
     mutable std::mutex mutex_; // serial, firmware, click state, seams
     std::string deviceSerial_;
