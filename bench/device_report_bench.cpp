@@ -1,8 +1,8 @@
 // Cost of the report entry points on the transport's thread, and throughput
 // of the microphone path from report to chunk handed to the connection.
-#include "core/service.h"
 #include "core/trace.h"
 #include "device/dictation_link.h"
+#include "library/service.h"
 
 #include <pellaro/biz.h>
 

@@ -6,9 +6,9 @@
 #include "cloud/iat_result.h"
 #include "cloud/xunfei_iat_helper.h"
 #include "core/app_config.h"
-#include "core/service.h"
 #include "core/trace.h"
 #include "fake_iat_server.h"
+#include "library/service.h"
 #include "test_ca.h"
 
 #include <pellaro/biz.h>

@@ -1,9 +1,9 @@
 // The account requests through BizNet against a local backend: what each one
 // sends, what reaches its callback, and what it does to the user token.
-#include "core/service.h"
 #include "core/trace.h"
 #include "event_record.h"
 #include "fake_backend.h"
+#include "library/service.h"
 #include "reply_sealer.h"
 #include "stdout_capture.h"
 

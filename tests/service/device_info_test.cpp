@@ -1,10 +1,10 @@
 // The device information request against a local backend: what it sends, what
 // every reply does to the identity store, and what reaches the callback.
 #include "backend/device_info.h"
-#include "core/service.h"
 #include "core/trace.h"
 #include "fake_backend.h"
 #include "held_gate.h"
+#include "library/service.h"
 #include "reply_sealer.h"
 
 #include <pellaro/biz.h>

@@ -5,9 +5,9 @@
 #include "backend/identity_store.h"
 #include "backend/net_helper.h"
 #include "backend/usage_message.h"
-#include "core/service.h"
 #include "core/trace.h"
 #include "device/inbound_report.h"
+#include "library/service.h"
 
 #include "event_record.h"
 #include "trace_capture.h"

@@ -3,7 +3,7 @@
 #include "backend/json_limits.h"
 #include "backend/list_requests.h"
 #include "backend_request_harness.h"
-#include "core/service.h"
+#include "library/service.h"
 #include "trace_capture.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The usage counter: its records and submission body, the submission against
 // a local backend, the worker's ticks, and the producers' bounded waits.
 #include "backend/ai_use_count.h"
-#include "core/service.h"
 #include "core/trace.h"
 #include "event_record.h"
 #include "fake_backend.h"
 #include "held_gate.h"
+#include "library/service.h"
 #include "trace_capture.h"
 #include "wait.h"
 

@@ -10,8 +10,8 @@
 
 #include "backend/identity_store.h"
 #include "core/clock.h"
-#include "core/service.h"
 #include "device/dictation_link.h"
+#include "library/service.h"
 
 #include <pellaro/biz.h>
 

@@ -7,13 +7,13 @@
 // run's texts.
 #include "backend/identity_store.h"
 #include "ca_file.h"
-#include "core/service.h"
 #include "core/settings_helper.h"
 #include "fake_cloud_http.h"
 #include "fake_hub_platform.h"
 #include "hub/biz_delegate.h"
 #include "hub/biz_service_link.h"
 #include "hub_rig.h"
+#include "library/service.h"
 #include "windows_stage.h"
 
 #include <pellaro/biz.h>

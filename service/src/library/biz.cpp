@@ -6,10 +6,10 @@
 
 #include "backend/usage_message.h"
 #include "cloud/routes.h"
-#include "core/request_dispatch.h"
-#include "core/service.h"
 #include "core/trace.h"
 #include "device/inbound_report.h"
+#include "library/request_dispatch.h"
+#include "library/service.h"
 
 #include <chrono>
 #include <exception>

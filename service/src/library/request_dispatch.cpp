@@ -1,8 +1,8 @@
-#include "core/request_dispatch.h"
+#include "library/request_dispatch.h"
 
 #include "backend/routes.h"
 #include "cloud/routes.h"
-#include "core/service.h"
+#include "library/service.h"
 
 namespace pellaro {
 

@@ -1,11 +1,11 @@
-#include "core/service.h"
+#include "library/service.h"
 
 #include "backend/backend_url.h"
 #include "backend/net_helper.h"
 #include "cloud/xunfei_iat_helper.h"
 #include "core/deadline.h"
-#include "core/request_dispatch.h"
 #include "core/trace.h"
+#include "library/request_dispatch.h"
 
 #include <mutex>
 #include <vector>
