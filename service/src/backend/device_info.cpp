@@ -6,6 +6,7 @@
 #include "backend/net_helper.h"
 #include "backend/reply_crypto.h"
 #include "core/app_config.h"
+#include "core/json_members.h"
 #include "core/stop_signal.h"
 #include "core/trace.h"
 
@@ -75,21 +76,8 @@ Opened openField(
     return out;
 }
 
-// A text member of a decrypted object: a missing (or null) one reads as empty,
-// one of another type makes the object unusable.
-bool readText(const json &object, const char *name, std::string &out)
-{
-    const json *value = field(object, name);
-    if (value == nullptr) {
-        out.clear();
-        return true;
-    }
-    if (!value->is_string())
-        return false;
-    out = value->get<std::string>();
-    return true;
-}
-
+// The readers below start from empty records: a missing or null text member
+// reads as empty, one of another type makes the object unusable.
 std::optional<CloudCredentials> readCredentials(const json &engine)
 {
     CloudCredentials c;

@@ -8,6 +8,7 @@
 #include "backend/reply_crypto.h"
 #include "backend/update_download.h"
 #include "core/app_config.h"
+#include "core/json_members.h"
 #include "core/request_router.h"
 #include "core/stop_signal.h"
 #include "core/trace.h"
@@ -34,7 +35,7 @@ constexpr int64_t kRefusedStatus = -3;
 constexpr int64_t kAppSource = 1;
 
 // Members read over a starting value: a missing or null member keeps it, one
-// of another JSON type fails the whole reading.
+// of another JSON type fails the whole reading (texts: core/json_members.h).
 bool readInteger(const json &object, const char *name, int64_t &out)
 {
     const auto it = object.find(name);
@@ -50,17 +51,6 @@ bool readInteger(const json &object, const char *name, int64_t &out)
     if (!it->is_number_integer())
         return false;
     out = it->get<int64_t>();
-    return true;
-}
-
-bool readText(const json &object, const char *name, std::string &out)
-{
-    const auto it = object.find(name);
-    if (it == object.end() || it->is_null())
-        return true;
-    if (!it->is_string())
-        return false;
-    out = it->get<std::string>();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "cloud/onenet_token.h"
 #include "core/deadline.h"
+#include "core/json_members.h"
 #include "core/trace.h"
 
 #include <pellaro/biz.h>
@@ -81,17 +82,6 @@ struct PSetData {
         std::string MouseDPI;
     } Params;
 };
-
-bool readText(const nlohmann::json &object, const char *name, std::string &out)
-{
-    const auto it = object.find(name);
-    if (it == object.end() || it->is_null())
-        return true;
-    if (!it->is_string())
-        return false;
-    out = it->get<std::string>();
-    return true;
-}
 
 std::optional<PSetData> parseSet(std::string_view payload)
 {
