@@ -30,6 +30,10 @@ namespace ssl = net::ssl;
 using tcp = net::ip::tcp;
 using Stream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 
+// How many rounds of completions an ending connection runs, at most, so
+// that every operation still under way hands back its error.
+constexpr int kFinishRounds = 100;
+
 struct PendingWrite {
     std::string text;
     std::promise<std::optional<std::string>> done;
@@ -47,6 +51,11 @@ struct WssConnection::Impl {
     bool writing = false;
     std::optional<net::steady_timer> endTimer; // endWithin()
     bool endTimedOut = false;
+    // The handshake's deadline.  Here rather than in handshake(): a deadline
+    // that passed just as the handshake completed still has its handler
+    // queued, which runs later and must find what it touches.
+    std::optional<net::steady_timer> deadline;
+    bool handshakeTimedOut = false;
 
     // Shared with send() and close().
     std::mutex mutex;
@@ -65,6 +74,20 @@ struct WssConnection::Impl {
         while (!done && ioc.run_one() > 0) { }
         if (!done)
             ec = net::error::operation_aborted;
+    }
+
+    // Starts one asynchronous step, handing it a completion that takes the
+    // step's error, and runs until the step completes.
+    template <typename Start> beast::error_code awaitStep(Start &&start)
+    {
+        bool done = false;
+        beast::error_code ec;
+        start([&ec, &done](beast::error_code stepEc) {
+            ec = stepEc;
+            done = true;
+        });
+        await(done, ec);
+        return ec;
     }
 
     void abortSocket()
@@ -91,6 +114,185 @@ struct WssConnection::Impl {
             writeNext();
         });
     }
+
+    // The phases of run(), in order, on its thread.  Each one that fails
+    // leaves its reason in the outcome.
+
+    // The peer is always verified, against the given CA bundle or the
+    // system's trust store.
+    static bool loadTrust(ssl::context &tls, const Settings &settings, Outcome &outcome)
+    {
+        beast::error_code ec;
+        tls.set_verify_mode(ssl::verify_peer);
+        if (settings.caBundle.empty())
+            tls.set_default_verify_paths(ec);
+        else
+            tls.load_verify_file(settings.caBundle, ec);
+        if (ec) {
+            outcome.error = "trust store: " + ec.message();
+            return false;
+        }
+        return true;
+    }
+
+    // Once only, and not after close(): makes the resolver and the stream.
+    bool claim(ssl::context &tls, Outcome &outcome)
+    {
+        std::lock_guard lock(mutex);
+        if (started || closeRequested) {
+            outcome.error = "use of closed network connection";
+            return false;
+        }
+        started = true;
+        resolver.emplace(ioc);
+        stream.emplace(ioc, tls);
+        return true;
+    }
+
+    // Resolve, TCP, TLS and the upgrade, under one deadline for them all.
+    void handshake(const Settings &settings, Outcome &outcome)
+    {
+        deadline.emplace(ioc);
+        deadline->expires_after(settings.handshakeTimeout);
+        deadline->async_wait([this](beast::error_code timerEc) {
+            if (!timerEc) {
+                handshakeTimedOut = true;
+                abortSocket();
+            }
+        });
+        connectSteps(settings, outcome);
+        deadline->cancel();
+    }
+
+    // A failed step of the handshake: its error, or the deadline's.
+    bool failed(const beast::error_code &ec, Outcome &outcome) const
+    {
+        if (!ec)
+            return false;
+        outcome.end = End::ConnectFailed;
+        outcome.error = handshakeTimedOut ? std::string("handshake timed out") : ec.message();
+        return true;
+    }
+
+    void connectSteps(const Settings &settings, Outcome &outcome)
+    {
+        tcp::resolver::results_type endpoints;
+        beast::error_code ec = awaitStep([&](auto handler) {
+            resolver->async_resolve(settings.host, std::to_string(settings.port),
+                [&endpoints, handler](beast::error_code stepEc, tcp::resolver::results_type results) {
+                    endpoints = std::move(results);
+                    handler(stepEc);
+                });
+        });
+        if (failed(ec, outcome))
+            return;
+
+        ec = awaitStep([&](auto handler) {
+            beast::get_lowest_layer(*stream).async_connect(
+                endpoints, [handler](beast::error_code stepEc, const tcp::endpoint &) { handler(stepEc); });
+        });
+        if (failed(ec, outcome))
+            return;
+
+        // Frames are small and answered at once: no waiting for more to send.
+        beast::error_code ignored;
+        beast::get_lowest_layer(*stream).socket().set_option(tcp::no_delay(true), ignored);
+
+        auto &tlsStream = stream->next_layer();
+        beast::error_code parseEc;
+        net::ip::make_address(settings.host, parseEc);
+        // Server name indication carries host names only, never addresses.
+        if (parseEc && SSL_set_tlsext_host_name(tlsStream.native_handle(), settings.host.c_str()) != 1) {
+            outcome.error = "cannot set the TLS server name";
+            return;
+        }
+        tlsStream.set_verify_callback(ssl::host_name_verification(settings.host));
+        ec = awaitStep([&](auto handler) { tlsStream.async_handshake(ssl::stream_base::client, handler); });
+        if (failed(ec, outcome))
+            return;
+
+        // The upgrade request carries no headers beyond those WebSocket needs.
+        stream->set_option(websocket::stream_base::decorator(
+            [](websocket::request_type &req) { req.erase(beast::http::field::user_agent); }));
+        const std::string hostHeader
+            = settings.port == 443 ? settings.host : settings.host + ":" + std::to_string(settings.port);
+        websocket::response_type response;
+        ec = awaitStep(
+            [&](auto handler) { stream->async_handshake(response, hostHeader, settings.target, handler); });
+        if (ec && response.result_int() != 0 && response.result_int() != 101) {
+            outcome.end = End::Refused;
+            outcome.status = static_cast<int>(response.result_int());
+            outcome.error = ec.message();
+            return;
+        }
+        failed(ec, outcome);
+    }
+
+    // A handshake that got through counts unless close() came meanwhile.
+    bool markConnected(Outcome &outcome)
+    {
+        if (!outcome.error.empty())
+            return false;
+        std::lock_guard lock(mutex);
+        if (closeRequested) {
+            outcome.end = End::ConnectFailed;
+            outcome.error = "use of closed network connection";
+            return false;
+        }
+        connected = true;
+        return true;
+    }
+
+    // Reads messages until the connection ends or the handler stops it.
+    void receive(const Settings &settings, const Handlers &handlers, Outcome &outcome)
+    {
+        websocket::stream_base::timeout timeouts {};
+        timeouts.handshake_timeout = settings.handshakeTimeout;
+        timeouts.idle_timeout = settings.idleTimeout;
+        timeouts.keep_alive_pings = true;
+        stream->set_option(timeouts);
+        stream->text(true);
+        stream->read_message_max(settings.maxMessageSize);
+        if (handlers.connected)
+            handlers.connected();
+
+        beast::flat_buffer buffer;
+        for (;;) {
+            const beast::error_code ec = awaitStep([&](auto handler) {
+                stream->async_read(
+                    buffer, [handler](beast::error_code stepEc, std::size_t) { handler(stepEc); });
+            });
+            if (ec) {
+                outcome.end = End::ReadError;
+                outcome.error = endTimedOut ? std::string("time limit reached") : ec.message();
+                return;
+            }
+            const std::string message = beast::buffers_to_string(buffer.data());
+            buffer.consume(buffer.size());
+            if (handlers.message && !handlers.message(message)) {
+                outcome.end = End::Finished;
+                return;
+            }
+        }
+    }
+
+    // Whatever is still under way completes with an error now; writes that
+    // were queued are answered before their senders' promises go away.
+    void finish()
+    {
+        {
+            std::lock_guard lock(mutex);
+            ended = true;
+        }
+        if (endTimer)
+            endTimer->cancel();
+        abortSocket();
+        for (int rounds = 0; rounds < kFinishRounds && ioc.poll() > 0; ++rounds) { }
+        for (auto &pending : writes)
+            pending.done.set_value(std::string("use of closed network connection"));
+        writes.clear();
+        ioc.stop();
+    }
 };
 
 WssConnection::WssConnection()
@@ -104,176 +306,14 @@ WssConnection::Outcome WssConnection::run(const Settings &settings, const Handle
 {
     Impl &d = *impl_;
     Outcome outcome;
-
+    // The streams refer to the TLS context: it lives as long as they run.
     ssl::context tls(ssl::context::tls_client);
-    beast::error_code ec;
-    tls.set_verify_mode(ssl::verify_peer);
-    if (settings.caBundle.empty())
-        tls.set_default_verify_paths(ec);
-    else
-        tls.load_verify_file(settings.caBundle, ec);
-    if (ec) {
-        outcome.error = "trust store: " + ec.message();
+    if (!d.loadTrust(tls, settings, outcome) || !d.claim(tls, outcome))
         return outcome;
-    }
-
-    {
-        std::lock_guard lock(d.mutex);
-        if (d.started || d.closeRequested) {
-            outcome.error = "use of closed network connection";
-            return outcome;
-        }
-        d.started = true;
-        d.resolver.emplace(d.ioc);
-        d.stream.emplace(d.ioc, tls);
-    }
-
-    // One deadline for the whole handshake: resolve, TCP, TLS and upgrade.
-    bool timedOut = false;
-    net::steady_timer deadline(d.ioc);
-    deadline.expires_after(settings.handshakeTimeout);
-    deadline.async_wait([&](beast::error_code timerEc) {
-        if (!timerEc) {
-            timedOut = true;
-            d.abortSocket();
-        }
-    });
-
-    auto failed = [&](const beast::error_code &stepEc) {
-        if (!stepEc)
-            return false;
-        outcome.end = End::ConnectFailed;
-        outcome.error = timedOut ? std::string("handshake timed out") : stepEc.message();
-        return true;
-    };
-
-    websocket::response_type response;
-    do {
-        bool done = false;
-        tcp::resolver::results_type endpoints;
-        d.resolver->async_resolve(settings.host, std::to_string(settings.port),
-            [&](beast::error_code stepEc, tcp::resolver::results_type results) {
-                ec = stepEc;
-                endpoints = std::move(results);
-                done = true;
-            });
-        d.await(done, ec);
-        if (failed(ec))
-            break;
-
-        done = false;
-        beast::get_lowest_layer(*d.stream).async_connect(
-            endpoints, [&](beast::error_code stepEc, const tcp::endpoint &) {
-                ec = stepEc;
-                done = true;
-            });
-        d.await(done, ec);
-        if (failed(ec))
-            break;
-
-        // Frames are small and answered at once: no waiting for more to send.
-        beast::error_code ignored;
-        beast::get_lowest_layer(*d.stream).socket().set_option(tcp::no_delay(true), ignored);
-
-        auto &tlsStream = d.stream->next_layer();
-        beast::error_code parseEc;
-        net::ip::make_address(settings.host, parseEc);
-        // Server name indication carries host names only, never addresses.
-        if (parseEc && SSL_set_tlsext_host_name(tlsStream.native_handle(), settings.host.c_str()) != 1) {
-            outcome.error = "cannot set the TLS server name";
-            break;
-        }
-        tlsStream.set_verify_callback(ssl::host_name_verification(settings.host));
-        done = false;
-        tlsStream.async_handshake(ssl::stream_base::client, [&](beast::error_code stepEc) {
-            ec = stepEc;
-            done = true;
-        });
-        d.await(done, ec);
-        if (failed(ec))
-            break;
-
-        // The upgrade request carries no headers beyond those WebSocket needs.
-        d.stream->set_option(websocket::stream_base::decorator(
-            [](websocket::request_type &req) { req.erase(beast::http::field::user_agent); }));
-        const std::string hostHeader
-            = settings.port == 443 ? settings.host : settings.host + ":" + std::to_string(settings.port);
-        done = false;
-        d.stream->async_handshake(response, hostHeader, settings.target, [&](beast::error_code stepEc) {
-            ec = stepEc;
-            done = true;
-        });
-        d.await(done, ec);
-        if (ec && response.result_int() != 0 && response.result_int() != 101) {
-            outcome.end = End::Refused;
-            outcome.status = static_cast<int>(response.result_int());
-            outcome.error = ec.message();
-            break;
-        }
-        if (failed(ec))
-            break;
-    } while (false);
-
-    deadline.cancel();
-
-    bool connected = false;
-    if (outcome.error.empty()) {
-        std::lock_guard lock(d.mutex);
-        if (d.closeRequested) {
-            outcome.end = End::ConnectFailed;
-            outcome.error = "use of closed network connection";
-        } else {
-            d.connected = connected = true;
-        }
-    }
-
-    if (connected) {
-        websocket::stream_base::timeout timeouts {};
-        timeouts.handshake_timeout = settings.handshakeTimeout;
-        timeouts.idle_timeout = settings.idleTimeout;
-        timeouts.keep_alive_pings = true;
-        d.stream->set_option(timeouts);
-        d.stream->text(true);
-        d.stream->read_message_max(settings.maxMessageSize);
-        if (handlers.connected)
-            handlers.connected();
-
-        beast::flat_buffer buffer;
-        for (;;) {
-            bool done = false;
-            d.stream->async_read(buffer, [&](beast::error_code stepEc, std::size_t) {
-                ec = stepEc;
-                done = true;
-            });
-            d.await(done, ec);
-            if (ec) {
-                outcome.end = End::ReadError;
-                outcome.error = d.endTimedOut ? std::string("time limit reached") : ec.message();
-                break;
-            }
-            const std::string message = beast::buffers_to_string(buffer.data());
-            buffer.consume(buffer.size());
-            if (handlers.message && !handlers.message(message)) {
-                outcome.end = End::Finished;
-                break;
-            }
-        }
-    }
-
-    {
-        std::lock_guard lock(d.mutex);
-        d.ended = true;
-    }
-    // Whatever is still under way completes with an error now; writes that
-    // were queued are answered before their senders' promises go away.
-    if (d.endTimer)
-        d.endTimer->cancel();
-    d.abortSocket();
-    for (int rounds = 0; rounds < 100 && d.ioc.poll() > 0; ++rounds) { }
-    for (auto &pending : d.writes)
-        pending.done.set_value(std::string("use of closed network connection"));
-    d.writes.clear();
-    d.ioc.stop();
+    d.handshake(settings, outcome);
+    if (d.markConnected(outcome))
+        d.receive(settings, handlers, outcome);
+    d.finish();
     return outcome;
 }
 
