@@ -26,21 +26,27 @@ constexpr auto kNormalMicMode = static_cast<std::uint8_t>(HubState::MicModeNorma
 
 void BizDelegate::handleBizData(int event, int64_t msg1, int64_t msg2, const QString &data)
 {
-    // Properties are 32-bit: a wider number keeps its low 32 bits.
-    const int m1 = static_cast<int>(msg1);
-    switch (event) {
-    case CB_EV_ERRROR:
-        // Through the empty text, so that the same error shown again signals again.
-        set_err_info(QString());
-        set_err_info(data);
-        break;
+    // Every event belongs to one group at most; the group that knows it handles it.
+    using Group = bool (BizDelegate::*)(const BizEvent &);
+    static constexpr Group groups[]
+        = { &BizDelegate::onConnectionEvent, &BizDelegate::onDeviceReport, &BizDelegate::onAiKeyEvent,
+              &BizDelegate::onDictationEvent, &BizDelegate::onOcrEvent, &BizDelegate::onNotificationEvent };
+    const BizEvent e { event, msg1, msg2, data };
+    for (const Group group : groups)
+        if ((this->*group)(e))
+            return;
+}
+
+bool BizDelegate::onConnectionEvent(const BizEvent &e)
+{
+    switch (e.event) {
     case CB_EV_DEV_MODE:
-        set_curr_dev_mode(m1);
-        break;
+        set_curr_dev_mode(e.m1());
+        return true;
     case CB_EV_HID_DEV_FIND:
         set_hid_conn_state(HubState::HidOpened);
         deps_.hid->sendMicRecordState(0);
-        break;
+        return true;
     case CB_EV_HID_DEV_NOT_CONN:
         // A mouse that is gone never reports its key's release.
         aiKeyHeld_ = false;
@@ -49,159 +55,218 @@ void BizDelegate::handleBizData(int event, int64_t msg1, int64_t msg2, const QSt
         set_curr_dev_mode(-1);
         if (wavRecording_)
             requestRecording(false);
-        break;
+        return true;
     case CB_EV_BLE_DEV_NOT_FIND:
         set_ble_conn_state(HubState::BleNotFound);
-        break;
+        return true;
     case CB_EV_BLE_DEV_FIND:
         set_ble_conn_state(HubState::BleFound);
-        break;
+        return true;
     case CB_EV_BLE_DEV_NOT_CONN:
         aiKeyHeld_ = false;
         set_ble_conn_state(HubState::BleDisconnected);
         set_battery_level(0);
-        break;
+        return true;
     case CB_EV_BLE_DEV_CONN:
         set_ble_conn_state(HubState::BleConnected);
         set_curr_dev_mode(2);
         deps_.hid->openDev();
-        break;
-    case CB_EV_HEARTBEAT: {
-        set_battery_level(m1);
-        if (msg2 < std::numeric_limits<int32_t>::min() || msg2 > std::numeric_limits<int32_t>::max())
-            break;
-        const auto it = std::find(dpiCodes.begin(), dpiCodes.end(), static_cast<int>(msg2));
-        if (it == dpiCodes.end())
-            break;
-        const int index = static_cast<int>(it - dpiCodes.begin());
-        set_dpi_level_index(index);
-        const QByteArray level = QByteArray::number(index + 1);
-        deps_.service->setConfig(pellaro::config_key::mouseDpiLevel, level.constData(), 0);
-        break;
-    }
-    case CB_EV_SN:
-        set_sn(data);
-        if (data.isEmpty())
-            break;
-        if (msg1 == CB_EV_BLE_MODE) {
-            set_ble_conn_state(HubState::BleConnected);
-            deps_.ble->sendMicVoiceMode(kNormalMicMode);
-        } else if (msg1 == CB_EV_HID_MODE) {
-            set_hid_conn_state(HubState::HidAnswering);
-            if (msg2 == 1 && dev_mic_mode_ <= HubState::MicModeNormal) {
-                dev_mic_mode_ = HubState::MicModeNormal;
-                deps_.hid->sendMicVoiceMode(kNormalMicMode);
-            }
-        }
-        break;
-    case CB_EV_FIRMWARE_VER:
-        set_firmware_ver(data);
-        break;
+        return true;
     case CB_EV_HID_WAKEUP:
         if (sn_.isEmpty())
             openDev();
-        break;
-    case CB_EV_KEY_AI_DOWN:
-        if (HubState::isSoundCardMode(dev_mic_mode_))
-            requestRecording(!wavRecording_);
-        else
-            aikeyDownEvent();
-        break;
-    case CB_EV_KEY_AI_DOUBLE_CLICK:
-        set_main_activate_window(!main_activate_window_);
-        break;
-    case CB_EV_KEY_AI_LONG_DOWN:
-        aiKeyHeld_ = true;
-        set_iat_data(QString());
-        set_xunfei_iat_state(HubState::IatConnecting);
-        set_iat_window_visible(!iat_window_visible_);
-        break;
-    case CB_EV_KEY_AI_LONG_UP:
-        aiKeyHeld_ = false;
-        set_xunfei_iat_state(HubState::IatKeyReleased);
-        break;
-    case CB_EV_PCM_VOLUME:
-        set_mic_volume(m1);
-        break;
+        return true;
     case CB_EV_DANGGOU_CONN_STATE:
-        if (msg1 == 1)
+        if (e.msg1 == 1)
             deps_.hid->openDev();
-        else if (msg1 == 0)
+        else if (e.msg1 == 0)
             emit bizData(CB_EV_HID_DEV_NOT_CONN, 0, 0, QString());
-        break;
+        return true;
     case CB_EV_HID_DEV_CONN_FINISH:
         if (dev_mic_mode_ == HubState::MicModeNormal || HubState::isSoundCardMode(dev_mic_mode_)) {
             set_mic_recording(0);
             deps_.hid->sendMicVoiceMode(static_cast<std::uint8_t>(dev_mic_mode_));
         }
-        break;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool BizDelegate::onDeviceReport(const BizEvent &e)
+{
+    switch (e.event) {
+    case CB_EV_HEARTBEAT:
+        set_battery_level(e.m1());
+        showDpiCode(e.msg2);
+        return true;
+    case CB_EV_SN:
+        onSerialNumber(e);
+        return true;
+    case CB_EV_FIRMWARE_VER:
+        set_firmware_ver(e.data);
+        return true;
+    case CB_EV_PCM_VOLUME:
+        set_mic_volume(e.m1());
+        return true;
+    case CB_EV_SET_MOUSE_DPI:
+        set_dpi_level_index(e.m1());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void BizDelegate::showDpiCode(int64_t code)
+{
+    if (code < std::numeric_limits<int32_t>::min() || code > std::numeric_limits<int32_t>::max())
+        return;
+    const auto it = std::find(dpiCodes.begin(), dpiCodes.end(), static_cast<int>(code));
+    if (it == dpiCodes.end())
+        return;
+    const int index = static_cast<int>(it - dpiCodes.begin());
+    set_dpi_level_index(index);
+    const QByteArray level = QByteArray::number(index + 1);
+    deps_.service->setConfig(pellaro::config_key::mouseDpiLevel, level.constData(), 0);
+}
+
+void BizDelegate::onSerialNumber(const BizEvent &e)
+{
+    set_sn(e.data);
+    if (e.data.isEmpty())
+        return;
+    if (e.msg1 == CB_EV_BLE_MODE) {
+        set_ble_conn_state(HubState::BleConnected);
+        deps_.ble->sendMicVoiceMode(kNormalMicMode);
+    } else if (e.msg1 == CB_EV_HID_MODE) {
+        set_hid_conn_state(HubState::HidAnswering);
+        if (e.msg2 == 1 && dev_mic_mode_ <= HubState::MicModeNormal) {
+            dev_mic_mode_ = HubState::MicModeNormal;
+            deps_.hid->sendMicVoiceMode(kNormalMicMode);
+        }
+    }
+}
+
+bool BizDelegate::onAiKeyEvent(const BizEvent &e)
+{
+    switch (e.event) {
+    case CB_EV_KEY_AI_DOWN:
+        if (HubState::isSoundCardMode(dev_mic_mode_))
+            requestRecording(!wavRecording_);
+        else
+            aikeyDownEvent();
+        return true;
+    case CB_EV_KEY_AI_DOUBLE_CLICK:
+        set_main_activate_window(!main_activate_window_);
+        return true;
+    case CB_EV_KEY_AI_LONG_DOWN:
+        aiKeyHeld_ = true;
+        set_iat_data(QString());
+        set_xunfei_iat_state(HubState::IatConnecting);
+        set_iat_window_visible(!iat_window_visible_);
+        return true;
+    case CB_EV_KEY_AI_LONG_UP:
+        aiKeyHeld_ = false;
+        set_xunfei_iat_state(HubState::IatKeyReleased);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool BizDelegate::onDictationEvent(const BizEvent &e)
+{
+    switch (e.event) {
     case CB_EV_XUNFEI_IAT_DATA_CONTINUE:
-        set_iat_data(data);
-        break;
+        set_iat_data(e.data);
+        return true;
     case CB_EV_XUNFEI_IAT_DATA_FINISH:
     case CB_EV_XUNFEI_IAT_OTS_FINISH:
-        // A dictation's final text comes only after its key was released.  One
-        // that arrives while the key is held belongs to the previous dictation,
-        // whose connection outlived the new press: it goes straight into the
-        // focused application, and the window of the running dictation is left
-        // alone.
-        if (aiKeyHeld_) {
-            if (!data.isEmpty()) {
-                copyClipboardToWindow(data, HubState::PasteToClipboard);
-                copyClipboardToWindow(QString(), HubState::PasteKeystroke);
-            }
-            break;
-        }
-        set_iat_data(data);
-        set_xunfei_iat_state(HubState::IatFinalText);
-        break;
+        onDictationFinalText(e.data);
+        return true;
     case CB_EV_XUNFEI_IAT_BUFF_SIZE:
-        qWarning() << "CB_EV_XUNFEI_IAT_BUFF_SIZE" << msg1;
-        break;
+        qWarning() << "CB_EV_XUNFEI_IAT_BUFF_SIZE" << e.msg1;
+        return true;
     case CB_EV_XUNFEI_IAT_CONN_OK:
         set_xunfei_iat_state(HubState::IatConnected);
-        break;
+        return true;
     case CB_EV_VOICE_SEARCH:
         set_xunfei_iat_state(HubState::IatSentToSearch);
-        voiceSearch(data);
-        break;
+        voiceSearch(e.data);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void BizDelegate::onDictationFinalText(const QString &text)
+{
+    // A dictation's final text comes only after its key was released.  One
+    // that arrives while the key is held belongs to the previous dictation,
+    // whose connection outlived the new press: it goes straight into the
+    // focused application, and the window of the running dictation is left
+    // alone.
+    if (aiKeyHeld_) {
+        if (!text.isEmpty()) {
+            copyClipboardToWindow(text, HubState::PasteToClipboard);
+            copyClipboardToWindow(QString(), HubState::PasteKeystroke);
+        }
+        return;
+    }
+    set_iat_data(text);
+    set_xunfei_iat_state(HubState::IatFinalText);
+}
+
+bool BizDelegate::onOcrEvent(const BizEvent &e)
+{
+    switch (e.event) {
     case CB_EV_XUNFEI_OCR_FINISH:
         // An earlier run that outlived a newer one: its answer is not the
         // newer run's to show.
-        if (!isCurrentOcrRun(msg2))
-            break;
-        set_ocr_data(data);
-        set_ocr_busy(false);
-        break;
+        if (isCurrentOcrRun(e.msg2)) {
+            set_ocr_data(e.data);
+            set_ocr_busy(false);
+        }
+        return true;
     case CB_EV_XUNFEI_OCR_OTS_FINISH:
-        if (isCurrentOcrRun(msg2))
-            set_ocr_trans_data(data);
-        break;
+        if (isCurrentOcrRun(e.msg2))
+            set_ocr_trans_data(e.data);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool BizDelegate::onNotificationEvent(const BizEvent &e)
+{
+    switch (e.event) {
+    case CB_EV_ERRROR:
+        // Through the empty text, so that the same error shown again signals again.
+        set_err_info(QString());
+        set_err_info(e.data);
+        return true;
     case CB_EV_REG_INFO_POST:
         // The text holds the device's credentials: it goes to the UI, never to a log.
         writeNotification(
-            { { QStringLiteral("event"), int(CB_EV_REG_INFO_POST) }, { QStringLiteral("data"), data },
+            { { QStringLiteral("event"), int(CB_EV_REG_INFO_POST) }, { QStringLiteral("data"), e.data },
                 { QStringLiteral("checkUpdate"), checkUpdateOnce_ }, { QStringLiteral("t"), deps_.now() } });
         checkUpdateOnce_ = false;
-        break;
+        return true;
     case CB_EV_SUBMIT_USER_CONSUMED_AI_POST:
         writeNotification({ { QStringLiteral("event"), int(CB_EV_SUBMIT_USER_CONSUMED_AI_POST) },
-            { QStringLiteral("data"), data }, { QStringLiteral("gold"), qint64(msg1) },
-            { QStringLiteral("silver"), qint64(msg2) }, { QStringLiteral("t"), deps_.now() } });
-        break;
+            { QStringLiteral("data"), e.data }, { QStringLiteral("gold"), qint64(e.msg1) },
+            { QStringLiteral("silver"), qint64(e.msg2) }, { QStringLiteral("t"), deps_.now() } });
+        return true;
     case CB_EV_COIN_NOT_ENOUGH:
         writeNotification({ { QStringLiteral("event"), int(CB_EV_COIN_NOT_ENOUGH) },
             { QStringLiteral("t"), deps_.now() } });
         // The refusal of the OCR run under way ends it; the notification goes
         // first, so that the OCR window sees it while the run still waits.
-        if (ocrRun_ != 0 && isCurrentOcrRun(msg2))
+        if (ocrRun_ != 0 && isCurrentOcrRun(e.msg2))
             set_ocr_busy(false);
-        break;
-    case CB_EV_SET_MOUSE_DPI:
-        set_dpi_level_index(m1);
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
 }
 

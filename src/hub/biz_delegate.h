@@ -164,6 +164,28 @@ private:
     // running.
     void closeGate();
 
+    // One library event as handleBizData hands it to the handler of its group.
+    struct BizEvent {
+        int event;
+        int64_t msg1;
+        int64_t msg2;
+        const QString &data;
+        // Properties are 32-bit: a wider number keeps its low 32 bits.
+        int m1() const { return static_cast<int>(msg1); }
+    };
+    // The groups of library events; each answers whether the event was one of its own.
+    bool onConnectionEvent(const BizEvent &e);
+    bool onDeviceReport(const BizEvent &e);
+    bool onAiKeyEvent(const BizEvent &e);
+    bool onDictationEvent(const BizEvent &e);
+    bool onOcrEvent(const BizEvent &e);
+    bool onNotificationEvent(const BizEvent &e);
+    // The heartbeat's DPI code: a code of the sensor selects its level, any
+    // other is ignored.
+    void showDpiCode(int64_t code);
+    void onSerialNumber(const BizEvent &e);
+    void onDictationFinalText(const QString &text);
+
     void requestRecording(bool start);
     void writeNotification(QVariantMap map);
     void schedule(std::chrono::milliseconds delay, HubDependencies::Task task);
