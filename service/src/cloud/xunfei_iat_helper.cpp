@@ -308,8 +308,11 @@ void XunfeiHelper::Close()
 {
     closed_.store(true, std::memory_order_release);
     state_.store(NotConnected, std::memory_order_release);
+    // Read before closing: the connection's thread may end the run, and mark
+    // it closed, before this thread gets past close().
+    const bool wasOpen = isConn_.load(std::memory_order_acquire);
     wsconn_.close();
-    if (isConn_.load(std::memory_order_acquire))
+    if (wasOpen)
         trace::line("WebSocket Close ");
 }
 
