@@ -129,15 +129,21 @@ bool clickMiddleOf(const QString &window, int button)
         == 0;
 }
 
-// The running processes of one program file.
-QList<qint64> processesOf(const QString &program)
+// The running processes of one program file that this test started: those
+// whose HOME is the test's own, so that another run of these tests beside it
+// (another build, the same build in another test command) is never touched.
+QList<qint64> processesOf(const QString &program, const QString &home)
 {
+    const QByteArray ownHome = "HOME=" + home.toLocal8Bit();
     QList<qint64> pids;
     const auto entries = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
         bool isPid = false;
         const qint64 pid = entry.toLongLong(&isPid);
-        if (isPid && QFileInfo("/proc/" + entry + "/exe").symLinkTarget() == program)
+        if (!isPid || QFileInfo("/proc/" + entry + "/exe").symLinkTarget() != program)
+            continue;
+        QFile environ("/proc/" + entry + "/environ");
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(ownHome))
             pids << pid;
     }
     return pids;
@@ -272,7 +278,7 @@ void ProgramTest::cleanup()
     started_.clear();
     for (const QString &program :
         { QStringLiteral(PELLARO_PROGRAM), QStringLiteral(RESTART_FIXTURE), QStringLiteral(BROKEN_FIXTURE) })
-        for (qint64 pid : processesOf(program))
+        for (qint64 pid : processesOf(program, home_->path()))
             stopProcess(pid);
     // The server drops a window only after it has noticed its client is gone.
     waitFor([] { return visibleWindows().isEmpty(); }, 5000);
@@ -364,7 +370,7 @@ void ProgramTest::restartStartsOneProcessWithoutTheLoginSwitch()
 
     QVERIFY(waitFor([] { return !visibleWindows().isEmpty(); }));
     QTest::qWait(500);
-    const QList<qint64> children = processesOf(RESTART_FIXTURE);
+    const QList<qint64> children = processesOf(RESTART_FIXTURE, home_->path());
     QCOMPARE(children.size(), 1);
     QCOMPARE(commandLineOf(children.first()), (QStringList { RESTART_FIXTURE, "extra" }));
     const QStringList windows = visibleWindows();
@@ -381,7 +387,7 @@ void ProgramTest::brokenRootDocumentEndsWithMinusOne()
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
     QCOMPARE(program->exitCode(), 255);
     QTest::qWait(1000);
-    QVERIFY(processesOf(BROKEN_FIXTURE).isEmpty());
+    QVERIFY(processesOf(BROKEN_FIXTURE, home_->path()).isEmpty());
     QVERIFY(visibleWindows().isEmpty());
 }
 
@@ -407,11 +413,18 @@ void ProgramTest::trayIconShowsTheWindowAndItsMenuQuits()
 
     // A left click on the icon shows the main window.
     QVERIFY(clickMiddleOf(icons.first(), 1));
-    QVERIFY(waitFor([&icons] { return !visibleWindowsBesides(icons).isEmpty(); }, 5000));
+    // One window, the program's own: a window that is gone by the time its
+    // owner is asked for does not count.
+    QStringList windows;
+    QVERIFY2(waitFor(
+                 [&icons, &windows, pid] {
+                     windows = visibleWindowsBesides(icons);
+                     return windows.size() == 1 && windowPid(windows.first()) == pid;
+                 },
+                 kStartTimeout),
+        qPrintable(QStringLiteral("visible: %1").arg(windows.join(' '))));
     QTest::qWait(300);
-    const QStringList windows = visibleWindowsBesides(icons);
-    QCOMPARE(windows.size(), 1);
-    QCOMPARE(windowPid(windows.first()), pid);
+    QCOMPARE(visibleWindowsBesides(icons), windows);
 
     // A right click opens the menu; its quit item's Ctrl+Q ends the program
     // with 0 and starts no other.
@@ -423,7 +436,7 @@ void ProgramTest::trayIconShowsTheWindowAndItsMenuQuits()
     QCOMPARE(program->exitCode(), 0);
     QVERIFY(!QFileInfo::exists(socketPath()));
     QTest::qWait(1000);
-    QVERIFY(processesOf(PELLARO_PROGRAM).isEmpty());
+    QVERIFY(processesOf(PELLARO_PROGRAM, home_->path()).isEmpty());
     QVERIFY(trayIconsOf(pid).isEmpty());
 }
 
