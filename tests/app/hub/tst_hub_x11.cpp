@@ -71,18 +71,20 @@ void TestHubX11::activateWindowBringsOursToTheFront()
     for (const bool minimised : { false, true }) {
         TextField field;
         QVERIFY(field.start(QString()));
-        QTRY_VERIFY_WITH_TIMEOUT(!own.isActiveWindow(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!own.isActiveWindow(), kWindowManagerMs);
         if (minimised) {
             own.showMinimized();
-            QTRY_VERIFY_WITH_TIMEOUT(own.windowHandle()->windowStates() & Qt::WindowMinimized, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                own.windowHandle()->windowStates() & Qt::WindowMinimized, kWindowManagerMs);
         }
         rig.hub->activateWindow(own.windowHandle());
-        QTRY_VERIFY_WITH_TIMEOUT(own.isActiveWindow(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(own.isActiveWindow(), kWindowManagerMs);
         // The window manager's state change may reach Qt after the focus does.
-        QTRY_VERIFY_WITH_TIMEOUT(!(own.windowHandle()->windowStates() & Qt::WindowMinimized), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(own.windowHandle()->windowStates() & Qt::WindowMinimized), kWindowManagerMs);
         // Typing now reaches our window, not the other application.
         QProcess::execute(QStringLiteral("xdotool"), { "type", "--delay", "20", "!" });
-        QTRY_COMPARE_WITH_TIMEOUT(own.text().right(1), QStringLiteral("!"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(own.text().right(1), QStringLiteral("!"), kWindowManagerMs);
         QVERIFY(field.texts().isEmpty());
     }
 }
