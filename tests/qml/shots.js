@@ -4,18 +4,14 @@
 // mapped it yet, which takes a while on a loaded machine) has drawn no frame;
 // grabbing it then renders it off screen on the test's thread while its own
 // render thread starts up, and Qt's threaded render loop crashes.  So a grab
-// first asks the window for a frame and waits until that frame is drawn.
-//
-// The attached Window property is looked up in the importing test file's
-// imports, so that file imports QtQuick.Window.
+// first has the item rendered by its window's own render loop: an item's
+// grabToImage() answers only once the window has rendered it, which an idle
+// window does at once and an unmapped one once it is mapped.
 
 function grab(testCase, item) {
-    testCase.verify(item.Window !== undefined, "the test file imports QtQuick.Window")
-    var w = item.Window.window
-    testCase.verify(w !== null, "the item is in a window")
-    testCase.tryVerify(function () { return w.visible }, 5000, "the window is shown")
-    w.update()
-    testCase.verify(testCase.waitForRendering(item, 5000), "the window drew a frame")
+    var rendered = false
+    testCase.verify(item.grabToImage(function () { rendered = true }), "the item can be rendered")
+    testCase.tryVerify(function () { return rendered }, 15000, "the window rendered the item")
     return testCase.grabImage(item)
 }
 
