@@ -343,9 +343,15 @@ Item {
 
         function test_y_screenshot() {
             var w = mainWindow()
+            // The test before hid the window and had the tray show it again at
+            // once, which openbox may still hold as withdrawn: shown anew once
+            // the hide has gone through, the window is mapped, active and drawn.
+            w.hide()
+            wait(500)
             w.show()
             w.raise()
-            waitForRendering(w.contentItem)
+            w.requestActivate()
+            tryVerify(function () { return w.active }, 15000, "the main window is mapped and active")
             var image = Shots.grab(test, w.contentItem)
             compare(image.width, 820)
             compare(image.height, 520)
