@@ -117,13 +117,39 @@ bool drag(QPoint from, QPoint to)
     return xdotool(args);
 }
 
+bool clickAt(QWindow *window, QPointF global)
+{
+    if (!window)
+        return false;
+    // The X server counts device pixels; Qt's positions are scaled by the
+    // window's ratio when the program scales for the screen's density.
+    const QPoint at = (global * window->devicePixelRatio()).toPoint();
+    return xdotool({ "mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1" });
+}
+
 bool clickItem(QQuickItem *item)
 {
     if (!item)
         return false;
-    const QPoint at = item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    return xdotool({ "mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1" });
+    return clickAt(item->window(), item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)));
 }
+
+namespace {
+
+// Items a view makes (a repeater's, a loader's) have no object parent of the
+// scene: they are found through the visual tree.
+QQuickItem *findInScene(QQuickItem *root, const QString &name)
+{
+    for (QQuickItem *item : root->childItems()) {
+        if (item->objectName() == name)
+            return item;
+        if (QQuickItem *found = findInScene(item, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 QQuickItem *child(QObject *window, const char *name)
 {
@@ -132,7 +158,9 @@ QQuickItem *child(QObject *window, const char *name)
         return nullptr;
     if (auto *item = quick->findChild<QQuickItem *>(QLatin1String(name)))
         return item;
-    return quick->contentItem()->findChild<QQuickItem *>(QLatin1String(name));
+    if (auto *item = quick->contentItem()->findChild<QQuickItem *>(QLatin1String(name)))
+        return item;
+    return findInScene(quick->contentItem(), QLatin1String(name));
 }
 
 } // namespace stage_input
