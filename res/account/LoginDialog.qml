@@ -19,6 +19,12 @@ DialogWindow {
     readonly property bool deviceKnown: BizDelegate.sn !== ""
     property alias currentTab: tabs.current
 
+    // One label column for both panes, as wide as the widest label in the
+    // running language needs.
+    readonly property int minLabelWidth: 52
+    readonly property real labelWidth: Math.max(minLabelWidth, phoneBox.labelNeed, captchaBox.labelNeed,
+                                                smsBox.labelNeed, nameBox.labelNeed, passwordBox.labelNeed)
+
     // Each opening starts without the last attempt's errors.
     onOpened: clearErrors()
 
@@ -191,6 +197,7 @@ DialogWindow {
                         id: phoneBox
                         objectName: "phoneBox"
                         Layout.fillWidth: true
+                        labelWidth: dialog.labelWidth
                         label: qsTr("手机号码")
                         placeholder: qsTr("请输入手机号")
                         Component.onCompleted: field.forceActiveFocus()
@@ -203,6 +210,7 @@ DialogWindow {
                         id: captchaBox
                         objectName: "captchaBox"
                         Layout.fillWidth: true
+                        labelWidth: dialog.labelWidth
                         label: qsTr("图形验证码")
                         placeholder: qsTr("请输入图形验证码")
                         field.validator: RegularExpressionValidator { regularExpression: /^[a-zA-Z0-9]*$/ }
@@ -239,6 +247,7 @@ DialogWindow {
                         id: smsBox
                         objectName: "smsBox"
                         Layout.fillWidth: true
+                        labelWidth: dialog.labelWidth
                         label: qsTr("手机验证码")
                         placeholder: qsTr("请输入手机验证码")
                         onTextChanged: if (text !== "") marked = false
@@ -264,7 +273,7 @@ DialogWindow {
                         textFormat: Text.PlainText
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.WrapAnywhere
+                        wrapMode: Text.Wrap
                         font.pixelSize: 11
                         color: Colors.warningColor
                     }
@@ -300,6 +309,7 @@ DialogWindow {
                         id: nameBox
                         objectName: "nameBox"
                         Layout.fillWidth: true
+                        labelWidth: dialog.labelWidth
                         label: qsTr("用户名")
                         placeholder: qsTr("请输入用户名")
                         onTextChanged: if (text !== "") marked = false
@@ -308,6 +318,7 @@ DialogWindow {
                         id: passwordBox
                         objectName: "passwordBox"
                         Layout.fillWidth: true
+                        labelWidth: dialog.labelWidth
                         label: qsTr("密码")
                         placeholder: qsTr("请输入密码")
                         field.echoMode: TextInput.Password
@@ -320,7 +331,7 @@ DialogWindow {
                         textFormat: Text.PlainText
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.WrapAnywhere
+                        wrapMode: Text.Wrap
                         font.pixelSize: 11
                         color: phoneMessage.color
                     }

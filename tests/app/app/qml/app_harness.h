@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariantList>
+#include <QVariantMap>
 
 // Context object "harness" of the root UI tests: the locale the run is in,
 // where artefacts go, and the exit codes the UI asked the engine for (a test
@@ -29,6 +30,8 @@ public:
     // A real click at a global position through the X server (XTest), so it
     // takes the road of user input: 1 left, 3 right.
     Q_INVOKABLE bool xClick(int x, int y, int button) const;
+    // Moves the pointer through the X server, without a click.
+    Q_INVOKABLE bool xMove(int x, int y) const;
     // A left-button drag through the X server, in steps so that the
     // pointer's moves are seen between press and release.
     Q_INVOKABLE bool xDrag(int fromX, int fromY, int toX, int toY) const;
@@ -39,6 +42,15 @@ public:
     Q_INVOKABLE bool xKey(const QString &key) const;
     // The whole screen, menus and tray included, saved as a PNG.
     Q_INVOKABLE bool saveScreen(const QString &path) const;
+    // How a wrapping Text item breaks its lines: "lines", their count as laid
+    // out here from the item's own text, font, width, wrap mode and metrics
+    // (a test compares it with the item's lineCount), and "brokenWords", each
+    // place where a line ends inside a word (letters or digits on both sides,
+    // outside the scripts that break between any two characters, and no
+    // break opportunity there) although the unbreakable piece would have fit
+    // on a line of its own, written as the two halves around a "|".  Lines
+    // past the item's maximumLineCount are not shown and not counted.
+    Q_INVOKABLE QVariantMap lineBreaks(QObject *textItem) const;
     // The messages (warnings included) printed so far that contain `text`.
     Q_INVOKABLE QStringList messagesContaining(const QString &text) const;
     // The ids the screen image provider was asked for so far (each one a
