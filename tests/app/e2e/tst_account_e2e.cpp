@@ -18,6 +18,7 @@
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
+#include <QJSValue>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QQuickItem>
@@ -78,8 +79,8 @@ std::string deviceInfoReply()
           R"("ocr_apiKey":"c","ocr_Secret":"c"})";
     const std::string registration
         = R"({"userToken":"tok-guest","goldCoin":5,"silverCoin":0,"userType":0,"model":"PM-100-UA","title":""})";
-    return R"({"errorcode":0,"aiEngine":)" + sealed(credentials) + R"(,"registerInfo":)" + sealed(registration)
-        + "}";
+    return R"({"errorcode":0,"aiEngine":)" + sealed(credentials) + R"(,"registerInfo":)"
+        + sealed(registration) + "}";
 }
 
 const std::string kUserRecord
@@ -89,8 +90,8 @@ const std::string kUserRecord
 std::string versionReply(int status, const std::string &url, const std::string &md5)
 {
     const std::string record = R"({"status":)" + std::to_string(status)
-        + R"(,"versionName":"1.8.0","modify":"Faster dictation.","dowloadUrl":")" + url + R"(","appMd5":")" + md5
-        + "\"}";
+        + R"(,"versionName":"1.8.0","modify":"Faster dictation.","dowloadUrl":")" + url + R"(","appMd5":")"
+        + md5 + "\"}";
     return R"({"errorcode":0,"msg":"ok","version":)" + sealed(record) + "}";
 }
 
@@ -124,9 +125,8 @@ bool typeInto(QQuickItem *field, const QString &text)
         return false;
     if (!QTest::qWaitFor([field] { return field->hasActiveFocus(); }, kWindowTimeoutMs))
         return false;
-    return xdotool({ "type", "--delay", "30", text }) && QTest::qWaitFor([field, text] {
-        return field->property("text").toString().endsWith(text);
-    });
+    return xdotool({ "type", "--delay", "30", text })
+        && QTest::qWaitFor([field, text] { return field->property("text").toString().endsWith(text); });
 }
 
 bool visible(QObject *window)
@@ -134,10 +134,12 @@ bool visible(QObject *window)
     return window && window->property("visible").toBool();
 }
 
-// The window as the X server has it (frame included, which these windows lack).
+// The window as the X server has it, in Qt's (logical) pixels.
 QRect xGeometry(QWindow *window)
 {
-    return window ? window->frameGeometry() : QRect();
+    const QRect device = stage_input::xGeometry(window);
+    const qreal ratio = window ? window->devicePixelRatio() : 1.0;
+    return QRect((QPointF(device.topLeft()) / ratio).toPoint(), (QSizeF(device.size()) / ratio).toSize());
 }
 
 } // namespace
@@ -147,6 +149,7 @@ class TestAccountEndToEnd : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
 
     void loginDialogOpensWithoutTheLastError();
     void signUpLinkLeavesNoXError();
@@ -184,7 +187,8 @@ void TestAccountEndToEnd::initTestCase()
     backend_.answer("/api/get_deviceInfo", { 200, deviceInfoReply() });
     // The quiet check after the first registration information finds nothing.
     backend_.answer("/api/check_version", { 200, versionReply(0, "", "") });
-    backend_.answer("/api/get_userInfo", { 200, R"({"errorcode":0,"userInfo":)" + sealed(kUserRecord) + "}" });
+    backend_.answer(
+        "/api/get_userInfo", { 200, R"({"errorcode":0,"userInfo":)" + sealed(kUserRecord) + "}" });
     backend_.setDefault({ 200, R"({"errorcode":0})" });
     // Local files the program reveals are noted, never opened.
     QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
@@ -214,10 +218,26 @@ void TestAccountEndToEnd::cleanupTestCase()
     stage_.stop();
 }
 
+// A test that failed half-way leaves no dialog open to block the next one.
+void TestAccountEndToEnd::cleanup()
+{
+    for (const char *name : { "UserInfoDialog", "LoginDialog", "RegisterDialog", "UpdateDialog" }) {
+        // Only the dialogs made so far: asking for one would make it.
+        const QVariant made
+            = screen_->property("dialogs").value<QJSValue>().property(QLatin1String(name)).toVariant();
+        QObject *d = qvariant_cast<QObject *>(made);
+        if (!d)
+            continue;
+        QMetaObject::invokeMethod(screen_, "closeDialog", Q_ARG(QVariant, QString(name)));
+        QTRY_VERIFY(!visible(d));
+    }
+}
+
 QObject *TestAccountEndToEnd::dialog(const char *name) const
 {
     QVariant made;
-    QMetaObject::invokeMethod(screen_, "dialog", Q_RETURN_ARG(QVariant, made), Q_ARG(QVariant, QString(name)));
+    QMetaObject::invokeMethod(
+        screen_, "dialog", Q_RETURN_ARG(QVariant, made), Q_ARG(QVariant, QString(name)));
     return qvariant_cast<QObject *>(made);
 }
 
@@ -288,8 +308,7 @@ void TestAccountEndToEnd::signUpLinkLeavesNoXError()
     const int errorsBefore = messagesContaining(QStringLiteral("XCB error")).size();
     QObject *reg = nullptr;
     for (int i = 0; i < kSwitches; ++i) {
-        if (i > 0)
-            QVERIFY(clickAvatar());
+        QVERIFY(clickAvatar());
         QObject *login = openedDialog("LoginDialog");
         QVERIFY(login);
         QVERIFY(stage_input::clickItem(child(login, "registerLink")));
@@ -334,7 +353,8 @@ void TestAccountEndToEnd::signInForgetsTheSecrets()
     QCOMPARE(textOf(login, "passwordBox"), QStringLiteral("wrong@pw1"));
     QCOMPARE(textOf(reg, "confirmBox"), QStringLiteral("abc123@x"));
 
-    backend_.answer("/api/login_ByName", { 200, R"({"errorcode":0,"userInfo":)" + sealed(kUserRecord) + "}" });
+    backend_.answer(
+        "/api/login_ByName", { 200, R"({"errorcode":0,"userInfo":)" + sealed(kUserRecord) + "}" });
     QVERIFY(stage_input::clickItem(child(login, "nameLogin")));
     QTRY_COMPARE_WITH_TIMEOUT(hub_->user_type(), 1, kWindowTimeoutMs);
     QTRY_VERIFY(!visible(login));
@@ -367,7 +387,9 @@ void TestAccountEndToEnd::userPanelClosesOnEachGesture()
     auto *panelWindow = qobject_cast<QWindow *>(panel);
     QQuickItem *avatar = child(main_, "avatar");
     const QPoint avatarAt = avatar->mapToGlobal(QPointF(0, 0)).toPoint();
+    QVERIFY(stage_input::xViewable(panelWindow));
     const QRect placed = xGeometry(panelWindow);
+    QCOMPARE(placed.size(), panelWindow->size());
     QCOMPARE(placed.x(), qRound(avatarAt.x() - placed.width() / 2.0 + 14));
     QCOMPARE(placed.y(), avatarAt.y() + qRound(avatar->height()) + 6);
     QTRY_COMPARE_WITH_TIMEOUT(textOf(panel, "phoneText"), QStringLiteral("13812345678"), kWindowTimeoutMs);
@@ -386,13 +408,14 @@ void TestAccountEndToEnd::userPanelClosesOnEachGesture()
         QVERIFY(clickAvatar());
     } else {
         QVERIFY(navigate("nav_ai"));
-        QTRY_COMPARE(
-            qvariant_cast<QObject *>(screen_->property("pages"))->property("currentPath").toString(),
+        QTRY_COMPARE(qvariant_cast<QObject *>(screen_->property("pages"))->property("currentPath").toString(),
             QStringLiteral("/ai"));
     }
     QTRY_VERIFY_WITH_TIMEOUT(!visible(panel), kWindowTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!stage_input::xViewable(panelWindow), kWindowTimeoutMs);
     QTest::qWait(kSettleMs);
     QVERIFY(!visible(panel));
+    QVERIFY(!stage_input::xViewable(panelWindow));
 }
 
 // "Sign Out" closes the panel at once; the panel forgets the user's phone
@@ -431,7 +454,9 @@ void TestAccountEndToEnd::updateDialogShowsOnlyItsNewState()
     for (std::size_t i = 0; i < package.size(); ++i)
         package[i] = FakeBackend::patternByte(i);
     const std::string md5
-        = QCryptographicHash::hash(QByteArray::fromStdString(package), QCryptographicHash::Md5).toHex().toStdString();
+        = QCryptographicHash::hash(QByteArray::fromStdString(package), QCryptographicHash::Md5)
+              .toHex()
+              .toStdString();
     FakeBackend::Download download;
     download.body = package;
     backend_.serveDownload("/pkg/update.dmg", download);
@@ -501,8 +526,8 @@ void TestAccountEndToEnd::outputHasNoXErrorOrBindingLoop()
     QCOMPARE(messagesContaining(QStringLiteral("BadWindow")), QStringList());
     QStringList loops;
     for (const QString &message : messagesContaining(QStringLiteral("Binding loop"))) {
-        for (const char *file :
-            { "MainScreen.qml", "LoginDialog.qml", "RegisterDialog.qml", "UserInfoDialog.qml", "DialogWindow.qml" })
+        for (const char *file : { "MainScreen.qml", "LoginDialog.qml", "RegisterDialog.qml",
+                 "UserInfoDialog.qml", "DialogWindow.qml" })
             if (message.contains(QLatin1String(file)))
                 loops << message;
     }

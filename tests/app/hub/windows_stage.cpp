@@ -13,6 +13,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QtQml>
 
 WindowsStage::WindowsStage(BizDelegate *hub, SettingsHelper &settings)
@@ -136,6 +137,26 @@ bool clickItem(QQuickItem *item)
 
 namespace {
 
+// What xwininfo tells of one window, or nothing when it does not know it.
+QString xwininfo(QWindow *window)
+{
+    if (!window || !window->handle())
+        return {};
+    QProcess process;
+    process.start(QStringLiteral("xwininfo"), { QStringLiteral("-id"), QString::number(window->winId()) });
+    if (!process.waitForFinished() || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int xwininfoField(const QString &info, const QString &field)
+{
+    const QRegularExpression line(
+        QStringLiteral("^\\s*%1:\\s*(-?\\d+)").arg(QRegularExpression::escape(field)),
+        QRegularExpression::MultilineOption);
+    return line.match(info).captured(1).toInt();
+}
+
 // Items a view makes (a repeater's, a loader's) have no object parent of the
 // scene: they are found through the visual tree.
 QQuickItem *findInScene(QQuickItem *root, const QString &name)
@@ -150,6 +171,21 @@ QQuickItem *findInScene(QQuickItem *root, const QString &name)
 }
 
 } // namespace
+
+QRect xGeometry(QWindow *window)
+{
+    const QString info = xwininfo(window);
+    if (info.isEmpty())
+        return {};
+    return QRect(xwininfoField(info, QStringLiteral("Absolute upper-left X")),
+        xwininfoField(info, QStringLiteral("Absolute upper-left Y")),
+        xwininfoField(info, QStringLiteral("Width")), xwininfoField(info, QStringLiteral("Height")));
+}
+
+bool xViewable(QWindow *window)
+{
+    return xwininfo(window).contains(QLatin1String("Map State: IsViewable"));
+}
 
 QQuickItem *child(QObject *window, const char *name)
 {

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QPointF>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -54,6 +55,11 @@ bool drag(QPoint from, QPoint to);
 bool clickAt(QWindow *window, QPointF global);
 // A left click in the middle of `item`.
 bool clickItem(QQuickItem *item);
+// A window as the X server has it: its place on the screen and its size, in
+// the server's (device) pixels; empty when the server does not know it.
+QRect xGeometry(QWindow *window);
+// Whether the X server shows the window (it and its ancestors are mapped).
+bool xViewable(QWindow *window);
 // The item named `name` in a window's scene (its objects, then its visual
 // tree), or null.
 QQuickItem *child(QObject *window, const char *name);
