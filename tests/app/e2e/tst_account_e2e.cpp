@@ -157,6 +157,7 @@ private slots:
     void userPanelClosesOnEachGesture_data();
     void userPanelClosesOnEachGesture();
     void signOutForgetsTheUser();
+    void registrationForgetsTheSecrets();
     void updateDialogShowsOnlyItsNewState();
     void outputHasNoXErrorOrBindingLoop();
 
@@ -416,6 +417,8 @@ void TestAccountEndToEnd::userPanelClosesOnEachGesture()
     QTest::qWait(kSettleMs);
     QVERIFY(!visible(panel));
     QVERIFY(!stage_input::xViewable(panelWindow));
+    if (gesture == QLatin1String("page"))
+        saveScreen(QStringLiteral("ai_page_after_user_panel"));
 }
 
 // "Sign Out" closes the panel at once; the panel forgets the user's phone
@@ -443,6 +446,41 @@ void TestAccountEndToEnd::signOutForgetsTheUser()
     saveScreen(QStringLiteral("login_after_sign_out"));
     QVERIFY(stage_input::clickItem(child(login, "closeButton")));
     QTRY_VERIFY(!visible(login));
+}
+
+// A guest who signs up from the login dialog: once registered and signed
+// in, neither dialog holds a password or a code, and the registration is
+// closed.
+void TestAccountEndToEnd::registrationForgetsTheSecrets()
+{
+    QCOMPARE(hub_->user_type(), 0);
+    QVERIFY(clickAvatar());
+    QObject *login = openedDialog("LoginDialog");
+    QVERIFY(login);
+    QVERIFY(stage_input::clickItem(child(login, "loginTab1")));
+    QTRY_COMPARE(login->property("currentTab").toInt(), 1);
+    QVERIFY(typeInto(fieldOf(login, "passwordBox"), QStringLiteral("left@pw12")));
+    QVERIFY(stage_input::clickItem(child(login, "registerLink")));
+    QObject *reg = openedDialog("RegisterDialog");
+    QVERIFY(reg);
+    QTRY_VERIFY(!visible(login));
+
+    QVERIFY(typeInto(fieldOf(reg, "phoneBox"), QStringLiteral("13812345678")));
+    QVERIFY(typeInto(fieldOf(reg, "captchaBox"), QStringLiteral("cd56")));
+    QVERIFY(typeInto(fieldOf(reg, "smsBox"), QStringLiteral("246810")));
+    QVERIFY(typeInto(fieldOf(reg, "nameBox"), QStringLiteral("bobby")));
+    QVERIFY(typeInto(fieldOf(reg, "nickBox"), QStringLiteral("Bob")));
+    QVERIFY(typeInto(fieldOf(reg, "passwordBox"), QStringLiteral("abc123@x")));
+    QVERIFY(typeInto(fieldOf(reg, "confirmBox"), QStringLiteral("abc123@x")));
+
+    backend_.answer("/api/register_userInfo", { 200, R"({"errorcode":0,"userToken":"tok-bob"})" });
+    QVERIFY(stage_input::clickItem(child(reg, "registerButton")));
+    QTRY_COMPARE_WITH_TIMEOUT(hub_->user_type(), 1, kWindowTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!visible(reg), kWindowTimeoutMs);
+    for (const char *box : { "passwordBox", "confirmBox", "captchaBox", "smsBox" })
+        QVERIFY2(textOf(reg, box).isEmpty(), box);
+    for (const char *box : { "passwordBox", "captchaBox", "smsBox" })
+        QVERIFY2(textOf(login, box).isEmpty(), box);
 }
 
 // A download, then a check that finds no update, then one that finds a
