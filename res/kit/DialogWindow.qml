@@ -1,11 +1,15 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
+import Tobrin.Kit 1.0
 
 // DialogWindow: a modal top-level window without the system frame, for dialogs
 // that bring their own title row.  open() shows it: centred over
 // `transientParent` (or the screen) while `centred` is on, else at the x and y
-// the caller set.  `dialogWidth` fixes the width; the height follows the
-// content unless set.  close() hides it; the object stays for the next open().
+// the caller set, and asks for the focus unless the window never takes it.
+// `dialogWidth` fixes the width; the height follows the content unless set.
+// close() hides it (through WindowHelper.closeDialog, which keeps the X11
+// back end off the window manager's frame once it is gone); the object stays
+// for the next open().
 Window {
     id: dialog
     property int dialogWidth: 320
@@ -35,8 +39,13 @@ Window {
         }
         dialog.show()
         dialog.raise()
-        dialog.requestActivate()
+        if (!(dialog.flags & Qt.WindowDoesNotAcceptFocus))
+            dialog.requestActivate()
         opened()
+    }
+
+    function close() {
+        WindowHelper.closeDialog(dialog)
     }
 
     Item {
