@@ -12,6 +12,9 @@ import Tobrin.Kit 1.0
 // the pointer, so a click elsewhere reaches its target and hides the popup).
 // Each translation is a run of its own with its own request callback: the
 // answer of a run that a newer run or a new selection replaced is dropped.
+// Where no compositor runs, the clear parts of the window would show black
+// over the lines under the selection: there the window is only as tall as
+// what it shows (the bar, then the bar and the result) and opaque.
 Window {
     id: window
     property string transText: ""
@@ -23,9 +26,16 @@ Window {
     // The callback of the run under way, or null.
     property QtObject transCb: null
     readonly property QtObject hub: typeof BizDelegate !== "undefined" ? BizDelegate : null
+    // Whether the result pane is asked for (until the next selection).
+    property bool resultShown: false
+    readonly property bool translucent: WindowHelper.compositing
+    readonly property int margin: 5
+    readonly property int barHeight: 28
+    readonly property int fullHeight: 150
+    readonly property int barOnlyHeight: barHeight + 2 * margin
 
     width: AppInfo.locale === "zh_CN" ? 300 : 320
-    height: 150
+    height: translucent || resultShown ? fullHeight : barOnlyHeight
     visible: false
     color: "transparent"
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
@@ -35,12 +45,13 @@ Window {
         // The selected text is the user's: its length only goes to the log.
         console.log("Data changed to:", x, y, "text length", text.length)
         transText = text
-        var at = ScreenCapture.placeOnScreen(x, y, width, height)
+        // Placed for its full height, so that the result fits when it opens.
+        var at = ScreenCapture.placeOnScreen(x, y, width, fullHeight)
         window.x = at.x
         window.y = at.y
         retireRun()
         resultText.text = ""
-        resultPane.visible = false
+        resultShown = false
         // Shown only when hidden: hiding an open popup to show it again makes
         // the window manager move the focus away and back, and the late loss
         // of focus would hide the popup the user has just been given.
@@ -63,7 +74,7 @@ Window {
             return false
         retireRun()
         resultText.text = ""
-        resultPane.visible = true
+        resultShown = true
         SettingsHelper.saveHuaCiTransCodeFromIndex(languages.sourceIndex)
         SettingsHelper.saveHuaCiTransCodeToIndex(languages.targetIndex)
         transCb = runCallback.createObject(window)
@@ -114,14 +125,23 @@ Window {
         }
     }
 
+    Rectangle {
+        objectName: "backdrop"
+        anchors.fill: parent
+        visible: !window.translucent
+        color: Theme.surfaceColor
+        border.width: 1
+        border.color: Theme.dividerColor
+    }
+
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 5
+        anchors.margins: window.margin
         spacing: 10
 
         Item {
             Layout.fillWidth: true
-            Layout.preferredHeight: 28
+            Layout.preferredHeight: window.barHeight
             Shadow {
                 anchors.fill: parent
                 radius: height / 2
@@ -177,6 +197,8 @@ Window {
         }
 
         Item {
+            // The filler under the bar takes room only where it is clear.
+            visible: window.translucent || window.resultShown
             Layout.fillWidth: true
             Layout.fillHeight: true
             Shadow {
@@ -188,7 +210,7 @@ Window {
                 id: resultPane
                 objectName: "resultPane"
                 anchors.fill: parent
-                visible: false
+                visible: window.resultShown
                 radius: 6
                 color: "#FFFFFF"
                 ScrollView {

@@ -1,5 +1,6 @@
 #include "ui/kit.h"
 
+#include "platform/x11/stale_window_error_filter.h"
 #include "ui/qr_code_item.h"
 #include "ui/resolver.h"
 #include "ui/screen_capture.h"
@@ -32,6 +33,8 @@ void Kit::install()
         < 0)
         qWarning() << "Kit: icon font could not be loaded";
     QQuickStyle::setStyle(QString::fromLatin1(styleUrl));
+    // The kit's dialogs are modal windows; see the filter for the race their hiding runs into.
+    pellaro::platform::StaleWindowErrorFilter::install();
     qmlRegisterType<QrCodeItem>(uri, 1, 0, "QrCode");
     qmlRegisterType<SingleInstance>(uri, 1, 0, "SingleInstance");
     qmlRegisterSingletonType<Resolver>(uri, 1, 0, "Resolver",

@@ -4,16 +4,34 @@
 
 class QWindow;
 
+namespace pellaro::platform {
+class CompositorWatch;
+}
+
 // WindowHelper (Tobrin.Kit singleton): window operations QML cannot reach.
 // startSystemMove() hands a drag to the window manager, so frameless windows
 // move like framed ones.  showWithoutActivating() shows a window without
 // asking the window manager for the focus, for windows that show text while
-// another program is typed into.
+// another program is typed into.  layOut() brings a hidden window's content to
+// its final size, so that it can be placed before it is shown.  `compositing`
+// tells whether the clear parts of a translucent window show what lies below
+// it; without a compositor (many X11 desktops) they show black.
 class WindowHelper : public QObject {
     Q_OBJECT
+    Q_PROPERTY(bool compositing READ compositing NOTIFY compositingChanged)
 public:
-    using QObject::QObject;
+    explicit WindowHelper(QObject *parent = nullptr);
+    ~WindowHelper() override;
+
+    bool compositing() const;
 
     Q_INVOKABLE bool startSystemMove(QWindow *window) const;
     Q_INVOKABLE void showWithoutActivating(QWindow *window) const;
+    Q_INVOKABLE void layOut(QWindow *window) const;
+
+signals:
+    void compositingChanged();
+
+private:
+    pellaro::platform::CompositorWatch *compositor_;
 };
