@@ -19,6 +19,12 @@ DialogWindow {
     readonly property bool deviceKnown: BizDelegate.sn !== ""
     property alias currentTab: tabs.current
 
+    // One label column for both panes, as wide as the widest label in the
+    // running language needs.
+    readonly property int minLabelWidth: 52
+    readonly property real labelWidth: Math.max(minLabelWidth, phoneBox.labelNeed, captchaBox.labelNeed,
+                                                smsBox.labelNeed, nameBox.labelNeed, passwordBox.labelNeed)
+
     function showError(line, text) {
         line.text = Net.errorText(AppInfo.error_info_code, text)
     }
@@ -161,6 +167,7 @@ DialogWindow {
                         id: phoneBox
                         objectName: "phoneBox"
                         Layout.fillWidth: true
+                        labelWidth: dialog.labelWidth
                         label: qsTr("手机号码")
                         placeholder: qsTr("请输入手机号")
                         Component.onCompleted: field.forceActiveFocus()
@@ -173,6 +180,7 @@ DialogWindow {
                         id: captchaBox
                         objectName: "captchaBox"
                         Layout.fillWidth: true
+                        labelWidth: dialog.labelWidth
                         label: qsTr("图形验证码")
                         placeholder: qsTr("请输入图形验证码")
                         field.validator: RegularExpressionValidator { regularExpression: /^[a-zA-Z0-9]*$/ }
@@ -209,6 +217,7 @@ DialogWindow {
                         id: smsBox
                         objectName: "smsBox"
                         Layout.fillWidth: true
+                        labelWidth: dialog.labelWidth
                         label: qsTr("手机验证码")
                         placeholder: qsTr("请输入手机验证码")
                         onTextChanged: if (text !== "") marked = false
@@ -234,7 +243,7 @@ DialogWindow {
                         textFormat: Text.PlainText
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.WrapAnywhere
+                        wrapMode: Text.Wrap
                         font.pixelSize: 11
                         color: Colors.warningColor
                     }
@@ -270,6 +279,7 @@ DialogWindow {
                         id: nameBox
                         objectName: "nameBox"
                         Layout.fillWidth: true
+                        labelWidth: dialog.labelWidth
                         label: qsTr("用户名")
                         placeholder: qsTr("请输入用户名")
                         onTextChanged: if (text !== "") marked = false
@@ -278,6 +288,7 @@ DialogWindow {
                         id: passwordBox
                         objectName: "passwordBox"
                         Layout.fillWidth: true
+                        labelWidth: dialog.labelWidth
                         label: qsTr("密码")
                         placeholder: qsTr("请输入密码")
                         field.echoMode: TextInput.Password
@@ -290,7 +301,7 @@ DialogWindow {
                         textFormat: Text.PlainText
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.WrapAnywhere
+                        wrapMode: Text.Wrap
                         font.pixelSize: 11
                         color: phoneMessage.color
                     }

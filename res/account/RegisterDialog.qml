@@ -16,7 +16,12 @@ DialogWindow {
     color: "transparent"
 
     readonly property bool deviceKnown: BizDelegate.sn !== ""
-    readonly property int labelWidth: 48
+    // One label column, as wide as the widest label in the running language
+    // needs.
+    readonly property int minLabelWidth: 48
+    readonly property real labelWidth: Math.max(minLabelWidth, phoneBox.labelNeed, captchaBox.labelNeed,
+                                                smsBox.labelNeed, nameBox.labelNeed, nickBox.labelNeed,
+                                                sexBox.labelNeed, passwordBox.labelNeed, confirmBox.labelNeed)
 
     // The main screen calls this before each opening.
     function clear() {
@@ -231,11 +236,17 @@ DialogWindow {
                     labelWidth: dialog.labelWidth
                     label: qsTr("性别")
                     field.visible: false
+                    // In the place of the hidden field: its text starts where
+                    // the other fields' text starts, in their size.  The combo
+                    // box indents its text by its left padding twice (the
+                    // control's and its text's), hence half the field's.
                     RadiusComboBox {
                         id: sexCombo
                         objectName: "sexCombo"
-                        width: 200
+                        width: sexBox.width - sexBox.tailMargin - sexBox.field.x
                         height: 22
+                        leftPadding: sexBox.field.leftPadding / 2
+                        font.pixelSize: sexBox.field.font.pixelSize
                         bgColor: "#FFFFFF"
                         model: [qsTr("男"), qsTr("女")]
                     }
@@ -275,7 +286,7 @@ DialogWindow {
                     textFormat: Text.PlainText
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WrapAnywhere
+                    wrapMode: Text.Wrap
                     font.pixelSize: 10
                     color: "red"
                 }

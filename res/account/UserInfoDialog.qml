@@ -102,6 +102,7 @@ DialogWindow {
                 source: panel.imageUrl
             }
             ColumnLayout {
+                Layout.fillWidth: true
                 spacing: 4
                 Text {
                     objectName: "nickName"
@@ -114,25 +115,34 @@ DialogWindow {
                     font.pixelSize: 11
                     color: "#323E54"
                 }
-                Row {
+                // The phone number moves under the gender when the two do
+                // not fit side by side, so it is never cut.
+                Flow {
+                    objectName: "sexPhoneFlow"
                     Layout.fillWidth: true
-                    clip: true
                     spacing: 4
-                    Icon { iconSource: FluentIcons.graph_People; iconSize: 12; iconColor: "#323E54" }
-                    Text {
-                        objectName: "sexText"
-                        text: panel.sex === panel.male ? qsTr("男") : qsTr("女")
-                        font.pixelSize: 11
-                        color: "#323E54"
+                    Row {
+                        spacing: 4
+                        // Side by side, the phone stands a little further off.
+                        rightPadding: 4
+                        Icon { iconSource: FluentIcons.graph_People; iconSize: 12; iconColor: "#323E54" }
+                        Text {
+                            objectName: "sexText"
+                            text: panel.sex === panel.male ? qsTr("男") : qsTr("女")
+                            font.pixelSize: 11
+                            color: "#323E54"
+                        }
                     }
-                    Item { width: 4; height: 1 }
-                    Icon { iconSource: FluentIcons.graph_Phone; iconSize: 12; iconColor: "#323E54" }
-                    Text {
-                        objectName: "phoneText"
-                        text: panel.phoneNo
-                        textFormat: Text.PlainText
-                        font.pixelSize: 11
-                        color: "#323E54"
+                    Row {
+                        spacing: 4
+                        Icon { iconSource: FluentIcons.graph_Phone; iconSize: 12; iconColor: "#323E54" }
+                        Text {
+                            objectName: "phoneText"
+                            text: panel.phoneNo
+                            textFormat: Text.PlainText
+                            font.pixelSize: 11
+                            color: "#323E54"
+                        }
                     }
                 }
             }

@@ -221,7 +221,7 @@ DialogWindow {
                     anchors.bottom: parent.bottom
                     topPadding: 6
                     font.pixelSize: 10
-                    wrapMode: TextEdit.WrapAnywhere
+                    wrapMode: TextEdit.Wrap
                     selectByMouse: true
                     background: null
                     placeholderText: qsTr("请输入简介")
@@ -232,7 +232,7 @@ DialogWindow {
                 objectName: "errorLine"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WrapAnywhere
+                wrapMode: Text.Wrap
                 text: dialog.errorLine
                 // May hold a server's message: never markup.
                 textFormat: Text.PlainText

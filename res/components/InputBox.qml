@@ -4,11 +4,20 @@ import Tobrin.Kit 1.0
 
 // InputBox: a rounded white entry row of the account dialogs: a right-aligned
 // label, a borderless field and, at the right, whatever the row adds (a
-// button, a picture).  A marked box gets the accent border.
+// button, a picture).  A marked box gets the accent border.  The label sits
+// in a column of `labelWidth`; a dialog gives all its boxes one width, at
+// least the largest `labelNeed` of them in the running language, so that no
+// label reaches the rounded end and the fields line up.
 Rectangle {
     id: box
     property string label: ""
-    property int labelWidth: 52
+    property real labelWidth: 52
+    // Keeps a label's first letter off the rounded left end, where a marked
+    // box's border runs.
+    readonly property int labelInset: 10
+    readonly property real labelNeed: caption.implicitWidth + labelInset
+    // Between the right end and what the row adds there.
+    readonly property int tailMargin: 4
     property bool marked: false
     property alias field: input
     property alias text: input.text
@@ -24,7 +33,8 @@ Rectangle {
 
     Text {
         id: caption
-        width: Math.max(box.labelWidth, implicitWidth)
+        objectName: "caption"
+        width: Math.max(box.labelWidth, box.labelNeed)
         anchors.verticalCenter: parent.verticalCenter
         horizontalAlignment: Text.AlignRight
         text: box.label
@@ -49,7 +59,7 @@ Rectangle {
     Row {
         id: tail
         anchors.right: parent.right
-        anchors.rightMargin: 4
+        anchors.rightMargin: box.tailMargin
         anchors.verticalCenter: parent.verticalCenter
         spacing: 4
     }

@@ -63,7 +63,7 @@ DialogWindow {
                 textFormat: Text.PlainText
                 font.pixelSize: 10
                 color: Theme.primaryColor
-                wrapMode: Text.WrapAnywhere
+                wrapMode: Text.Wrap
             }
             RowLayout {
                 Layout.alignment: Qt.AlignRight

@@ -6,11 +6,13 @@ import Tobrin.Kit 1.0
 
 // RadiusComboBox: the pill-shaped combo box of the settings pages and
 // popups.  `popupExWidth` widens the list beyond the control for entries
-// longer than the control is wide.
+// longer than the control is wide.  `popupOverBox` opens the list over the
+// box itself instead of reaching above it, for a box with a label just above.
 T.ComboBox {
     id: control
     property string bgColor: "#ECF0F5"
     property int popupExWidth: 0
+    property bool popupOverBox: false
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)
@@ -111,6 +113,7 @@ T.ComboBox {
         width: control.width + control.popupExWidth
         height: fullHeight * grow
         y: control.editable ? control.height
+           : control.popupOverBox ? 0
            : -Math.max(control.background ? control.background.height + control.topInset + control.bottomInset : 0,
                        list.contentHeight + topPadding + bottomPadding) / 4
         topMargin: 8

@@ -139,7 +139,7 @@ DialogWindow {
                     objectName: "notes"
                     text: dialog.promptText
                     textFormat: Text.PlainText
-                    wrapMode: Text.WrapAnywhere
+                    wrapMode: Text.Wrap
                     font.pixelSize: 11
                     color: Theme.primaryColor
                     Layout.fillWidth: true
@@ -161,7 +161,7 @@ DialogWindow {
                         text: qsTr("下载中：")
                         font.pixelSize: 11
                         color: Colors.blue.normal
-                        wrapMode: Text.WrapAnywhere
+                        wrapMode: Text.Wrap
                         Layout.maximumWidth: dialog.width - 60
                     }
                     ProgressBar {

@@ -76,6 +76,7 @@ DialogWindow {
                             Layout.bottomMargin: 10
                             Layout.rightMargin: 10
                             Text {
+                                objectName: "videoTitle"
                                 Layout.fillWidth: true
                                 text: modelData.title || ""
                                 // The backend's texts: never markup.
@@ -83,7 +84,7 @@ DialogWindow {
                                 font.pixelSize: 11
                                 font.bold: true
                                 color: entry.hovered ? "#0F61EB" : "#323E54"
-                                wrapMode: Text.WrapAnywhere
+                                wrapMode: Text.Wrap
                                 maximumLineCount: 2
                                 elide: Text.ElideRight
                             }

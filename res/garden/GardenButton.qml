@@ -117,12 +117,13 @@ Item {
         }
         Text {
             id: detailsText
+            objectName: "cardDetails"
             width: card.width - 24
             horizontalAlignment: Text.AlignHCenter
             text: card.details
             textFormat: Text.PlainText
             font: Typography.caption
-            wrapMode: Text.WrapAnywhere
+            wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
             color: Theme.textColor

@@ -222,7 +222,7 @@ Window {
                         id: resultText
                         objectName: "resultText"
                         selectByMouse: true
-                        wrapMode: Text.WrapAnywhere
+                        wrapMode: TextEdit.Wrap
                         textFormat: TextEdit.PlainText
                         font.pixelSize: 12
                         color: "#323E54"

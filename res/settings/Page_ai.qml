@@ -196,9 +196,11 @@ Item {
         leftPadding: 6
     }
 
+    // Every selector has its label just above it.
     component Selector: Own.RadiusComboBox {
         Layout.preferredWidth: 254
         Layout.preferredHeight: 28
+        popupOverBox: true
     }
 
     component LanguageSelector: Selector {

@@ -175,6 +175,7 @@ Item {
                         objectName: "languageBox"
                         width: 254
                         height: 28
+                        popupOverBox: true
                         model: ["Chinese", "English"]
                         enabled: !BizDelegate.lang_lock
                         currentIndex: page.localeIndex()
@@ -193,6 +194,7 @@ Item {
                         objectName: "themeBox"
                         width: 254
                         height: 28
+                        popupOverBox: true
                         model: [qsTr("浅色")]
                         currentIndex: 0
                         onActivated: Theme.dark = false

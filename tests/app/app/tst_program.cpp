@@ -227,12 +227,16 @@ void ProgramTest::initTestCase()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", wmHome_.path());
     windowManager_.setProcessEnvironment(env);
-    windowManager_.start("openbox", QStringList {});
+    // Its complaints (another window manager, a display it cannot open) belong in the log.
+    windowManager_.setProcessChannelMode(QProcess::ForwardedChannels);
+    windowManager_.start("openbox", { QStringLiteral("--sm-disable") });
     QVERIFY(windowManager_.waitForStarted());
     // Up once it announces itself on the root window.
-    QVERIFY(waitFor([] {
-        return run("xprop", { "-root", "_NET_SUPPORTING_WM_CHECK" }).contains("window id");
-    }));
+    QVERIFY2(waitFor([this] {
+        return windowManager_.state() != QProcess::Running
+            || run("xprop", { "-root", "_NET_SUPPORTING_WM_CHECK" }).contains("window id");
+    }) && windowManager_.state() == QProcess::Running,
+        "openbox did not come up");
 }
 
 void ProgramTest::cleanupTestCase()

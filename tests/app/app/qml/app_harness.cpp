@@ -1,5 +1,6 @@
 #include "app_harness.h"
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QMutex>
 #include <QMutexLocker>
@@ -7,10 +8,14 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QWindow>
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -29,7 +34,93 @@ void keepMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
         previousHandler(type, context, text);
 }
 
+// Chinese, Japanese and Korean text may break between any two characters.
+bool breaksAnywhere(QChar c)
+{
+    switch (c.script()) {
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Hangul:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool insideWord(QChar before, QChar after)
+{
+    return before.isLetterOrNumber() && after.isLetterOrNumber() && !breaksAnywhere(before)
+        && !breaksAnywhere(after);
+}
+
+// How much of a word the report shows on each side of a break.
+constexpr int contextLength = 8;
+
+// The width of a piece of text laid out alone on one line.
+qreal naturalWidth(const QString &text, const QFont &font, const QTextOption &option)
+{
+    QTextOption single = option;
+    single.setWrapMode(QTextOption::NoWrap);
+    QTextLayout layout(text, font);
+    layout.setTextOption(single);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    const qreal width = line.isValid() ? line.naturalTextWidth() : 0;
+    layout.endLayout();
+    return width;
+}
+
 } // namespace
+
+QVariantMap AppHarness::lineBreaks(QObject *textItem) const
+{
+    if (!textItem)
+        return {};
+    // The text item lays out its plain text on one QTextLayout, line feeds as
+    // line separators, with design metrics unless it renders natively.
+    constexpr int nativeRendering = 1;
+    QString text = textItem->property("text").toString();
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    const QFont font = textItem->property("font").value<QFont>();
+    const qreal width = textItem->property("width").toReal() - textItem->property("leftPadding").toReal()
+        - textItem->property("rightPadding").toReal();
+    QTextOption option;
+    option.setWrapMode(static_cast<QTextOption::WrapMode>(textItem->property("wrapMode").toInt()));
+    option.setUseDesignMetrics(textItem->property("renderType").toInt() != nativeRendering);
+    QTextLayout layout(text, font);
+    layout.setTextOption(option);
+    // An item that shows only its first lines (and elides the last) breaks
+    // only between those.
+    const int maximumLines = textItem->property("maximumLineCount").toInt();
+    QTextBoundaryFinder opportunities(QTextBoundaryFinder::Line, text);
+    layout.beginLayout();
+    QStringList broken;
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid() && lines < maximumLines;
+         line = layout.createLine()) {
+        line.setLineWidth(width);
+        const int start = line.textStart();
+        opportunities.setPosition(start);
+        if (start > 0 && insideWord(text.at(start - 1), text.at(start)) && !opportunities.isAtBoundary()) {
+            // A piece that cannot break and is wider than a line must break
+            // somewhere; one that fits was cut for nothing.
+            const int from = opportunities.toPreviousBoundary();
+            opportunities.setPosition(start);
+            int to = opportunities.toNextBoundary();
+            if (to < 0)
+                to = text.size();
+            if (naturalWidth(text.mid(from, to - from).trimmed(), font, option) <= width) {
+                const int shownFrom = std::max(0, start - contextLength);
+                broken << text.mid(shownFrom, start - shownFrom) + QLatin1Char('|')
+                        + text.mid(start, contextLength);
+            }
+        }
+        ++lines;
+    }
+    layout.endLayout();
+    return { { QStringLiteral("lines"), lines }, { QStringLiteral("brokenWords"), broken } };
+}
 
 void AppHarness::recordMessages()
 {

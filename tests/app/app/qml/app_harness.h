@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariantList>
+#include <QVariantMap>
 
 class QWindow;
 struct _XDisplay;
@@ -34,7 +35,7 @@ public:
     // A real click at a global position through the X server (XTest), so it
     // takes the road of user input: 1 left, 3 right.
     Q_INVOKABLE bool xClick(int x, int y, int button) const;
-    // Moves the pointer through the X server, as a hand does between clicks.
+    // Moves the pointer through the X server, without a click.
     Q_INVOKABLE bool xMove(int x, int y) const;
     // A left-button drag through the X server, in steps so that the
     // pointer's moves are seen between press and release.
@@ -55,6 +56,15 @@ public:
     // screen's compositing-manager selection, then gives it up.
     Q_INVOKABLE bool takeCompositorSelection();
     Q_INVOKABLE bool releaseCompositorSelection();
+    // How a wrapping Text item breaks its lines: "lines", their count as laid
+    // out here from the item's own text, font, width, wrap mode and metrics
+    // (a test compares it with the item's lineCount), and "brokenWords", each
+    // place where a line ends inside a word (letters or digits on both sides,
+    // outside the scripts that break between any two characters, and no
+    // break opportunity there) although the unbreakable piece would have fit
+    // on a line of its own, written as the two halves around a "|".  Lines
+    // past the item's maximumLineCount are not shown and not counted.
+    Q_INVOKABLE QVariantMap lineBreaks(QObject *textItem) const;
     // The messages (warnings included) printed so far that contain `text`.
     Q_INVOKABLE QStringList messagesContaining(const QString &text) const;
     // The ids the screen image provider was asked for so far (each one a

@@ -3,6 +3,7 @@ import QtQuick.Window 2.15
 import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
+import "../qml/text_fit.js" as Fit
 
 // The screenshot overlay, the OCR window and the word-selection popup on the
 // real desktop image provider, under Xvfb with openbox, against the fake hub
@@ -679,6 +680,21 @@ Item {
             showAt(280, 380, "text")
             mouseClick(findChild(popup.contentItem, "closeButton"))
             tryCompare(popup, "visible", false)
+        }
+
+        // A long translation wraps between words, never inside one.
+        function test_longResultBreaksBetweenWords() {
+            showAt(290, 390, "text")
+            var button = findChild(popup.contentItem, "translateButton")
+            var p = button.mapToGlobal(button.width / 2, button.height / 2)
+            verify(harness.xClick(Math.round(p.x), Math.round(p.y), 1))
+            tryVerify(function () { return popup.transCb !== null })
+            popup.transCb.success("The translation service answered with a sentence long enough to need "
+                                  + "several lines in this small window, which it must wrap between words.")
+            var result = popup.resultText
+            tryVerify(function () { return result.lineCount > 1 })
+            compare(Fit.brokenWordsInEdit(result), [])
+            verify(harness.xMove(Screen.width - 1, Screen.height - 1))
         }
 
         function test_z_screenshot() {

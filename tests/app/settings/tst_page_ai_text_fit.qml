@@ -1,0 +1,129 @@
+import QtQuick 2.15
+import QtQuick.Window 2.15
+import QtTest 1.15
+import Tobrin 1.0
+import Tobrin.Kit 1.0
+import "../app/qml/text_fit.js" as Fit
+
+// The AI settings page's drop-down lists, in the locale of the run, opened
+// by clicks through a real X server: every list leaves the label above its
+// box readable.
+Item {
+    id: root
+    width: 760
+    height: 760
+
+    readonly property var languages: [
+        { "name": qsTranslate("App", "中文"), "code": "cn" },
+        { "name": qsTranslate("App", "英语"), "code": "en" },
+        { "name": qsTranslate("App", "日语"), "code": "ja" },
+        { "name": qsTranslate("App", "韩语"), "code": "ko" }
+    ]
+
+    Component {
+        id: pageComponent
+        Window {
+            property alias page: page
+            x: 20
+            y: 20
+            width: 740
+            height: 760
+            visible: true
+            color: "#FFFFFF"
+            Page_ai { id: page; anchors.fill: parent }
+        }
+    }
+
+    TestCase {
+        id: fitTest
+        name: "PageAiTextFit"
+        when: windowShown
+
+        // Binding loops and X errors printed before the running test.
+        property int troubleBefore: 0
+
+        function init() {
+            troubleBefore = Fit.trouble(harness).length
+            ini.clear()
+            AppInfo.recg_Lang_list = root.languages
+            BizDelegate.coin = 5
+            // A stored application, so that its list holds two entries.
+            SettingsHelper.saveAikeyOneAppObj({ "name": "Editor", "url": "/usr/share/applications/zed.desktop" })
+        }
+
+        // The pointer leaves the window before it goes: a window unmapped
+        // under the pointer makes Qt's X connection report BadWindow.
+        function cleanup() {
+            verify(harness.xMove(Screen.width - 1, Screen.height - 1))
+            wait(50)
+            compare(Fit.trouble(harness).slice(troubleBefore), [])
+        }
+
+        function findChild(item, name) {
+            if (!item)
+                return null
+            if (item.objectName === name)
+                return item
+            var kids = item.children
+            for (var i = 0; i < kids.length; ++i) {
+                var found = findChild(kids[i], name)
+                if (found)
+                    return found
+            }
+            return null
+        }
+
+        function xClick(item) {
+            var p = item.mapToGlobal(item.width / 2, item.height / 2)
+            verify(harness.xClick(Math.round(p.x), Math.round(p.y), 1))
+        }
+
+        function test_list_opens_below_its_label_data() {
+            return [
+                { tag: "web page", keyType: 0, voice: 0, box: "webCombo", label: ["弹出网页：", "Pop up the home page:"] },
+                { tag: "application", keyType: 1, voice: 0, box: "appCombo", label: ["弹出应用：", "Pop up the home app:"] },
+                { tag: "typing language", keyType: 0, voice: 0, box: "typingLang", label: ["识别语种：", "Recognition language:"] },
+                { tag: "translation source", keyType: 0, voice: 1, box: "transLang", label: ["识别语种：", "Recognition language:"] },
+                { tag: "translation target", keyType: 0, voice: 1, box: "transTo", label: ["翻译语种：", "Translation language:"] },
+                { tag: "search engine", keyType: 0, voice: 2, box: "engineCombo", label: ["搜索引擎：", "Search engine:"] },
+                { tag: "word selection source", keyType: 0, voice: 0, box: "wordFrom", label: ["识别语种：", "Recognition language:"] },
+                { tag: "screenshot target", keyType: 0, voice: 0, box: "ocrTo", label: ["翻译语种：", "Translation language:"] }
+            ]
+        }
+        function test_list_opens_below_its_label(row) {
+            var w = createTemporaryObject(pageComponent, root)
+            verify(w)
+            w.requestActivate()
+            tryCompare(w, "active", true)
+            var page = w.page
+            waitForRendering(page)
+            // The sections chosen as the user does, by their segments.
+            var keyType = findChild(page, "aiKeyTypeGroup"), voice = findChild(page, "voiceModeGroup")
+            if (keyType.currentIndex !== row.keyType)
+                xClick(keyType.buttonAt(row.keyType))
+            tryCompare(keyType, "currentIndex", row.keyType)
+            if (voice.currentIndex !== row.voice)
+                xClick(voice.buttonAt(row.voice))
+            tryCompare(voice, "currentIndex", row.voice)
+            var box = findChild(page, row.box)
+            tryVerify(function () { return box.visible && box.width > 0 })
+            waitForRendering(page)
+            var label = Fit.labelAbove(box)
+            verify(label !== null)
+            compare(label.text, harness.locale === "en_US" ? row.label[1] : row.label[0])
+            verify(Fit.sceneBottom(box) <= w.height, row.box + " lies in the window")
+            xClick(box)
+            tryCompare(box.popup, "opened", true)
+            var top = Fit.sceneTop(box.popup.background)
+            verify(top >= Fit.sceneBottom(label),
+                   "the list's top " + top + " is above the label's bottom " + Fit.sceneBottom(label))
+            if (row.tag === "application") {
+                wait(200)
+                waitForRendering(page)
+                grabImage(page).save(harness.artefactDir + "/fit_ai_app_list_" + harness.locale + ".png")
+            }
+            verify(harness.xKey("Escape"))
+            tryCompare(box.popup, "visible", false)
+        }
+    }
+}
