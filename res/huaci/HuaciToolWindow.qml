@@ -13,8 +13,8 @@ import Tobrin.Kit 1.0
 // Each translation is a run of its own with its own request callback: the
 // answer of a run that a newer run or a new selection replaced is dropped.
 // Where no compositor runs, the clear parts of the window would show black
-// over the lines under the selection: there the window is only as tall as
-// what it shows (the bar, then the bar and the result) and opaque.
+// over the lines under the selection: there the window is shaped to what it
+// shows (the bar, then the whole window with the result) and opaque.
 Window {
     id: window
     property string transText: ""
@@ -31,11 +31,12 @@ Window {
     readonly property bool translucent: WindowHelper.compositing
     readonly property int margin: 5
     readonly property int barHeight: 28
-    readonly property int fullHeight: 150
-    readonly property int barOnlyHeight: barHeight + 2 * margin
+    // The part of the window the bar takes, its margins included.
+    readonly property int barAreaHeight: barHeight + 2 * margin
+    readonly property bool barOnly: !translucent && !resultShown
 
     width: AppInfo.locale === "zh_CN" ? 300 : 320
-    height: translucent || resultShown ? fullHeight : barOnlyHeight
+    height: 150
     visible: false
     color: "transparent"
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
@@ -45,8 +46,7 @@ Window {
         // The selected text is the user's: its length only goes to the log.
         console.log("Data changed to:", x, y, "text length", text.length)
         transText = text
-        // Placed for its full height, so that the result fits when it opens.
-        var at = ScreenCapture.placeOnScreen(x, y, width, fullHeight)
+        var at = ScreenCapture.placeOnScreen(x, y, width, height)
         window.x = at.x
         window.y = at.y
         retireRun()
@@ -102,9 +102,19 @@ Window {
             window.hide()
     }
 
+    // The window keeps its size (resizing a shown window races with the
+    // window manager's own record of it); only its shape follows what it shows.
+    function fitShape() {
+        WindowHelper.setShape(window, barOnly ? Qt.rect(0, 0, width, barAreaHeight) : Qt.rect(0, 0, 0, 0))
+    }
+
+    onBarOnlyChanged: fitShape()
+    onWidthChanged: fitShape()
+
     Component.onCompleted: {
         if (typeof AppInfo.setWindowInfo === "function")
             AppInfo.setWindowInfo(window)
+        fitShape()
     }
 
     Component {
@@ -127,7 +137,8 @@ Window {
 
     Rectangle {
         objectName: "backdrop"
-        anchors.fill: parent
+        width: parent.width
+        height: window.barOnly ? window.barAreaHeight : parent.height
         visible: !window.translucent
         color: Theme.surfaceColor
         border.width: 1
@@ -197,8 +208,6 @@ Window {
         }
 
         Item {
-            // The filler under the bar takes room only where it is clear.
-            visible: window.translucent || window.resultShown
             Layout.fillWidth: true
             Layout.fillHeight: true
             Shadow {

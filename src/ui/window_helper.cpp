@@ -4,6 +4,8 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRectF>
+#include <QRegion>
 #include <QVariant>
 #include <QWindow>
 
@@ -92,4 +94,12 @@ void WindowHelper::layOut(QWindow *window) const
         if (quickWindow->size() == before && pass > 0)
             return;
     }
+}
+
+void WindowHelper::setShape(QWindow *window, const QRectF &area) const
+{
+    if (window == nullptr)
+        return;
+    // An empty region takes the window's shape away (Qt's own convention).
+    window->setMask(area.isEmpty() ? QRegion() : QRegion(area.toAlignedRect()));
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class QRectF;
 class QWindow;
 
 namespace pellaro::platform {
@@ -16,6 +17,9 @@ class CompositorWatch;
 // its final size, so that it can be placed before it is shown.  `compositing`
 // tells whether the clear parts of a translucent window show what lies below
 // it; without a compositor (many X11 desktops) they show black.
+// setShape() limits a window to a rectangle of its own (what it draws and
+// takes clicks in; the desktop below shows elsewhere), and an empty rectangle
+// gives it its whole area again.
 class WindowHelper : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool compositing READ compositing NOTIFY compositingChanged)
@@ -28,6 +32,7 @@ public:
     Q_INVOKABLE bool startSystemMove(QWindow *window) const;
     Q_INVOKABLE void showWithoutActivating(QWindow *window) const;
     Q_INVOKABLE void layOut(QWindow *window) const;
+    Q_INVOKABLE void setShape(QWindow *window, const QRectF &area) const;
 
 signals:
     void compositingChanged();
