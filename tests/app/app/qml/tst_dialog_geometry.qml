@@ -40,8 +40,10 @@ TestCase {
         : "更快的文字识别、更清楚的听写窗口、更多程序里的划词翻译，修复蓝牙连接和菜园列表的问题，开机启动更轻快。"
     readonly property string longTask: english
         ? "Invite three friends to try the voice mouse this week and earn 300 silver beans for each friend who "
-          + "signs up; the beans arrive within a day of their first dictation."
+          + "signs up; the beans arrive within a day of their first dictation. Friends who already have an "
+          + "account do not count, and each friend counts once, however many times the invitation is sent."
         : "本周邀请三位好友体验语音鼠标，每位注册的好友可为你赢得300个银豆；好友第一次听写后一天内到账。"
+          + "已有账号的好友不计入，每位好友只计一次，无论邀请发送了多少次。银豆可在菜园里兑换课程和礼品。"
     readonly property string packagePath: "/home/user/.local/share/Norvik/Pellaro/downloads/Pellaro-1.8.0-update.dmg"
 
     function initTestCase() {
@@ -101,6 +103,8 @@ TestCase {
     // it sits centred on the main window, 40 pixels above its centre.
     function verifyPlacedOverMainWindow(d) {
         tryCompare(d, "visible", true)
+        // Its first frame is drawn, its content laid out: the size it shows.
+        waitForRendering(d.contentItem)
         var g = null
         tryVerify(function () {
             g = harness.xGeometry(d)
@@ -113,8 +117,6 @@ TestCase {
             g = harness.xGeometry(d)
             return g.x === x && g.y === y
         }, settleMs, "placed at " + x + "," + y + " for its height " + d.height + ", not at " + g.x + "," + g.y)
-        // A hand clicks what it sees: the first frame is drawn.
-        waitForRendering(d.contentItem)
         return g
     }
 
@@ -209,12 +211,13 @@ TestCase {
         var prompt = screen.prompt
         var task = { "message": longTask, "actions": [{ "buttonTitle": english ? "Join" : "参加", "actionID": 7 }] }
         notify({ "event": BizEV.CB_EV_GET_TASKINFO_POST, "data": task, "attach": { "taskID": 3 } })
-        verifyPlacedOverMainWindow(prompt)
+        var taskHeight = verifyPlacedOverMainWindow(prompt).height
         closeByItsButton(prompt)
 
         BizDelegate.user_type = 0
         notify({ "event": BizEV.CB_EV_NEED_LOGIN })
-        verifyPlacedOverMainWindow(prompt)
+        var guestHeight = verifyPlacedOverMainWindow(prompt).height
+        verify(guestHeight < taskHeight, "the guest prompt (" + guestHeight + ") is shorter than the task (" + taskHeight + ")")
         shoot("dialog_guest_prompt")
         click(findChild(prompt.contentItem, "registerButton"))
         tryCompare(prompt, "visible", false)
