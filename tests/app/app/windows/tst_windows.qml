@@ -723,6 +723,22 @@ Item {
             return g
         }
 
+        // The painter stands for the lines under the selection: shown, and
+        // below the popup (both stay on top of other windows).
+        function painterUnderThePopup() {
+            painter.show()
+            painter.lower()
+            waitForRendering(painter.contentItem)
+        }
+
+        // The bar's middle shows the bar, not the painter: the popup is on top.
+        function verifyBarOnTop(g) {
+            var y = g.y + Math.round(barAreaHeight / 2)
+            tryVerify(function () { return !fuzzyColour(harness.screenPixel(g.x + g.width / 2, y), leftColour)
+                                           && !fuzzyColour(harness.screenPixel(g.x + g.width / 2, y), rightColour) },
+                      3000, "the popup's bar shows at " + (g.x + g.width / 2) + "," + y)
+        }
+
         function screenShows(x, y, colour) {
             tryVerify(function () { return fuzzyColour(harness.screenPixel(x, y), colour) }, 3000,
                       "at " + x + "," + y + " the screen shows " + colour + ", not " + harness.screenPixel(x, y))
@@ -735,10 +751,11 @@ Item {
         function test_withoutCompositorOnlyWhatItShowsCovers() {
             verify(!WindowHelper.compositing, "openbox runs without a compositor")
             popup.hide()
-            painter.show()
+            painterUnderThePopup()
             showAt(paintArea.x + 20, paintArea.y + 20, "covered lines")
             waitForRendering(popup.contentItem)
             var g = xGeometryAt(paintArea.x + 20, paintArea.y + 20)
+            verifyBarOnTop(g)
             // Under the bar the window below (the painter's left half) shows.
             screenShows(g.x + 40, g.y + barAreaHeight + 40, leftColour)
             screenShows(g.x + 40, g.y + g.height - 2, leftColour)
@@ -774,10 +791,11 @@ Item {
             compositorTaken = true
             tryCompare(WindowHelper, "compositing", true)
             popup.hide()
-            painter.show()
+            painterUnderThePopup()
             showAt(paintArea.x + 30, paintArea.y + 30, "composited")
             waitForRendering(popup.contentItem)
             var g = xGeometryAt(paintArea.x + 30, paintArea.y + 30)
+            verifyBarOnTop(g)
             verify(!findChild(popup.contentItem, "backdrop").visible)
             // The whole window is the popup's: its clear part is not cut out
             // (on this server, which draws no translucency, it is black).
