@@ -778,6 +778,7 @@ Item {
             showAt(paintArea.x + 20, paintArea.y + 20, "covered lines")
             verify(!popup.resultPane.visible)
             screenShows(g.x + 40, g.y + barAreaHeight + 40, leftColour)
+            verify(harness.saveScreen(harness.artefactDir + "/huaci_bar_no_compositor_" + harness.locale + ".png"))
             verify(harness.xClick(g.x + 40, g.y + barAreaHeight + 40, 1))
             tryCompare(popup, "visible", false)
         }
