@@ -1,7 +1,9 @@
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
+import "../../qml/shots.js" as Shots
 
 // The AI settings page on the real settings (a temporary INI file) and the
 // fake hub: start values, the link dialog's round trip, the coin gate, the
@@ -376,7 +378,7 @@ Item {
             SettingsHelper.saveVoiceMode("trans")
             createPage()
             waitForRendering(holder)
-            var image = grabImage(holder)
+            var image = Shots.grab(testCase, holder)
             image.save(harness.artefactDir + "/page_ai_" + harness.locale + ".png")
             var picker = child("shortcutPicker")
             mouseClick(picker)

@@ -4,6 +4,7 @@ import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
 import "../app/qml/text_fit.js" as Fit
+import "../../qml/shots.js" as Shots
 
 // The AI settings page's drop-down lists, in the locale of the run, opened
 // by clicks through a real X server: every list leaves the label above its
@@ -120,7 +121,7 @@ Item {
             if (row.tag === "application") {
                 wait(200)
                 waitForRendering(page)
-                grabImage(page).save(harness.artefactDir + "/fit_ai_app_list_" + harness.locale + ".png")
+                Shots.save(fitTest, page, harness.artefactDir + "/fit_ai_app_list_" + harness.locale + ".png")
             }
             verify(harness.xKey("Escape"))
             tryCompare(box.popup, "visible", false)

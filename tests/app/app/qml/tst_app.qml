@@ -4,6 +4,7 @@ import QtTest 1.15
 import Qt.labs.platform 1.1 as Platform
 import Tobrin 1.0
 import Tobrin.Kit 1.0
+import "../../../qml/shots.js" as Shots
 
 // The root document and the main window in the locale of the run: the
 // tables, the routes, the theme's persistence, bringing the window forward,
@@ -345,7 +346,7 @@ Item {
             w.show()
             w.raise()
             waitForRendering(w.contentItem)
-            var image = grabImage(w.contentItem)
+            var image = Shots.grab(test, w.contentItem)
             compare(image.width, 820)
             compare(image.height, 520)
             image.save(harness.artefactDir + "/main_window_" + harness.locale + ".png")

@@ -4,6 +4,7 @@ import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
 import "qrc:/qt/qml/Tobrin/res/components" as Own
+import "../../../qml/shots.js" as Shots
 
 // The shared controls: sizes, colours, and the signals their users rely on.
 Item {
@@ -64,6 +65,7 @@ Item {
     }
 
     TestCase {
+        id: controlsTest
         name: "SharedControls"
         when: windowShown
 
@@ -266,7 +268,7 @@ Item {
         function test_radiusRectangle(data) {
             var shape = createTemporaryObject(shapeComponent, root, { cornersRadius: data.corners })
             waitForRendering(shape)
-            var image = grabImage(shape)
+            var image = Shots.grab(controlsTest, shape)
             var points = [[1, 1], [38, 1], [38, 38], [1, 38]]
             for (var i = 0; i < 4; ++i) {
                 var pixel = image.pixel(points[i][0], points[i][1])
@@ -334,7 +336,7 @@ Item {
             var gallery = createTemporaryObject(galleryComponent, root)
             waitForRendering(gallery)
             wait(200)
-            grabImage(gallery).save(harness.artefactDir + "/shared_controls_" + harness.locale + ".png")
+            Shots.save(controlsTest, gallery, harness.artefactDir + "/shared_controls_" + harness.locale + ".png")
         }
 
         // The icon is a glyph of the icon font or a picture, drawn either way
@@ -364,7 +366,7 @@ Item {
                 tryCompare(picture, "status", Image.Ready)
             }
             // Pixels of the entry's colour inside the 14 by 14 icon.
-            var image = grabImage(button)
+            var image = Shots.grab(controlsTest, button)
             var tint = button.color
             var inked = 0
             for (var y = button.indicator.y; y < button.indicator.y + 14; ++y) {

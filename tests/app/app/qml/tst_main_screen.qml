@@ -3,6 +3,7 @@ import QtQuick.Window 2.15
 import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
+import "../../../qml/shots.js" as Shots
 
 // The main screen in the main window on the fake hub, in the locale of the
 // run: the notification map, the registration information, the version
@@ -661,7 +662,7 @@ Item {
             verify(left >= 0)
             verify(right <= barLeft, "the last pill ends at " + right + ", the scroll bar starts at " + barLeft)
             verify(right <= flick.width)
-            grabImage(window.contentItem).save(harness.artefactDir + "/ai_page_" + harness.locale + ".png")
+            Shots.save(test, window.contentItem, harness.artefactDir + "/ai_page_" + harness.locale + ".png")
             mouseClick(findChild(screen, "nav_dev"))
             tryCompare(screen.pages, "currentPath", "/dev")
         }
@@ -745,7 +746,7 @@ Item {
             tryVerify(function () { return !screen.marquee.running }, 3000)
             wait(400)
             waitForRendering(window.contentItem)
-            var image = grabImage(window.contentItem)
+            var image = Shots.grab(test, window.contentItem)
             image.save(harness.artefactDir + "/main_screen_" + harness.locale + ".png")
             screen.marquee.speedFactor = 30
             BizDelegate.hid_conn_state = 0

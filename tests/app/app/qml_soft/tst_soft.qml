@@ -3,6 +3,7 @@ import QtQuick.Window 2.15
 import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
+import "../../../qml/shots.js" as Shots
 
 // The update dialog, the software settings page, the permission window and
 // the main screen's permission poll, in the locale of the run, over the fake
@@ -149,7 +150,7 @@ Item {
             wait(dialog.revealDelayMs + 100)
             compare(harness.openedUrls.length, opened + 1, "the package itself is never opened")
             waitForRendering(dialog.contentItem)
-            var image = grabImage(dialog.contentItem)
+            var image = Shots.grab(updateTest, dialog.contentItem)
             image.save(harness.artefactDir + "/update_dialog_done_" + harness.locale + ".png")
         }
 
@@ -177,7 +178,7 @@ Item {
                            url: "u", md5: "m" })
             dialog.open()
             waitForRendering(dialog.contentItem)
-            grabImage(dialog.contentItem).save(harness.artefactDir + "/update_dialog_" + harness.locale + ".png")
+            Shots.save(updateTest, dialog.contentItem, harness.artefactDir + "/update_dialog_" + harness.locale + ".png")
         }
     }
 
@@ -461,7 +462,7 @@ Item {
             mouseClick(findChild(page, "recordButton"))
             wait(400) // the switch's knob settles
             waitForRendering(page)
-            grabImage(page).save(harness.artefactDir + "/page_soft_" + harness.locale + ".png")
+            Shots.save(pageTest, page, harness.artefactDir + "/page_soft_" + harness.locale + ".png")
             BizDelegate.recordWav("off")
         }
     }
@@ -546,7 +547,7 @@ Item {
             // For the picture: two present, Bluetooth missing.
             BizDelegate.permission_notification = { "windowActive": false, "p1": true, "p2": false, "p3": true, "time": 4 }
             waitForRendering(window.contentItem)
-            grabImage(window.contentItem).save(harness.artefactDir + "/permission_window_" + harness.locale + ".png")
+            Shots.save(permissionTest, window.contentItem, harness.artefactDir + "/permission_window_" + harness.locale + ".png")
             window.close()
         }
 
@@ -564,7 +565,7 @@ Item {
             compare(findChild(bar, "barText").text, text(["系统未授权完整权限，部分功能可能无法使用！",
                 "The system has not been authorized for full permissions, so some functions may not be available!"]))
             waitForRendering(bar)
-            grabImage(bar).save(harness.artefactDir + "/permission_bar_" + harness.locale + ".png")
+            Shots.save(permissionTest, bar, harness.artefactDir + "/permission_bar_" + harness.locale + ".png")
 
             // The bar's button brings the permission window.
             mouseClick(findChild(bar, "authorizeButton"))

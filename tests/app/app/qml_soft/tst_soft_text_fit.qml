@@ -4,6 +4,7 @@ import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
 import "../qml/text_fit.js" as Fit
+import "../../../qml/shots.js" as Shots
 
 // Texts that fit on the software page and in the update dialog, in the
 // locale of the run, on a real X server with clicks and key presses through
@@ -109,7 +110,7 @@ Item {
             if (row.tag === "theme") {
                 wait(200)
                 waitForRendering(page)
-                grabImage(host.contentItem).save(harness.artefactDir + "/fit_soft_theme_list_" + harness.locale + ".png")
+                Shots.save(fitTest, host.contentItem, harness.artefactDir + "/fit_soft_theme_list_" + harness.locale + ".png")
             }
             verify(harness.xKey("Escape"))
             tryCompare(box.popup, "visible", false)
@@ -153,7 +154,7 @@ Item {
             var lines = harness.lineBreaks(text)
             compare(lines.lines, text.lineCount)
             compare(lines.brokenWords, [])
-            grabImage(text.Window.window.contentItem).save(harness.artefactDir + "/fit_update_"
+            Shots.save(fitTest, text.Window.window.contentItem, harness.artefactDir + "/fit_update_"
                                                            + row.tag.replace(" ", "_") + "_" + harness.locale + ".png")
         }
     }

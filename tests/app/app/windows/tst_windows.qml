@@ -4,6 +4,7 @@ import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
 import "../qml/text_fit.js" as Fit
+import "../../../qml/shots.js" as Shots
 
 // The screenshot overlay, the OCR window and the word-selection popup on the
 // real desktop image provider, under Xvfb with openbox, against the fake hub
@@ -446,7 +447,7 @@ Item {
             window.y = 150
             window.show()
             waitForRendering(window.contentItem)
-            var image = grabImage(window.contentItem)
+            var image = Shots.grab(ocrTest, window.contentItem)
             image.save(harness.artefactDir + "/ocr_window_" + harness.locale + ".png")
         }
 
