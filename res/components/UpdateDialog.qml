@@ -106,8 +106,12 @@ DialogWindow {
     }
 
     Rectangle {
+        objectName: "frame"
         width: dialog.width
-        height: content.implicitHeight + 20
+        // The layout's own height: its implicit height is worked out when
+        // read, and reading it here re-entered this binding.  The bottom
+        // margin is the button row's.
+        height: content.height
         radius: 8
         color: Theme.surfaceColor
         border.color: Theme.controlBorderColor

@@ -392,8 +392,7 @@ Item {
             return null
         for (var key in props)
             d[key] = props[key]
-        if (place)
-            place(d)
+        placeWith(d, place)
         if (typeof d.openDig === "function")
             d.openDig()
         else if (typeof d.open === "function")
@@ -442,6 +441,17 @@ Item {
         closeDialog("UserInfoDialog")
     }
 
+    // A dialog of the kit places itself with `place` each time it opens,
+    // once its content for this opening is laid out; others are placed now.
+    function placeWith(d, place) {
+        if (!place)
+            return
+        if ("placement" in d)
+            d.placement = place
+        else
+            place(d)
+    }
+
     // Centred on the main window, 40 pixels above its centre.
     function placeOverWindow(d) {
         if ("centred" in d)
@@ -485,7 +495,7 @@ Item {
     }
 
     function openPrompt(dialogItem) {
-        placeOverWindow(dialogItem)
+        placeWith(dialogItem, placeOverWindow)
         dialogItem.open()
     }
 

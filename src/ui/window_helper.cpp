@@ -1,7 +1,13 @@
 #include "ui/window_helper.h"
 
+#include "platform/x11/compositor_watch.h"
+
 #include <QEvent>
 #include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRectF>
+#include <QRegion>
 #include <QVariant>
 #include <QWindow>
 
@@ -29,7 +35,63 @@ private:
     QWindow *window_;
 };
 
+
+// Qt Quick lays a window's layouts and positioners out just before it draws
+// a frame, and a hidden window draws none: until it is shown, sizes that
+// follow its content still reflect the content it had before.  This runs the
+// same step now, for the layouts and positioners at the top of each tree
+// (the nested ones follow from their parents).
+class PolishNow : public QQuickItem {
+public:
+    static void run(QQuickItem *item)
+    {
+        // Named through this class, the protected hook may be called on any item.
+        (item->*&PolishNow::updatePolish)();
+    }
+};
+
+bool isLayout(const QQuickItem *item)
+{
+    return item->inherits("QQuickLayout");
+}
+
+bool isPositioner(const QQuickItem *item)
+{
+    return item->inherits("QQuickBasePositioner");
+}
+
+void layOutTree(QQuickItem *item)
+{
+    const QQuickItem *parent = item->parentItem();
+    if (isLayout(item) && !(parent && isLayout(parent)))
+        PolishNow::run(item);
+    else if (isPositioner(item))
+        QMetaObject::invokeMethod(item, "forceLayout");
+    const auto children = item->childItems();
+    for (QQuickItem *child : children)
+        layOutTree(child);
+}
+
+// Each pass may change what the next one sees (a text wraps anew in the width
+// its layout gave it); Qt Quick itself repeats until nothing changes.
+constexpr int kMaxLayoutPasses = 4;
+
 } // namespace
+
+WindowHelper::WindowHelper(QObject *parent)
+    : QObject(parent)
+    , compositor_(new pellaro::platform::CompositorWatch(this))
+{
+    connect(compositor_, &pellaro::platform::CompositorWatch::runningChanged, this,
+        &WindowHelper::compositingChanged);
+}
+
+WindowHelper::~WindowHelper() = default;
+
+bool WindowHelper::compositing() const
+{
+    return compositor_->running();
+}
 
 bool WindowHelper::startSystemMove(QWindow *window) const
 {
@@ -69,4 +131,25 @@ void WindowHelper::closeDialog(QWindow *window) const
         QGuiApplication::instance()->removeEventFilter(&drop);
         window->setModality(modality);
     }
+}
+
+void WindowHelper::layOut(QWindow *window) const
+{
+    auto *quickWindow = qobject_cast<QQuickWindow *>(window);
+    if (quickWindow == nullptr)
+        return;
+    for (int pass = 0; pass < kMaxLayoutPasses; ++pass) {
+        const QSize before = quickWindow->size();
+        layOutTree(quickWindow->contentItem());
+        if (quickWindow->size() == before && pass > 0)
+            return;
+    }
+}
+
+void WindowHelper::setShape(QWindow *window, const QRectF &area) const
+{
+    if (window == nullptr)
+        return;
+    // An empty region takes the window's shape away (Qt's own convention).
+    window->setMask(area.isEmpty() ? QRegion() : QRegion(area.toAlignedRect()));
 }

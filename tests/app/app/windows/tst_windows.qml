@@ -537,6 +537,14 @@ Item {
             SettingsHelper.clearIndexSaves()
         }
 
+        function cleanup() {
+            if (compositorTaken) {
+                compositorTaken = false
+                verify(harness.releaseCompositorSelection())
+                tryCompare(WindowHelper, "compositing", false)
+            }
+        }
+
         function showAt(x, y, text) {
             BizDelegate.emitShowTransBar(x, y, text)
             tryCompare(popup, "visible", true)
@@ -696,6 +704,112 @@ Item {
             tryVerify(function () { return result.lineCount > 1 })
             compare(Fit.brokenWordsInEdit(result), [])
             verify(harness.xMove(Screen.width - 1, Screen.height - 1))
+        }
+
+        // The bar with its margins, all the popup shows of itself without a
+        // compositor until a translation is asked for.
+        readonly property int barAreaHeight: 38
+        property bool compositorTaken: false
+
+        function isBlack(c) { return c.r < 0.05 && c.g < 0.05 && c.b < 0.05 }
+
+        // The popup's window as the X server has it, once it is placed at
+        // `x`, `y` with its full size.
+        function xGeometryAt(x, y) {
+            var g = null
+            tryVerify(function () {
+                g = harness.xGeometry(popup)
+                return g.x === x && g.y === y && g.width === popup.width && g.height === popup.height
+            }, 3000, "the popup's window is at " + x + "," + y)
+            return g
+        }
+
+        // The painter stands for the lines under the selection: shown, and
+        // below the popup (both stay on top of other windows).
+        function painterUnderThePopup() {
+            painter.show()
+            painter.lower()
+            waitForRendering(painter.contentItem)
+        }
+
+        // The bar's middle shows the bar, not the painter: the popup is on top.
+        function verifyBarOnTop(g) {
+            var y = g.y + Math.round(barAreaHeight / 2)
+            tryVerify(function () { return !fuzzyColour(harness.screenPixel(g.x + g.width / 2, y), leftColour)
+                                           && !fuzzyColour(harness.screenPixel(g.x + g.width / 2, y), rightColour) },
+                      3000, "the popup's bar shows at " + (g.x + g.width / 2) + "," + y)
+        }
+
+        function screenShows(x, y, colour) {
+            tryVerify(function () { return fuzzyColour(harness.screenPixel(x, y), colour) }, 3000,
+                      "at " + x + "," + y + " the screen shows " + colour + ", not " + harness.screenPixel(x, y))
+        }
+
+        // Where no compositor runs, the popup covers only what it shows: the
+        // lines under the selection stay readable (and clickable) below the
+        // bar, and the bar's rounded corners are opaque; the result pane then
+        // takes the whole window, opaque too.
+        function test_withoutCompositorOnlyWhatItShowsCovers() {
+            verify(!WindowHelper.compositing, "openbox runs without a compositor")
+            popup.hide()
+            painterUnderThePopup()
+            showAt(paintArea.x + 20, paintArea.y + 20, "covered lines")
+            waitForRendering(popup.contentItem)
+            var g = xGeometryAt(paintArea.x + 20, paintArea.y + 20)
+            verifyBarOnTop(g)
+            // Under the bar the window below (the painter's left half) shows.
+            screenShows(g.x + 40, g.y + barAreaHeight + 40, leftColour)
+            screenShows(g.x + 40, g.y + g.height - 2, leftColour)
+            var corner = harness.screenPixel(g.x, g.y)
+            verify(!isBlack(corner), "the bar's corner is covered, not black: " + corner)
+
+            var button = findChild(popup.contentItem, "translateButton")
+            var p = button.mapToGlobal(button.width / 2, button.height / 2)
+            verify(harness.xClick(Math.round(p.x), Math.round(p.y), 1))
+            tryVerify(function () { return popup.transCb !== null })
+            popup.transCb.success(english ? "covered lines, translated" : "被遮住的行")
+            verify(popup.resultPane.visible)
+            waitForRendering(popup.contentItem)
+            tryVerify(function () { return !isBlack(harness.screenPixel(g.x + 1, g.y + g.height - 2)) }, 3000,
+                      "the result pane's corner is covered, not black")
+            verify(harness.saveScreen(harness.artefactDir + "/huaci_popup_no_compositor_" + harness.locale + ".png"))
+
+            // A new selection shows the bar alone again; a click under it
+            // reaches the window below, and the popup goes.
+            showAt(paintArea.x + 20, paintArea.y + 20, "covered lines")
+            verify(!popup.resultPane.visible)
+            screenShows(g.x + 40, g.y + barAreaHeight + 40, leftColour)
+            verify(harness.saveScreen(harness.artefactDir + "/huaci_bar_no_compositor_" + harness.locale + ".png"))
+            verify(harness.xClick(g.x + 40, g.y + barAreaHeight + 40, 1))
+            tryCompare(popup, "visible", false)
+        }
+
+        // With a compositor (a stand-in client owning the compositing-manager
+        // selection, taken while the program runs) the popup keeps its
+        // translucent look; when the compositor goes, the popup is opaque
+        // and only its bar covers again.
+        function test_withCompositorTheWindowStaysTranslucent() {
+            verify(harness.takeCompositorSelection())
+            compositorTaken = true
+            tryCompare(WindowHelper, "compositing", true)
+            popup.hide()
+            painterUnderThePopup()
+            showAt(paintArea.x + 30, paintArea.y + 30, "composited")
+            waitForRendering(popup.contentItem)
+            var g = xGeometryAt(paintArea.x + 30, paintArea.y + 30)
+            verifyBarOnTop(g)
+            verify(!findChild(popup.contentItem, "backdrop").visible)
+            // The whole window is the popup's: its clear part is not cut out
+            // (on this server, which draws no translucency, it is black).
+            tryVerify(function () { return isBlack(harness.screenPixel(g.x + 40, g.y + barAreaHeight + 40)) }, 3000,
+                      "the clear part is the popup's own, not " + harness.screenPixel(g.x + 40, g.y + barAreaHeight + 40))
+            compositorTaken = false
+            verify(harness.releaseCompositorSelection())
+            tryCompare(WindowHelper, "compositing", false)
+            verify(findChild(popup.contentItem, "backdrop").visible)
+            screenShows(g.x + 40, g.y + barAreaHeight + 40, leftColour)
+            mouseClick(findChild(popup.contentItem, "closeButton"))
+            tryCompare(popup, "visible", false)
         }
 
         function test_z_screenshot() {
