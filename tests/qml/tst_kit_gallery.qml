@@ -73,7 +73,7 @@ TestCase {
         gallery.y = 40
         gallery.show()
         tryCompare(gallery, "visible", true)
-        waitForRendering(gallery.contentItem)
+        Shots.rendered(test, gallery.contentItem)
     }
 
     function test_close_button_hides_and_keeps_the_window() {
@@ -385,7 +385,7 @@ TestCase {
             Theme.dark = themes[i]
             compare(gallery.color, Theme.windowColor)
             wait(300)
-            waitForRendering(gallery.contentItem)
+            Shots.rendered(test, gallery.contentItem)
             var image = Shots.grab(test, gallery.contentItem)
             var path = harness.artefactDir + "/kit_gallery_" + (themes[i] ? "dark" : "light") + ".png"
             image.save(path)

@@ -74,7 +74,7 @@ Item {
             holder = createTemporaryObject(pageComponent, root)
             verify(holder)
             page = holder.page
-            waitForRendering(holder)
+            Shots.rendered(testCase, holder)
             return page
         }
 
@@ -376,7 +376,7 @@ Item {
             SettingsHelper.saveAikeyOneUrlIndex(1)
             SettingsHelper.saveVoiceMode("trans")
             createPage()
-            waitForRendering(holder)
+            Shots.rendered(testCase, holder)
             var image = Shots.grab(testCase, holder)
             image.save(harness.artefactDir + "/page_ai_" + harness.locale + ".png")
             var picker = child("shortcutPicker")
@@ -384,7 +384,7 @@ Item {
             tryVerify(function () { return picker.dialog !== null && picker.dialog.opened })
             keyClick(Qt.Key_F5, Qt.AltModifier)
             wait(100)
-            waitForRendering(holder)
+            Shots.rendered(testCase, holder)
             verify(harness.saveScreen(harness.artefactDir + "/shortcut_picker_" + harness.locale + ".png"))
             mouseClick(findChild(picker.dialog.contentItem, "closeButton"))
         }

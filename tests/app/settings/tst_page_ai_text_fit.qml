@@ -97,7 +97,7 @@ Item {
             w.requestActivate()
             tryCompare(w, "active", true)
             var page = w.page
-            waitForRendering(page)
+            Shots.rendered(fitTest, page)
             // The sections chosen as the user does, by their segments.
             var keyType = findChild(page, "aiKeyTypeGroup"), voice = findChild(page, "voiceModeGroup")
             if (keyType.currentIndex !== row.keyType)
@@ -108,7 +108,7 @@ Item {
             tryCompare(voice, "currentIndex", row.voice)
             var box = findChild(page, row.box)
             tryVerify(function () { return box.visible && box.width > 0 })
-            waitForRendering(page)
+            Shots.rendered(fitTest, page)
             var label = Fit.labelAbove(box)
             verify(label !== null)
             compare(label.text, harness.locale === "en_US" ? row.label[1] : row.label[0])
@@ -120,7 +120,7 @@ Item {
                    "the list's top " + top + " is above the label's bottom " + Fit.sceneBottom(label))
             if (row.tag === "application") {
                 wait(200)
-                waitForRendering(page)
+                Shots.rendered(fitTest, page)
                 Shots.save(fitTest, page, harness.artefactDir + "/fit_ai_app_list_" + harness.locale + ".png")
             }
             verify(harness.xKey("Escape"))

@@ -71,7 +71,7 @@ Item {
             app = component.createObject(null)
             verify(app)
             tryVerify(function () { return mainWindow() && mainWindow().visible })
-            waitForRendering(mainWindow().contentItem)
+            Shots.rendered(test, mainWindow().contentItem)
             darkAtStart = Theme.dark
         }
 

@@ -93,7 +93,7 @@ Item {
         function test_checkButtonGroupShapes() {
             var group = createTemporaryObject(groupComponent, root, { buttonModel: ["A", "B", "C"], currentIndex: 2 })
             verify(group)
-            waitForRendering(group)
+            Shots.rendered(controlsTest, group)
             var expected = [
                 { checked: false, corners: [11, 0, 0, 11], fill: "#ecf0f5", text: "#000000" },
                 { checked: false, corners: [0, 0, 0, 0], fill: "#ecf0f5", text: "#000000" },
@@ -119,7 +119,7 @@ Item {
             var group = createTemporaryObject(groupComponent, root, { buttonModel: ["A", "B", "C"], currentIndex: 0 })
             spy.target = group
             spy.signalName = "clicked"
-            waitForRendering(group)
+            Shots.rendered(controlsTest, group)
 
             mouseClick(group.buttonAt(0))
             compare(spy.count, 0, "clicking the current segment emits nothing")
@@ -146,7 +146,7 @@ Item {
 
         function test_comboBoxLook() {
             var combo = createTemporaryObject(comboComponent, root, { model: ["One", "Two", "Three"] })
-            waitForRendering(combo)
+            Shots.rendered(controlsTest, combo)
             compare(combo.bgColor, "#ECF0F5")
             compare(combo.popupExWidth, 0)
             compare(combo.width, 120)
@@ -168,7 +168,7 @@ Item {
                                               { model: ["One", "Two", "Three"], popupExWidth: 40, x: 100, y: 150 })
             spy.target = combo
             spy.signalName = "activated"
-            waitForRendering(combo)
+            Shots.rendered(controlsTest, combo)
             mouseClick(combo)
             tryCompare(combo.popup, "opened", true)
             compare(combo.popup.width, combo.width + 40)
@@ -206,7 +206,7 @@ Item {
             var head = createTemporaryObject(headComponent, root, { title: data.title })
             spy.target = head
             spy.signalName = "closeClicked"
-            waitForRendering(head)
+            Shots.rendered(controlsTest, head)
             var title = findChild(head, "titleText")
             var close = findChild(head, "closeButton")
             compare(title.visible, data.titleShown)
@@ -222,7 +222,7 @@ Item {
 
         function test_filledProgressButton() {
             var button = createTemporaryObject(progressComponent, root)
-            waitForRendering(button)
+            Shots.rendered(controlsTest, button)
             var ring = findChild(button, "progressRing")
             compare(button.width, 120)
             compare(button.radius, Math.floor(button.height / 2))
@@ -246,7 +246,7 @@ Item {
 
         function test_radiusButton() {
             var button = createTemporaryObject(buttonComponent, root)
-            waitForRendering(button)
+            Shots.rendered(controlsTest, button)
             compare(button.font.pixelSize, 10)
             verify(button.highlighted)
             compare(button.background.radius, 15)
@@ -267,7 +267,7 @@ Item {
         }
         function test_radiusRectangle(data) {
             var shape = createTemporaryObject(shapeComponent, root, { cornersRadius: data.corners })
-            waitForRendering(shape)
+            Shots.rendered(controlsTest, shape)
             var image = Shots.grab(controlsTest, shape)
             var points = [[1, 1], [38, 1], [38, 38], [1, 38]]
             for (var i = 0; i < 4; ++i) {
@@ -280,7 +280,7 @@ Item {
 
         function test_gradientLabel() {
             var holder = createTemporaryObject(labelComponent, root)
-            waitForRendering(holder)
+            Shots.rendered(controlsTest, holder)
             var label = holder.label
             var bar = findChild(label, "bar")
             compare(bar.width, 6)
@@ -334,7 +334,7 @@ Item {
 
         function test_zz_gallery() {
             var gallery = createTemporaryObject(galleryComponent, root)
-            waitForRendering(gallery)
+            Shots.rendered(controlsTest, gallery)
             wait(200)
             Shots.save(controlsTest, gallery, harness.artefactDir + "/shared_controls_" + harness.locale + ".png")
         }
@@ -350,7 +350,7 @@ Item {
         }
         function test_checkButtonIcon(row) {
             var button = createTemporaryObject(checkComponent, root, { icoName: row.icon, checked: true, width: 120, height: 30 })
-            waitForRendering(button)
+            Shots.rendered(controlsTest, button)
             compare(button.iconIsGlyph, row.glyph)
             var glyph = findChild(button.indicator, "iconGlyph")
             var picture = findChild(button.indicator, "iconPicture")
@@ -381,7 +381,7 @@ Item {
 
         function test_checkButton() {
             var button = createTemporaryObject(checkComponent, root)
-            waitForRendering(button)
+            Shots.rendered(controlsTest, button)
             compare(button.padding, 2)
             compare(button.font.pixelSize, 12)
             compare(button.indicator.width, 14)

@@ -620,7 +620,7 @@ Item {
             BizDelegate.ble_conn_state = data.ble
             BizDelegate.hid_conn_state = data.hid
             BizDelegate.battery_level = data.battery
-            waitForRendering(window.contentItem)
+            Shots.rendered(test, window.contentItem)
             var pane = findChild(screen, "leftPane")
             var label = findChild(screen, "connectionText")
             var battery = findChild(screen, "batteryGroup")
@@ -650,7 +650,7 @@ Item {
             tryCompare(screen.pages, "currentPath", "/ai")
             var page = findChild(screen, "page_ai")
             verify(page)
-            waitForRendering(window.contentItem)
+            Shots.rendered(test, window.contentItem)
             var flick = findChild(page, "pageFlickable")
             var bar = findChild(page, "pageScrollBar")
             verify(bar.visible, "the page scrolls in the main window")
@@ -745,7 +745,7 @@ Item {
             screen.marquee.speedFactor = 1
             tryVerify(function () { return !screen.marquee.running }, 3000)
             wait(400)
-            waitForRendering(window.contentItem)
+            Shots.rendered(test, window.contentItem)
             var image = Shots.grab(test, window.contentItem)
             image.save(harness.artefactDir + "/main_screen_" + harness.locale + ".png")
             screen.marquee.speedFactor = 30

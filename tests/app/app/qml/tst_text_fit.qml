@@ -209,7 +209,7 @@ TestCase {
                                                   "userNickName": "Amy", "phoneNo": row.phoneNo, "imageUrl": "" }))
         var phone = child(panel, "phoneText"), sex = child(panel, "sexText")
         compare(phone.text, row.shown)
-        waitForRendering(phone)
+        Shots.rendered(test, phone)
         verify(phone.width >= phone.implicitWidth)
         // Inside the panel's margins ...
         var p = phone.mapToItem(panel.contentItem, 0, 0)

@@ -86,7 +86,7 @@ Item {
             verify(page)
             host.requestActivate()
             tryCompare(host, "active", true)
-            waitForRendering(page)
+            Shots.rendered(fitTest, page)
             return page
         }
 
@@ -109,7 +109,7 @@ Item {
                    "the list's top " + top + " is above the label's bottom " + Fit.sceneBottom(label))
             if (row.tag === "theme") {
                 wait(200)
-                waitForRendering(page)
+                Shots.rendered(fitTest, page)
                 Shots.save(fitTest, host.contentItem, harness.artefactDir + "/fit_soft_theme_list_" + harness.locale + ".png")
             }
             verify(harness.xKey("Escape"))
@@ -123,7 +123,7 @@ Item {
                 dialog[key] = props[key]
             dialog.open()
             tryCompare(dialog, "active", true)
-            waitForRendering(dialog.contentItem)
+            Shots.rendered(fitTest, dialog.contentItem)
             return dialog
         }
 
@@ -150,7 +150,7 @@ Item {
             verify(text !== null)
             tryVerify(function () { return text.visible && text.width > 0 && text.lineCount > 1 }, 3000, "the text wraps")
             // The dialog's layout has taken the new text in.
-            waitForRendering(text.Window.window.contentItem)
+            Shots.rendered(fitTest, text.Window.window.contentItem)
             var lines = harness.lineBreaks(text)
             compare(lines.lines, text.lineCount)
             compare(lines.brokenWords, [])

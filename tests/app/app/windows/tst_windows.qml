@@ -74,7 +74,7 @@ Item {
             painter.x = paintArea.x
             painter.y = paintArea.y
             painter.show()
-            waitForRendering(painter.contentItem)
+            Shots.rendered(overlayTest, painter.contentItem)
             // The window manager has placed it where asked.
             tryCompare(painter, "x", paintArea.x)
         }
@@ -96,7 +96,7 @@ Item {
             tryCompare(overlay, "visibility", Window.FullScreen)
             tryCompare(overlay, "width", Screen.width)
             tryCompare(overlay, "active", true)
-            waitForRendering(overlay.contentItem)
+            Shots.rendered(overlayTest, overlay.contentItem)
         }
 
         property int count: 0
@@ -349,7 +349,7 @@ Item {
             var first = launcher.overlay
             compare(first.imageCount, 2)
             compare(first.picture.source.toString(), "image://desktop/2")
-            waitForRendering(first.contentItem)
+            Shots.rendered(launcherTest, first.contentItem)
             // A second pulse while it is on screen: the old one goes before the
             // new picture is taken, which therefore does not show it.
             BizDelegate.screenshot_activate_window = !BizDelegate.screenshot_activate_window
@@ -446,7 +446,7 @@ Item {
             window.x = 200
             window.y = 150
             window.show()
-            waitForRendering(window.contentItem)
+            Shots.rendered(ocrTest, window.contentItem)
             var image = Shots.grab(ocrTest, window.contentItem)
             image.save(harness.artefactDir + "/ocr_window_" + harness.locale + ".png")
         }
@@ -678,7 +678,7 @@ Item {
         function test_hidesByClickElsewhere() {
             showAt(260, 360, "text")
             otherWindow.show()
-            waitForRendering(otherWindow.contentItem)
+            Shots.rendered(popupTest, otherWindow.contentItem)
             showAt(260, 360, "text")
             verify(harness.xClick(otherWindow.x + 100, otherWindow.y + 60, 1))
             tryCompare(popup, "visible", false)
@@ -818,7 +818,7 @@ Item {
             popup.languages.targetIndex = 0
             mouseClick(findChild(popup.contentItem, "translateButton"))
             popup.transCb.success(english ? "敏捷的棕色狐狸" : "敏捷的棕色狐狸")
-            waitForRendering(popup.contentItem)
+            Shots.rendered(popupTest, popup.contentItem)
             wait(100)
             verify(popup.visible)
             verify(harness.saveScreen(harness.artefactDir + "/huaci_popup_" + harness.locale + ".png"))
