@@ -3,6 +3,7 @@ import QtQuick.Window 2.15
 import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
+import "../../../qml/shots.js" as Shots
 
 // The main screen's dialogs as windows under the window manager, opened and
 // used with clicks through the X server, in the locale of the run: each
@@ -104,7 +105,7 @@ TestCase {
     function verifyPlacedOverMainWindow(d) {
         tryCompare(d, "visible", true)
         // Its first frame is drawn, its content laid out: the size it shows.
-        waitForRendering(d.contentItem)
+        Shots.rendered(test, d.contentItem)
         var g = null
         tryVerify(function () {
             g = harness.xGeometry(d)
@@ -145,7 +146,7 @@ TestCase {
             button = findChild(window.contentItem, "checkUpdateButton")
             return button !== null && button.visible
         })
-        waitForRendering(window.contentItem)
+        Shots.rendered(test, window.contentItem)
         var before = BizDelegate.requests.length
         click(button)
         tryVerify(function () { return BizDelegate.requests.length > before })
@@ -193,7 +194,7 @@ TestCase {
         download[3].downloading(100)
         download[3].success(packagePath)
         tryCompare(d, "packagePath", packagePath)
-        waitForRendering(d.contentItem)
+        Shots.rendered(test, d.contentItem)
         verifyUpdateFrame(d, "updateButton")
         shoot("dialog_update_verified")
         closeByItsButton(d)
@@ -242,7 +243,7 @@ TestCase {
         compare(lastRequest()[0], BizEV.CB_EV_GET_USER_INFO_POST)
         lastRequest()[3].success(JSON.stringify({ "goldCoin": 5, "silverCoin": 500, "sex": 1, "userName": "bob",
                                                   "userNickName": "Bob", "phoneNo": 13812345678, "imageUrl": "" }))
-        waitForRendering(panel.contentItem)
+        Shots.rendered(test, panel.contentItem)
         click(findChild(panel.contentItem, "modifyButton"))
         var d = dialogNamed("UserInfoModifyDialog")
         var g = verifyPlacedOverMainWindow(d)

@@ -729,7 +729,7 @@ Item {
         function painterUnderThePopup() {
             painter.show()
             painter.lower()
-            waitForRendering(painter.contentItem)
+            Shots.rendered(popupTest, painter.contentItem)
         }
 
         // The bar's middle shows the bar, not the painter: the popup is on top.
@@ -754,7 +754,7 @@ Item {
             popup.hide()
             painterUnderThePopup()
             showAt(paintArea.x + 20, paintArea.y + 20, "covered lines")
-            waitForRendering(popup.contentItem)
+            Shots.rendered(popupTest, popup.contentItem)
             var g = xGeometryAt(paintArea.x + 20, paintArea.y + 20)
             verifyBarOnTop(g)
             // Under the bar the window below (the painter's left half) shows.
@@ -769,7 +769,7 @@ Item {
             tryVerify(function () { return popup.transCb !== null })
             popup.transCb.success(english ? "covered lines, translated" : "被遮住的行")
             verify(popup.resultPane.visible)
-            waitForRendering(popup.contentItem)
+            Shots.rendered(popupTest, popup.contentItem)
             tryVerify(function () { return !isBlack(harness.screenPixel(g.x + 1, g.y + g.height - 2)) }, 3000,
                       "the result pane's corner is covered, not black")
             verify(harness.saveScreen(harness.artefactDir + "/huaci_popup_no_compositor_" + harness.locale + ".png"))
@@ -795,7 +795,7 @@ Item {
             popup.hide()
             painterUnderThePopup()
             showAt(paintArea.x + 30, paintArea.y + 30, "composited")
-            waitForRendering(popup.contentItem)
+            Shots.rendered(popupTest, popup.contentItem)
             var g = xGeometryAt(paintArea.x + 30, paintArea.y + 30)
             verifyBarOnTop(g)
             verify(!findChild(popup.contentItem, "backdrop").visible)
