@@ -21,21 +21,46 @@
 namespace {
 
 constexpr int kStartTimeout = 20000;
+// How long one run of a command-line X tool may take, and how often a window
+// search that ran into a window going away is asked again.
+constexpr int kToolTimeout = 10000;
+constexpr int kSearchAttempts = 5;
 
 QString run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(10000))
+    if (!process.waitForFinished(kToolTimeout))
         return {};
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The windows an xdotool search finds, as decimal ids.  The search walks the
+// whole window tree, and the xdotool of Debian 12 gives up at the first
+// window destroyed under it (it exits on "X Error of failed request:
+// BadWindow" and prints nothing); the program creates and drops windows of
+// its own while it starts and stops.  Such a search is asked again.
+QStringList searchWindows(const QStringList &criteria)
+{
+    for (int attempt = 0; attempt < kSearchAttempts; ++attempt) {
+        QProcess process;
+        process.start("xdotool", QStringList { "search" } + criteria);
+        if (!process.waitForFinished(kToolTimeout))
+            break;
+        const QByteArray errors = process.readAllStandardError();
+        if (!errors.contains("X Error"))
+            return QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        qWarning().noquote() << "xdotool search ran into a window going away; asking again:"
+                             << errors.trimmed();
+    }
+    qWarning() << "xdotool search" << criteria << "gave no answer";
+    return {};
 }
 
 // The visible top-level windows titled "Pellaro".
 QStringList visibleWindows()
 {
-    return run("xdotool", { "search", "--onlyvisible", "--name", "^Pellaro$" })
-        .split('\n', Qt::SkipEmptyParts);
+    return searchWindows({ "--onlyvisible", "--name", "^Pellaro$" });
 }
 
 // The window the window manager reports as active, as a decimal id.
@@ -69,7 +94,7 @@ bool isViewable(const QString &window)
 // The windows of the tray host, trayer.
 QStringList trayHostWindows()
 {
-    return run("xdotool", { "search", "--class", "^trayer$" }).split('\n', Qt::SkipEmptyParts);
+    return searchWindows({ "--class", "^trayer$" });
 }
 
 // The windows of one process that the tray host has embedded: its tray icons.
@@ -100,8 +125,7 @@ QStringList visibleWindowsBesides(const QStringList &icons)
 QStringList popupMenusOf(qint64 pid)
 {
     QStringList menus;
-    const QStringList windows = run("xdotool", { "search", "--onlyvisible", "--pid", QString::number(pid) })
-                                    .split('\n', Qt::SkipEmptyParts);
+    const QStringList windows = searchWindows({ "--onlyvisible", "--pid", QString::number(pid) });
     for (const QString &window : windows) {
         if (run("xprop", { "-id", window, "_NET_WM_WINDOW_TYPE" }).contains("_NET_WM_WINDOW_TYPE_POPUP_MENU"))
             menus << window;
