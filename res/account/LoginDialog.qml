@@ -26,7 +26,7 @@ DialogWindow {
                                                 smsBox.labelNeed, nameBox.labelNeed, passwordBox.labelNeed)
 
     // Each opening starts without the last attempt's errors.
-    onOpened: clearErrors()
+    onOpening: clearErrors()
 
     function clearErrors() {
         phoneMessage.text = ""

@@ -46,7 +46,7 @@ DialogWindow {
 
     // The dialog is made once and reused: each opening shows only the state
     // of the check that opened it, unless a download is still under way.
-    onOpened: if (!downloading) reset()
+    onOpening: if (!downloading) reset()
 
     function reset() {
         downloadRow.visible = false

@@ -24,6 +24,9 @@ Window {
     default property alias contentData: body.data
     readonly property Item contentArea: body
 
+    // opening() comes first, before the dialog is laid out and placed: the
+    // place to reset what it shows.  opened() comes once it is shown.
+    signal opening()
     signal opened()
 
     flags: Qt.Dialog | Qt.FramelessWindowHint
@@ -34,6 +37,7 @@ Window {
     height: Math.max(1, body.childrenRect.y + body.childrenRect.height)
 
     function open() {
+        opening()
         // The content may have changed since the dialog was last shown; a
         // hidden window would only lay it out once shown, after placement.
         WindowHelper.layOut(dialog)
