@@ -35,7 +35,6 @@ private:
     QWindow *window_;
 };
 
-
 // Qt Quick lays a window's layouts and positioners out just before it draws
 // a frame, and a hidden window draws none: until it is shown, sizes that
 // follow its content still reflect the content it had before.  This runs the
