@@ -16,6 +16,9 @@
 // crash or a std::bad_alloc in the render thread).  grabToImage() hands its
 // answer to the test's thread through the event queue.
 
+// How long a loaded machine may take to size a shown window and to draw it.
+var waitMs = 15000
+
 // The item a window draws for item: the item itself, or for an item without a
 // size of its own, its nearest ancestor with one (at last the window's root,
 // which has a size once the window has been shown and placed).
@@ -33,10 +36,10 @@ function rendered(testCase, item) {
     testCase.tryVerify(function () {
         target = drawnAs(item)
         return target.width > 0 && target.height > 0
-    }, 15000, "the item's window has a size")
+    }, waitMs, "the item's window has a size")
     var done = false
     testCase.verify(target.grabToImage(function () { done = true }), "the item can be rendered")
-    testCase.tryVerify(function () { return done }, 15000, "the window rendered the item")
+    testCase.tryVerify(function () { return done }, waitMs, "the window rendered the item")
 }
 
 function grab(testCase, item) {
