@@ -6,6 +6,9 @@ import Tobrin.Kit 1.0
 // LanguagePairPicker: the source and target language pickers over
 // AppInfo.recg_Lang_list with the swap button between them, on a rounded
 // group.  The indices are the caller's to load and save.
+// Each picker is at least `pickerWidth` wide and grows to show its whole
+// name, as far as the caller's bar leaves room (`maximumWidth`); a name that
+// still does not fit ends in an ellipsis instead of being cut.
 Rectangle {
     id: group
     property alias sourceIndex: sourcePicker.currentIndex
@@ -13,6 +16,12 @@ Rectangle {
     readonly property alias sourcePicker: sourcePicker
     readonly property alias targetPicker: targetPicker
     readonly property alias swapButton: swapButton
+    property real maximumWidth: Number.POSITIVE_INFINITY
+
+    readonly property int pickerWidth: 65
+    readonly property int caretWidth: 16
+    readonly property real sourceNeeds: needs(sourceName, sourcePicker)
+    readonly property real targetNeeds: needs(targetName, targetPicker)
 
     function swap() {
         var s = sourcePicker.currentIndex
@@ -20,10 +29,46 @@ Rectangle {
         targetPicker.currentIndex = s
     }
 
+    // The name is indented by the box's padding and its own.
+    function needs(metrics, picker) {
+        return Math.max(pickerWidth, Math.ceil(metrics.advanceWidth) + 2 * picker.leftPadding + picker.rightPadding)
+    }
+
+    // A picker's share of the room: its whole need if both fit, else a half,
+    // or what the other, shorter one leaves.
+    function share(own, other) {
+        var room = group.width - swapButton.width
+        if (own + other <= room || own <= room / 2)
+            return own
+        if (other <= room / 2)
+            return room - other
+        return room / 2
+    }
+
     color: "#ECF0F5"
     radius: height / 2
     implicitHeight: 21
-    implicitWidth: row.implicitWidth
+    implicitWidth: Math.min(sourceNeeds + swapButton.width + targetNeeds, maximumWidth)
+
+    TextMetrics {
+        id: sourceName
+        font: sourcePicker.font
+        text: sourcePicker.displayText
+    }
+    TextMetrics {
+        id: targetName
+        font: targetPicker.font
+        text: targetPicker.displayText
+    }
+
+    component PickerName: Text {
+        required property var picker
+        text: picker.displayText
+        font: picker.font
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+        color: picker.enabled ? "#323E54" : Theme.disabledTextColor
+    }
 
     Row {
         id: row
@@ -31,9 +76,14 @@ Rectangle {
         RadiusComboBox {
             id: sourcePicker
             objectName: "sourcePicker"
-            width: 65
+            width: group.share(group.sourceNeeds, group.targetNeeds)
             height: 21
-            leftPadding: 6
+            leftPadding: 4
+            indicatorWidth: group.caretWidth
+            contentItem: PickerName {
+                objectName: "sourceName"
+                picker: sourcePicker
+            }
             popupExWidth: 40
             model: AppInfo.recg_Lang_list
             textRole: "name"
@@ -52,9 +102,14 @@ Rectangle {
         RadiusComboBox {
             id: targetPicker
             objectName: "targetPicker"
-            width: 65
+            width: group.share(group.targetNeeds, group.sourceNeeds)
             height: 21
-            leftPadding: 4
+            leftPadding: 2
+            indicatorWidth: group.caretWidth
+            contentItem: PickerName {
+                objectName: "targetName"
+                picker: targetPicker
+            }
             popupExWidth: 40
             model: AppInfo.recg_Lang_list
             textRole: "name"

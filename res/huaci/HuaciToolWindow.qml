@@ -163,11 +163,13 @@ Window {
                 radius: height / 2
                 color: "#FFFFFF"
                 RowLayout {
+                    id: barRow
                     anchors.fill: parent
                     anchors.leftMargin: 6
                     anchors.rightMargin: 6
                     spacing: 4
                     Icon {
+                        id: gripper
                         objectName: "gripper"
                         Layout.preferredWidth: 14
                         Layout.preferredHeight: 14
@@ -180,12 +182,16 @@ Window {
                         }
                     }
                     TranslateButton {
+                        id: translateButton
                         objectName: "translateButton"
                         onClicked: window.translate()
                     }
                     LanguagePairPicker {
                         id: languages
                         objectName: "languages"
+                        // What the gripper, the button and the close button leave.
+                        maximumWidth: bar.width - barRow.anchors.leftMargin - barRow.anchors.rightMargin
+                                      - gripper.width - translateButton.width - closeButton.width - 4 * barRow.spacing
                         sourceIndex: window.currSrcIndex
                         targetIndex: window.currNewIndex
                     }
@@ -193,6 +199,7 @@ Window {
                         Layout.fillWidth: true
                     }
                     IconButton {
+                        id: closeButton
                         objectName: "closeButton"
                         Layout.preferredWidth: 20
                         Layout.preferredHeight: 20

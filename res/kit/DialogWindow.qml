@@ -67,7 +67,11 @@ Window {
     Rectangle {
         id: backdrop
         objectName: "dialogBackdrop"
-        anchors.fill: parent
+        // The window's own size, like the content's: the root item follows a
+        // new height only once the window system confirms it, so a frame
+        // drawn in between would leave the bottom corners uncovered.
+        width: dialog.width
+        height: dialog.height
         visible: !WindowHelper.compositing && dialog.color.a < 1
         color: dialog.backdropColor
     }

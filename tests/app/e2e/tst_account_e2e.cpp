@@ -15,9 +15,11 @@
 #include <pellaro/biz.h>
 
 #include <QApplication>
+#include <QColor>
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
+#include <QImage>
 #include <QJSValue>
 #include <QMutex>
 #include <QMutexLocker>
@@ -41,6 +43,10 @@ constexpr int kWindowTimeoutMs = 10000;
 // After a gesture whose effect is that nothing more happens: time for every
 // event it caused to arrive and be handled.
 constexpr int kSettleMs = 500;
+// Image.Ready of a QML image's status.
+constexpr int kImageReady = 1;
+// A grey level at or below this reads as black on the screen.
+constexpr int kBlackLevel = 40;
 // Switches from login to registration: the X error came once in a few.
 constexpr int kSwitches = 12;
 
@@ -395,6 +401,19 @@ void TestAccountEndToEnd::userPanelClosesOnEachGesture()
     QCOMPARE(placed.y(), avatarAt.y() + qRound(avatar->height()) + 6);
     QTRY_COMPARE_WITH_TIMEOUT(textOf(panel, "phoneText"), QStringLiteral("13812345678"), kWindowTimeoutMs);
     QCOMPARE(textOf(panel, "nickName"), QStringLiteral("Amy"));
+    // The default avatar shows; the rounded frame leaves no black corner on
+    // a desktop without a compositor.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        child(panel, "avatarImage")->property("status").toInt(), kImageReady, kWindowTimeoutMs);
+    QTest::qWait(kSettleMs);
+    const QImage shown = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    for (const QPoint &corner :
+        { placed.topLeft(), placed.topRight(), placed.bottomLeft(), placed.bottomRight() })
+        QVERIFY2(qGray(shown.pixel(corner)) > kBlackLevel,
+            qPrintable(QStringLiteral("the corner at %1,%2 is %3")
+                           .arg(corner.x())
+                           .arg(corner.y())
+                           .arg(QColor(shown.pixel(corner)).name())));
     if (gesture == QLatin1String("escape"))
         saveScreen(QStringLiteral("user_panel"));
 

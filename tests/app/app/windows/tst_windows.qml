@@ -31,6 +31,37 @@ Item {
         ]
     }
 
+    // Language pairs of the tool bars: the usual ones show both names whole
+    // in both languages; the longest names end in an ellipsis where the bar
+    // has no room for them, never cut off.
+    function languagePairRows() {
+        return [
+            { tag: "English to Chinese", source: 1, target: 0, whole: true },
+            { tag: "Chinese to English", source: 0, target: 1, whole: true },
+            { tag: "Japanese to Korean", source: 6, target: 7, whole: true },
+            { tag: "Shanghainese to Vietnamese", source: 3, target: 9, whole: !english }
+        ]
+    }
+
+    // The pair as shown on its bar, before `next` (the item after it).
+    function verifyLanguagePair(pair, next, spacing, data) {
+        pair.sourceIndex = data.source
+        pair.targetIndex = data.target
+        waitForItemPolished(pair.parent)
+        var names = [findChild(pair, "sourceName"), findChild(pair, "targetName")]
+        var pickers = [pair.sourcePicker, pair.targetPicker]
+        for (var i = 0; i < 2; ++i) {
+            verify(names[i], "name " + i)
+            verify(pickers[i].width >= pair.pickerWidth, "picker " + i + " is " + pickers[i].width + " wide")
+            var room = names[i].width - names[i].leftPadding - names[i].rightPadding
+            verify(names[i].contentWidth <= room + 0.5,
+                   "'" + names[i].text + "' is " + names[i].contentWidth + " wide in a box of " + room)
+            compare(names[i].truncated, !data.whole, "'" + names[i].text + "' whole")
+        }
+        var end = pair.mapToItem(next.parent, pair.width, 0).x
+        verify(end + spacing <= next.x + 0.5, "the pair ends at " + end + ", the next item starts at " + next.x)
+    }
+
     Window {
         id: painter
         x: root.paintArea.x
@@ -255,6 +286,14 @@ Item {
             compare(pair.sourceIndex, 1)
             compare(pair.targetIndex, 0)
             compare(SettingsHelper.indexSaves, [])
+        }
+
+        function test_languageNamesShown_data() { return languagePairRows() }
+        function test_languageNamesShown(data) {
+            verify(harness.xDrag(paintArea.x + 10, paintArea.y + 10, paintArea.x + 60, paintArea.y + 40))
+            tryCompare(overlay.toolBar, "visible", true)
+            var copy = findChild(overlay.toolBar, "copyButton")
+            verifyLanguagePair(findChild(overlay.toolBar, "languages"), copy, copy.parent.spacing, data)
         }
 
         function test_smallDrags_data() {
@@ -564,6 +603,13 @@ Item {
             showAt(data.x, data.y, "placed")
             tryCompare(popup, "x", data.ex)
             tryCompare(popup, "y", data.ey)
+        }
+
+        function test_languageNamesShown_data() { return languagePairRows() }
+        function test_languageNamesShown(data) {
+            showAt(220, 320, "names")
+            var close = findChild(popup.contentItem, "closeButton")
+            verifyLanguagePair(popup.languages, close, close.parent.spacing, data)
         }
 
         function test_translateRequestAndResult() {
