@@ -6,9 +6,10 @@ import Tobrin.Kit 1.0
 // LanguagePairPicker: the source and target language pickers over
 // AppInfo.recg_Lang_list with the swap button between them, on a rounded
 // group.  The indices are the caller's to load and save.
-// Each picker is at least `pickerWidth` wide and grows to show its whole
-// name, as far as the caller's bar leaves room (`maximumWidth`); a name that
-// still does not fit ends in an ellipsis instead of being cut.
+// Each picker is `pickerWidth` wide or as wide as its whole name needs, as
+// far as the caller's bar leaves room (`maximumWidth`); where the room is
+// short a picker gives up its spare width first, and a name that still does
+// not fit ends in an ellipsis instead of being cut.
 Rectangle {
     id: group
     property alias sourceIndex: sourcePicker.currentIndex
@@ -29,16 +30,25 @@ Rectangle {
         targetPicker.currentIndex = s
     }
 
-    // The name is indented by the box's padding and its own.
+    // What a picker needs to show its whole name, which is indented by the
+    // box's padding and its own.
     function needs(metrics, picker) {
-        return Math.max(pickerWidth, Math.ceil(metrics.advanceWidth) + 2 * picker.leftPadding + picker.rightPadding)
+        return Math.ceil(metrics.advanceWidth) + 2 * picker.leftPadding + picker.rightPadding
+    }
+    function wants(need) {
+        return Math.max(pickerWidth, need)
     }
 
-    // A picker's share of the room: its whole need if both fit, else a half,
-    // or what the other, shorter one leaves.
+    // A picker's share of the room: what it wants if both fit; else what
+    // it needs, and half of what is left, if both names fit whole; else a
+    // half, or what the other, shorter one leaves.
     function share(own, other) {
         var room = group.width - swapButton.width
-        if (own + other <= room || own <= room / 2)
+        if (wants(own) + wants(other) <= room)
+            return wants(own)
+        if (own + other <= room)
+            return own + (room - own - other) / 2
+        if (own <= room / 2)
             return own
         if (other <= room / 2)
             return room - other
@@ -48,7 +58,7 @@ Rectangle {
     color: "#ECF0F5"
     radius: height / 2
     implicitHeight: 21
-    implicitWidth: Math.min(sourceNeeds + swapButton.width + targetNeeds, maximumWidth)
+    implicitWidth: Math.min(wants(sourceNeeds) + swapButton.width + wants(targetNeeds), maximumWidth)
 
     TextMetrics {
         id: sourceName
@@ -78,7 +88,7 @@ Rectangle {
             objectName: "sourcePicker"
             width: group.share(group.sourceNeeds, group.targetNeeds)
             height: 21
-            leftPadding: 4
+            leftPadding: 3
             indicatorWidth: group.caretWidth
             contentItem: PickerName {
                 objectName: "sourceName"

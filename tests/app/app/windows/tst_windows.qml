@@ -44,22 +44,24 @@ Item {
     }
 
     // The pair as shown on its bar, before `next` (the item after it).
-    function verifyLanguagePair(pair, next, spacing, data) {
+    function verifyLanguagePair(tc, pair, next, spacing, data) {
         pair.sourceIndex = data.source
         pair.targetIndex = data.target
-        waitForItemPolished(pair.parent)
-        var names = [findChild(pair, "sourceName"), findChild(pair, "targetName")]
+        tc.waitForItemPolished(pair.parent)
+        var names = [tc.findChild(pair, "sourceName"), tc.findChild(pair, "targetName")]
         var pickers = [pair.sourcePicker, pair.targetPicker]
         for (var i = 0; i < 2; ++i) {
-            verify(names[i], "name " + i)
-            verify(pickers[i].width >= pair.pickerWidth, "picker " + i + " is " + pickers[i].width + " wide")
+            tc.verify(names[i], "name " + i)
+            if (data.whole)
+                tc.verify(pickers[i].width >= Math.min(pair.pickerWidth, i === 0 ? pair.sourceNeeds : pair.targetNeeds),
+                          "picker " + i + " is " + pickers[i].width + " wide")
             var room = names[i].width - names[i].leftPadding - names[i].rightPadding
-            verify(names[i].contentWidth <= room + 0.5,
-                   "'" + names[i].text + "' is " + names[i].contentWidth + " wide in a box of " + room)
-            compare(names[i].truncated, !data.whole, "'" + names[i].text + "' whole")
+            tc.verify(names[i].contentWidth <= room + 0.5,
+                      "'" + names[i].text + "' is " + names[i].contentWidth + " wide in a box of " + room)
+            tc.compare(names[i].truncated, !data.whole, "'" + names[i].text + "' whole")
         }
         var end = pair.mapToItem(next.parent, pair.width, 0).x
-        verify(end + spacing <= next.x + 0.5, "the pair ends at " + end + ", the next item starts at " + next.x)
+        tc.verify(end + spacing <= next.x + 0.5, "the pair ends at " + end + ", the next item starts at " + next.x)
     }
 
     Window {
@@ -293,7 +295,7 @@ Item {
             verify(harness.xDrag(paintArea.x + 10, paintArea.y + 10, paintArea.x + 60, paintArea.y + 40))
             tryCompare(overlay.toolBar, "visible", true)
             var copy = findChild(overlay.toolBar, "copyButton")
-            verifyLanguagePair(findChild(overlay.toolBar, "languages"), copy, copy.parent.spacing, data)
+            verifyLanguagePair(overlayTest, findChild(overlay.toolBar, "languages"), copy, copy.parent.spacing, data)
         }
 
         function test_smallDrags_data() {
@@ -609,7 +611,7 @@ Item {
         function test_languageNamesShown(data) {
             showAt(220, 320, "names")
             var close = findChild(popup.contentItem, "closeButton")
-            verifyLanguagePair(popup.languages, close, close.parent.spacing, data)
+            verifyLanguagePair(popupTest, popup.languages, close, close.parent.spacing, data)
         }
 
         function test_translateRequestAndResult() {
