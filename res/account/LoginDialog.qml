@@ -25,6 +25,34 @@ DialogWindow {
     readonly property real labelWidth: Math.max(minLabelWidth, phoneBox.labelNeed, captchaBox.labelNeed,
                                                 smsBox.labelNeed, nameBox.labelNeed, passwordBox.labelNeed)
 
+    // Each opening starts without the last attempt's errors.
+    onOpening: clearErrors()
+
+    function clearErrors() {
+        phoneMessage.text = ""
+        nameMessage.text = ""
+        for (var box of [phoneBox, captchaBox, smsBox, nameBox, passwordBox])
+            box.marked = false
+    }
+
+    // After a sign-in, and at sign-out: no password or code stays in the
+    // dialog (it is made once and reused, and the eye shows the password).
+    function clearSecrets() {
+        passwordBox.text = ""
+        captchaBox.text = ""
+        smsBox.text = ""
+        resetCaptcha()
+    }
+
+    // At sign-out: nothing of the last user stays to sign in with or to read.
+    function clearAll() {
+        clearSecrets()
+        phoneBox.text = ""
+        nameBox.text = ""
+        // Emptying the phone field has its check mark the box.
+        clearErrors()
+    }
+
     function showError(line, text) {
         line.text = Net.errorText(AppInfo.error_info_code, text)
     }
@@ -89,6 +117,7 @@ DialogWindow {
         id: phoneLoginCb
         onSuccess: {
             dialog.stopBusy(phoneLogin)
+            dialog.clearSecrets()
             dialog.post(BizEV.CB_EV_LOGIN_BY_PHONE_POST, result)
         }
         onError: {
@@ -100,6 +129,7 @@ DialogWindow {
         id: nameLoginCb
         onSuccess: {
             dialog.stopBusy(nameLogin)
+            dialog.clearSecrets()
             dialog.post(BizEV.CB_EV_LOGIN_BY_NAME_POST, result)
         }
         onError: {

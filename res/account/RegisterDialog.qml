@@ -23,19 +23,37 @@ DialogWindow {
                                                 smsBox.labelNeed, nameBox.labelNeed, nickBox.labelNeed,
                                                 sexBox.labelNeed, passwordBox.labelNeed, confirmBox.labelNeed)
 
-    // The main screen calls this before each opening.
+    // The main screen calls this before each opening.  Each field's check
+    // runs as it is emptied, so the marks and the message go last.
     function clear() {
         phoneBox.text = ""
         smsBox.text = ""
         nameBox.text = ""
         passwordBox.text = ""
+        confirmBox.text = ""
         nickBox.text = ""
         phoneBox.marked = false
         smsBox.marked = false
         nameBox.marked = false
         passwordBox.marked = false
+        confirmBox.marked = false
         nickBox.marked = false
         message.text = ""
+    }
+
+    // After a registration or a sign-in, and at sign-out: no password or
+    // code stays in the dialog (it is made once and reused, and the eye
+    // shows the password).
+    function clearSecrets() {
+        passwordBox.text = ""
+        confirmBox.text = ""
+        captchaBox.text = ""
+        smsBox.text = ""
+        passwordBox.marked = false
+        confirmBox.marked = false
+        smsBox.marked = false
+        message.text = ""
+        resetCaptcha()
     }
 
     function showError(text) {
@@ -108,6 +126,7 @@ DialogWindow {
                 return
             BizDelegate.notification = { "event": BizEV.CB_EV_GET_USER_INFO_POST, "data": result, "t": Net.now() }
             dialog.clear()
+            dialog.clearSecrets()
             dialog.close()
         }
         onError: dialog.showError(result)

@@ -9,6 +9,9 @@ import "qrc:/qt/qml/Tobrin/res/components/net_util.js" as Net
 // UserInfoDialog: the small panel under the avatar: the profile, the gold
 // and silver coin balances, a profile button and logout.  openDig() asks for
 // the user record and opens at once; the fields fill in with the reply.
+// Like a popup it goes away when the user turns elsewhere: on Escape, and when
+// the window it belongs to stops being active; the main screen closes it on
+// the other gestures (a press outside it, the avatar again, another page).
 DialogWindow {
     id: panel
     objectName: "userInfoDialog"
@@ -29,14 +32,42 @@ DialogWindow {
 
     dialogWidth: 200
     centred: false
-    flags: Qt.Tool | Qt.FramelessWindowHint
+    // It never takes the keyboard: whether a window manager would activate
+    // it is left to chance (openbox does not), so nothing here waits for
+    // its activation or its loss; the window it belongs to keeps the focus.
+    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowDoesNotAcceptFocus
     modality: Qt.NonModal
     color: "transparent"
-    // Like a popup: it goes away when the user turns to another window.
-    onActiveChanged: if (!active && visible) close()
+
+    // The user turned to another window, of this program or another one.
+    Connections {
+        target: panel.transientParent
+        function onActiveChanged() {
+            if (panel.visible && !panel.transientParent.active)
+                panel.close()
+        }
+    }
+    // Whichever window of the program has the keyboard (the panel never has).
+    Shortcut {
+        sequence: "Esc"
+        context: Qt.ApplicationShortcut
+        enabled: panel.visible
+        onActivated: panel.close()
+    }
 
     function defaultAvatar() {
         return sex === male ? defaultMan : defaultWoman
+    }
+
+    // At sign-out: nothing of the last user stays to be read.
+    function forgetRecord() {
+        imageUrl = ""
+        phoneNo = ""
+        sex = 0
+        userName = ""
+        userNickName = ""
+        goldCoin = 0
+        silverCoin = 0
     }
 
     function openDig() {
@@ -217,6 +248,7 @@ DialogWindow {
                 onClicked: {
                     BizDelegate.requestNet(BizEV.CB_EV_LOGOUT_USER_INFO_POST, "", "", logoutCb)
                     panel.close()
+                    panel.forgetRecord()
                 }
             }
         }

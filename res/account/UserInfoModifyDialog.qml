@@ -27,8 +27,10 @@ DialogWindow {
     color: "transparent"
 
     Rectangle {
+        objectName: "frame"
         width: dialog.width
-        height: column.childrenRect.height
+        // The whole column, the margin under its button included.
+        height: column.height
         radius: 6
         gradient: Gradient {
             GradientStop { position: 0.0; color: "#B0D7FE" }
@@ -100,7 +102,7 @@ DialogWindow {
             objectName: "confirmButton"
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: 137
-            Layout.bottomMargin: 12
+            Layout.bottomMargin: 6
             text: qsTr("确认修改")
             font.pixelSize: 10
             enabled: false

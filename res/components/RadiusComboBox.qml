@@ -8,11 +8,14 @@ import Tobrin.Kit 1.0
 // popups.  `popupExWidth` widens the list beyond the control for entries
 // longer than the control is wide.  `popupOverBox` opens the list over the
 // box itself instead of reaching above it, for a box with a label just above.
+// `indicatorWidth` narrows the caret's room for small boxes.
 T.ComboBox {
     id: control
     property string bgColor: "#ECF0F5"
     property int popupExWidth: 0
     property bool popupOverBox: false
+    // The room of the caret at the right end (the text stops before it).
+    property int indicatorWidth: 28
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)
@@ -64,7 +67,7 @@ T.ComboBox {
     }
 
     indicator: Item {
-        width: 28
+        width: control.indicatorWidth
         height: 28
         x: control.mirrored ? 0 : control.width - width
         y: (control.height - height) / 2 + (control.pressed ? 1 : 0)

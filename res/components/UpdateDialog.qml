@@ -28,6 +28,8 @@ DialogWindow {
     readonly property bool downloadFailed: downloadLabel.color === Colors.errorColor
     // The full path of the verified package once the download succeeded.
     property string packagePath: ""
+    // A download runs: its progress and answer still come to this dialog.
+    property bool downloading: false
 
     // Delay between the verified download and revealing its folder.
     readonly property int revealDelayMs: 500
@@ -42,8 +44,23 @@ DialogWindow {
         dialog.requestActivate()
     }
 
+    // The dialog is made once and reused: each opening shows only the state
+    // of the check that opened it, unless a download is still under way.
+    onOpening: if (!downloading) reset()
+
+    function reset() {
+        downloadRow.visible = false
+        downloadLabel.text = qsTr("下载中：")
+        downloadLabel.color = Colors.blue.normal
+        progress.value = 0
+        progress.visible = true
+        packagePath = ""
+        updateButton.enabled = true
+    }
+
     function startDownload() {
         downloadRow.visible = true
+        downloading = true
         BizDelegate.requestNet(BizEV.CB_EV_DOWNLOAD_UPDATE_GET, dialog.url, dialog.md5, callback)
         updateButton.enabled = false
     }
@@ -62,12 +79,15 @@ DialogWindow {
         }
         onSuccess: function (path) {
             console.log("onSuccess", path)
+            dialog.downloading = false
             dialog.packagePath = path
+            revealTimer.path = path
             progress.visible = false
             downloadLabel.text = qsTr("验证成功，安装包已保存在：%1，正在打开所在文件夹。").arg(path)
             revealTimer.start()
         }
         onError: function (text) {
+            dialog.downloading = false
             progress.visible = false
             downloadLabel.color = Colors.errorColor
             downloadLabel.text = qsTr("下载错误：") + text
@@ -76,16 +96,22 @@ DialogWindow {
 
     Timer {
         id: revealTimer
+        // Its own copy: an opening in the meantime starts the dialog afresh.
+        property string path: ""
         interval: dialog.revealDelayMs
         onTriggered: {
-            if (dialog.packagePath !== "")
-                Qt.openUrlExternally(dialog.folderUrlOf(dialog.packagePath))
+            if (path !== "")
+                Qt.openUrlExternally(dialog.folderUrlOf(path))
         }
     }
 
     Rectangle {
+        objectName: "frame"
         width: dialog.width
-        height: content.implicitHeight + 20
+        // The layout's own height: its implicit height is worked out when
+        // read, and reading it here re-entered this binding.  The bottom
+        // margin is the button row's.
+        height: content.height
         radius: 8
         color: Theme.surfaceColor
         border.color: Theme.controlBorderColor

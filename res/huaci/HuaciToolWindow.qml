@@ -12,6 +12,9 @@ import Tobrin.Kit 1.0
 // the pointer, so a click elsewhere reaches its target and hides the popup).
 // Each translation is a run of its own with its own request callback: the
 // answer of a run that a newer run or a new selection replaced is dropped.
+// Where no compositor runs, the clear parts of the window would show black
+// over the lines under the selection: there the window is shaped to what it
+// shows (the bar, then the whole window with the result) and opaque.
 Window {
     id: window
     property string transText: ""
@@ -23,6 +26,14 @@ Window {
     // The callback of the run under way, or null.
     property QtObject transCb: null
     readonly property QtObject hub: typeof BizDelegate !== "undefined" ? BizDelegate : null
+    // Whether the result pane is asked for (until the next selection).
+    property bool resultShown: false
+    readonly property bool translucent: WindowHelper.compositing
+    readonly property int margin: 5
+    readonly property int barHeight: 28
+    // The part of the window the bar takes, its margins included.
+    readonly property int barAreaHeight: barHeight + 2 * margin
+    readonly property bool barOnly: !translucent && !resultShown
 
     width: AppInfo.locale === "zh_CN" ? 300 : 320
     height: 150
@@ -40,7 +51,7 @@ Window {
         window.y = at.y
         retireRun()
         resultText.text = ""
-        resultPane.visible = false
+        resultShown = false
         // Shown only when hidden: hiding an open popup to show it again makes
         // the window manager move the focus away and back, and the late loss
         // of focus would hide the popup the user has just been given.
@@ -63,7 +74,7 @@ Window {
             return false
         retireRun()
         resultText.text = ""
-        resultPane.visible = true
+        resultShown = true
         SettingsHelper.saveHuaCiTransCodeFromIndex(languages.sourceIndex)
         SettingsHelper.saveHuaCiTransCodeToIndex(languages.targetIndex)
         transCb = runCallback.createObject(window)
@@ -91,9 +102,19 @@ Window {
             window.hide()
     }
 
+    // The window keeps its size (resizing a shown window races with the
+    // window manager's own record of it); only its shape follows what it shows.
+    function fitShape() {
+        WindowHelper.setShape(window, barOnly ? Qt.rect(0, 0, width, barAreaHeight) : Qt.rect(0, 0, 0, 0))
+    }
+
+    onBarOnlyChanged: fitShape()
+    onWidthChanged: fitShape()
+
     Component.onCompleted: {
         if (typeof AppInfo.setWindowInfo === "function")
             AppInfo.setWindowInfo(window)
+        fitShape()
     }
 
     Component {
@@ -114,14 +135,24 @@ Window {
         }
     }
 
+    Rectangle {
+        objectName: "backdrop"
+        width: parent.width
+        height: window.barOnly ? window.barAreaHeight : parent.height
+        visible: !window.translucent
+        color: Theme.surfaceColor
+        border.width: 1
+        border.color: Theme.dividerColor
+    }
+
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 5
+        anchors.margins: window.margin
         spacing: 10
 
         Item {
             Layout.fillWidth: true
-            Layout.preferredHeight: 28
+            Layout.preferredHeight: window.barHeight
             Shadow {
                 anchors.fill: parent
                 radius: height / 2
@@ -132,11 +163,13 @@ Window {
                 radius: height / 2
                 color: "#FFFFFF"
                 RowLayout {
+                    id: barRow
                     anchors.fill: parent
                     anchors.leftMargin: 6
                     anchors.rightMargin: 6
                     spacing: 4
                     Icon {
+                        id: gripper
                         objectName: "gripper"
                         Layout.preferredWidth: 14
                         Layout.preferredHeight: 14
@@ -149,12 +182,16 @@ Window {
                         }
                     }
                     TranslateButton {
+                        id: translateButton
                         objectName: "translateButton"
                         onClicked: window.translate()
                     }
                     LanguagePairPicker {
                         id: languages
                         objectName: "languages"
+                        // What the gripper, the button and the close button leave.
+                        maximumWidth: bar.width - barRow.anchors.leftMargin - barRow.anchors.rightMargin
+                                      - gripper.width - translateButton.width - closeButton.width - 4 * barRow.spacing
                         sourceIndex: window.currSrcIndex
                         targetIndex: window.currNewIndex
                     }
@@ -162,6 +199,7 @@ Window {
                         Layout.fillWidth: true
                     }
                     IconButton {
+                        id: closeButton
                         objectName: "closeButton"
                         Layout.preferredWidth: 20
                         Layout.preferredHeight: 20
@@ -188,7 +226,7 @@ Window {
                 id: resultPane
                 objectName: "resultPane"
                 anchors.fill: parent
-                visible: false
+                visible: window.resultShown
                 radius: 6
                 color: "#FFFFFF"
                 ScrollView {

@@ -1,18 +1,32 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
+import Tobrin.Kit 1.0
 
 // DialogWindow: a modal top-level window without the system frame, for dialogs
-// that bring their own title row.  open() shows it: centred over
-// `transientParent` (or the screen) while `centred` is on, else at the x and y
-// the caller set.  `dialogWidth` fixes the width; the height follows the
-// content unless set.  close() hides it; the object stays for the next open().
+// that bring their own title row.  open() lays the content out and shows it,
+// placed from its final size: by `placement` when set (a function that sets
+// the dialog's x and y), else centred over `transientParent` (or the screen)
+// while `centred` is on, else at the x and y the caller set.  `dialogWidth`
+// fixes the width; the height follows the content unless set.  close() hides
+// it (through WindowHelper.closeDialog, which keeps the X11 back end off the
+// window manager's frame once it is gone); the object stays for the next
+// open().  A dialog with a translucent window colour (rounded corners) gets an
+// opaque backdrop where no compositor runs, since the clear parts would show
+// black there.
 Window {
     id: dialog
     property int dialogWidth: 320
     property bool centred: true
+    property var placement: null
+    // What covers the clear parts of the window where no compositor runs.
+    property color backdropColor: Theme.surfaceColor
+    readonly property bool backdropShown: backdrop.visible
     default property alias contentData: body.data
     readonly property Item contentArea: body
 
+    // opening() comes first, before the dialog is laid out and placed: the
+    // place to reset what it shows.  opened() comes once it is shown.
+    signal opening()
     signal opened()
 
     flags: Qt.Dialog | Qt.FramelessWindowHint
@@ -23,7 +37,13 @@ Window {
     height: Math.max(1, body.childrenRect.y + body.childrenRect.height)
 
     function open() {
-        if (centred) {
+        opening()
+        // The content may have changed since the dialog was last shown; a
+        // hidden window would only lay it out once shown, after placement.
+        WindowHelper.layOut(dialog)
+        if (typeof placement === "function") {
+            placement(dialog)
+        } else if (centred) {
             var p = dialog.transientParent
             if (p) {
                 dialog.x = p.x + Math.round((p.width - dialog.width) / 2)
@@ -35,8 +55,25 @@ Window {
         }
         dialog.show()
         dialog.raise()
-        dialog.requestActivate()
+        if (!(dialog.flags & Qt.WindowDoesNotAcceptFocus))
+            dialog.requestActivate()
         opened()
+    }
+
+    function close() {
+        WindowHelper.closeDialog(dialog)
+    }
+
+    Rectangle {
+        id: backdrop
+        objectName: "dialogBackdrop"
+        // The window's own size, like the content's: the root item follows a
+        // new height only once the window system confirms it, so a frame
+        // drawn in between would leave the bottom corners uncovered.
+        width: dialog.width
+        height: dialog.height
+        visible: !WindowHelper.compositing && dialog.color.a < 1
+        color: dialog.backdropColor
     }
 
     Item {

@@ -227,6 +227,7 @@ Item {
             var user = parseObject(n.data, "user information")
             if (user)
                 setUserInfo(user)
+            forgetSecrets()
             break
         }
         case BizEV.CB_EV_LOGIN_BY_NAME_POST:
@@ -234,6 +235,7 @@ Item {
             var login = parseObject(n.data, "login reply")
             if (login)
                 setUserInfo(login)
+            forgetSecrets()
             closeDialog("LoginDialog")
             break
         }
@@ -376,6 +378,8 @@ Item {
                 var keys = ["imageUrl", "userNickName", "sex", "phoneNo", "userName"]
                 for (var i = 0; i < keys.length; ++i)
                     props[keys[i]] = d[keys[i]]
+                // The profile dialog takes over, as it takes the focus.
+                d.close()
                 openDialog("UserInfoModifyDialog", props, placeOverWindow)
             })
     }
@@ -388,8 +392,7 @@ Item {
             return null
         for (var key in props)
             d[key] = props[key]
-        if (place)
-            place(d)
+        placeWith(d, place)
         if (typeof d.openDig === "function")
             d.openDig()
         else if (typeof d.open === "function")
@@ -404,6 +407,49 @@ Item {
         var d = dialogs[name]
         if (d && typeof d.close === "function")
             d.close()
+    }
+
+    // Calls a function of a dialog that has been made (and has it).
+    function callDialog(name, fn) {
+        var d = dialogs[name]
+        if (d && typeof d[fn] === "function")
+            d[fn]()
+    }
+
+    // After a sign-in or a registration: every password field and the SMS
+    // and captcha codes of the account dialogs are emptied.
+    function forgetSecrets() {
+        callDialog("LoginDialog", "clearSecrets")
+        callDialog("RegisterDialog", "clearSecrets")
+    }
+
+    // At sign-out: nobody else at the desk can sign in again with one click
+    // or read the last user's data.
+    function forgetUser() {
+        callDialog("LoginDialog", "clearAll")
+        callDialog("RegisterDialog", "clear")
+        forgetSecrets()
+        callDialog("UserInfoDialog", "forgetRecord")
+    }
+
+    // The panel under the avatar.  It never takes the keyboard, so it closes
+    // on the user's gestures here rather than on its loss of activation.
+    readonly property QtObject userPanel: dialogs["UserInfoDialog"] || null
+    readonly property bool userPanelOpen: userPanel !== null && userPanel.visible
+
+    function closeUserPanel() {
+        closeDialog("UserInfoDialog")
+    }
+
+    // A dialog of the kit places itself with `place` each time it opens,
+    // once its content for this opening is laid out; others are placed now.
+    function placeWith(d, place) {
+        if (!place)
+            return
+        if ("placement" in d)
+            d.placement = place
+        else
+            place(d)
     }
 
     // Centred on the main window, 40 pixels above its centre.
@@ -449,7 +495,7 @@ Item {
     }
 
     function openPrompt(dialogItem) {
-        placeOverWindow(dialogItem)
+        placeWith(dialogItem, placeOverWindow)
         dialogItem.open()
     }
 
@@ -548,6 +594,8 @@ Item {
             BizDelegate.requestNet(BizEV.CB_EV_NET_CHECK, "", "")
         else if (type === 0)
             openLoginDialog()
+        else if (userPanelOpen)
+            closeUserPanel()
         else
             openUserInfoDialog()
     }
@@ -562,6 +610,7 @@ Item {
     Connections {
         target: pageRouter
         function onNavigated(path) {
+            screen.closeUserPanel()
             var page = pageRouter.pageAt(path)
             if (page && page.restartRequested !== undefined && !screen.restartHooks[path]) {
                 page.restartRequested.connect(screen.scheduleRestart)
@@ -584,8 +633,14 @@ Item {
         function onUser_typeChanged() {
             if (BizDelegate.user_type === 0)
                 screen.avatarSource = screen.guestAvatar
+            if (screen.lastUserType === 1 && BizDelegate.user_type !== 1)
+                screen.forgetUser()
+            screen.lastUserType = BizDelegate.user_type
         }
     }
+    // The user type as it was before its latest change: leaving 1 is a
+    // sign-out.
+    property int lastUserType: -1
 
     Timer {
         id: quietCheckTimer
@@ -1119,7 +1174,27 @@ Item {
     }
     onMainWindowChanged: registerHitTest()
 
+    // While the user panel is open, a press anywhere in the main window, the
+    // app bar included, closes it, except on the avatar, whose click closes
+    // it; the press goes on to what lies under it.
+    MouseArea {
+        id: userPanelDismiss
+        objectName: "userPanelDismiss"
+        parent: screen.mainWindow ? screen.mainWindow.contentItem : screen
+        anchors.fill: parent
+        // Above the window's app bar and info bar.
+        z: 100000
+        enabled: screen.userPanelOpen
+        acceptedButtons: Qt.AllButtons
+        onPressed: {
+            if (!avatarBox.contains(avatarBox.mapFromItem(userPanelDismiss, mouse.x, mouse.y)))
+                screen.closeUserPanel()
+            mouse.accepted = false
+        }
+    }
+
     Component.onCompleted: {
+        lastUserType = BizDelegate.user_type
         registerHitTest()
         pageRouter.navigate("/dev")
         BizDelegate.openDev()

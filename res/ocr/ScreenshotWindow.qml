@@ -171,12 +171,14 @@ Window {
         color: "#FFFFFF"
 
         Row {
+            id: toolRow
             anchors.fill: parent
             anchors.leftMargin: 6
             anchors.rightMargin: 6
             spacing: 4
 
             TranslateButton {
+                id: translateButton
                 objectName: "translateButton"
                 anchors.verticalCenter: parent.verticalCenter
                 onClicked: window.capture(1)
@@ -185,10 +187,14 @@ Window {
                 id: languages
                 objectName: "languages"
                 anchors.verticalCenter: parent.verticalCenter
+                // What the translate, copy and cancel buttons leave.
+                maximumWidth: toolRow.width - translateButton.width - copyButton.width - cancelButton.width
+                              - 3 * toolRow.spacing
                 sourceIndex: window.currSrcIndex
                 targetIndex: window.currNewIndex
             }
             IconButton {
+                id: copyButton
                 objectName: "copyButton"
                 anchors.verticalCenter: parent.verticalCenter
                 width: 26
@@ -200,6 +206,7 @@ Window {
                 onClicked: window.capture(2)
             }
             IconButton {
+                id: cancelButton
                 objectName: "cancelButton"
                 anchors.verticalCenter: parent.verticalCenter
                 width: 26

@@ -46,7 +46,9 @@ FakeBackend::FakeBackend(const Tls *tls)
                 serve(download, res);
                 return;
             }
-            if (!script_.empty()) {
+            if (const auto a = answers_.find(req.path); a != answers_.end()) {
+                reply = a->second;
+            } else if (!script_.empty()) {
                 reply = std::move(script_.front());
                 script_.pop_front();
             } else {
@@ -154,6 +156,12 @@ void FakeBackend::setDefault(Reply reply)
 {
     std::lock_guard lock(mutex_);
     default_ = std::move(reply);
+}
+
+void FakeBackend::answer(const std::string &path, Reply reply)
+{
+    std::lock_guard lock(mutex_);
+    answers_[path] = std::move(reply);
 }
 
 void FakeBackend::release()

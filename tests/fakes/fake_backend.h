@@ -18,7 +18,8 @@ struct Response;
 namespace pellaro::test {
 
 // A stand-in for the product's backend on 127.0.0.1: it records every request
-// and answers from a script, one scripted reply per request, then the default.
+// and answers from a script, one scripted reply per request, then the default;
+// a path given its own answer gets that answer every time instead.
 class FakeBackend {
 public:
     struct Recorded {
@@ -65,6 +66,10 @@ public:
     // Drops the scripted replies not used yet.
     void clearScript();
     void setDefault(Reply reply);
+    // Every request of `path` gets `reply`, before the script and the default,
+    // as a backend answers each kind of request on its own whatever else the
+    // program asks meanwhile.
+    void answer(const std::string &path, Reply reply);
     // Lets held requests go (they are answered with an empty 200).
     void release();
     // GET `path` serves `download` (every time) instead of the script.
@@ -90,6 +95,7 @@ private:
     std::vector<Recorded> requests_;
     bool released_ = false;
     std::map<std::string, Download> downloads_;
+    std::map<std::string, Reply> answers_;
 };
 
 // A self-signed certificate for 127.0.0.1 and its key, written as PEM files

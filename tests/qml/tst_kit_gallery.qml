@@ -3,6 +3,7 @@ import QtQuick.Controls 2.15
 import QtQuick.Window 2.15
 import QtTest 1.15
 import Tobrin.Kit 1.0
+import "shots.js" as Shots
 
 // The kit's controls and window types, opened for real under Xvfb + openbox.
 TestCase {
@@ -72,7 +73,7 @@ TestCase {
         gallery.y = 40
         gallery.show()
         tryCompare(gallery, "visible", true)
-        waitForRendering(gallery.contentItem)
+        Shots.rendered(test, gallery.contentItem)
     }
 
     function test_close_button_hides_and_keeps_the_window() {
@@ -161,7 +162,7 @@ TestCase {
         compare(qr.moduleCount, reference.length)
         // grabImage crops by the item's own x and y, so grab the whole window
         // and offset by the item's place in it.
-        var image = grabImage(gallery.contentItem)
+        var image = Shots.grab(test, gallery.contentItem)
         var origin = qr.mapToItem(gallery.contentItem, 0, 0)
         var area = Qt.rect(origin.x + qr.codeRect.x, origin.y + qr.codeRect.y, qr.codeRect.width, qr.codeRect.height)
         var module = area.width / qr.moduleCount
@@ -384,8 +385,8 @@ TestCase {
             Theme.dark = themes[i]
             compare(gallery.color, Theme.windowColor)
             wait(300)
-            waitForRendering(gallery.contentItem)
-            var image = grabImage(gallery.contentItem)
+            Shots.rendered(test, gallery.contentItem)
+            var image = Shots.grab(test, gallery.contentItem)
             var path = harness.artefactDir + "/kit_gallery_" + (themes[i] ? "dark" : "light") + ".png"
             image.save(path)
             compare(image.width, gallery.width)

@@ -235,10 +235,19 @@ TEST_F(AudioPath, ReleaseWithAFullSendQueueNeverHoldsTheReader)
     auto connection = link(0);
     connection->blockSends(true); // a connection that takes nothing more
     auto &pcm = service->devBiz().pcmHelper;
+    // The sender holds the first chunk before the rest fills the queue (a
+    // sender that took its first chunk only after the release would make
+    // room for the tail).
+    const std::size_t first = PcmHelper::kChunkBytes / kPcmPerFrame + 1;
     const std::size_t frames = 111 * PcmHelper::kChunkBytes / kPcmPerFrame + 1;
-    for (std::size_t i = 0; i < frames; ++i)
+    for (std::size_t i = 0; i < frames; ++i) {
         feed(Path::Usb, micReport(stream().frames[i % stream().frames.size()]));
-    ASSERT_TRUE(waitUntil([&] { return pcm.ch_xf_data.size() == pcm.ch_xf_data.capacity(); }));
+        if (i + 1 == first) {
+            ASSERT_TRUE(waitUntil([&] { return connection->sendsHeld() == 1; }));
+        }
+    }
+    ASSERT_TRUE(waitUntil([&] { return pcm.ch_xf_data.size() == pcm.ch_xf_data.capacity(); }))
+        << pcm.ch_xf_data.size();
     feed(Path::Usb, kRelease);
 
     const Report heartbeat = keyReport(0x55, 0x85, 80, 2);

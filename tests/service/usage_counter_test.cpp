@@ -340,9 +340,10 @@ TEST_F(UsageWorker, NothingUsedSendsNothing)
     Traces traces;
     start();
     library().identity().setAuthorised(kDevice, kToken);
-    std::this_thread::sleep_for(6 * kPeriod);
+    // Two ticks have passed (however slowly a loaded machine runs them) and
+    // neither sent anything.
+    ASSERT_TRUE(waitUntil([&] { return traces.count(" not use!") >= 2u; }));
     EXPECT_TRUE(backend.requests().empty());
-    EXPECT_GE(traces.count(" not use!"), 2u);
 }
 
 TEST_F(UsageWorker, BizUseIncWithTheQueueFullReturnsWithinItsBound)

@@ -213,7 +213,9 @@ public:
     std::optional<std::string> sendPcmData(std::span<const uint8_t> chunk) override
     {
         std::unique_lock lock(mutex_);
+        ++sendsHeld_;
         changed_.wait(lock, [&] { return !sendsBlocked_; });
+        --sendsHeld_;
         switch (state_) {
         case 0:
             state_ = 1;
@@ -291,6 +293,12 @@ public:
             all.insert(all.end(), f.audio.begin(), f.audio.end());
         return all;
     }
+    // Sends waiting in the connection while sends are blocked.
+    int sendsHeld() const
+    {
+        std::lock_guard lock(mutex_);
+        return sendsHeld_;
+    }
     bool closingSent() const
     {
         std::lock_guard lock(mutex_);
@@ -340,6 +348,7 @@ private:
     bool finished_ = false;
     bool cancelled_ = false;
     bool sendsBlocked_ = false;
+    int sendsHeld_ = 0;
     std::vector<Frame> sent_;
     std::atomic<int> posted_ { 0 };
 };

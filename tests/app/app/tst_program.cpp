@@ -21,21 +21,46 @@
 namespace {
 
 constexpr int kStartTimeout = 20000;
+// How long one run of a command-line X tool may take, and how often a window
+// search that ran into a window going away is asked again.
+constexpr int kToolTimeout = 10000;
+constexpr int kSearchAttempts = 5;
 
 QString run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(10000))
+    if (!process.waitForFinished(kToolTimeout))
         return {};
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The windows an xdotool search finds, as decimal ids.  The search walks the
+// whole window tree, and the xdotool of Debian 12 gives up at the first
+// window destroyed under it (it exits on "X Error of failed request:
+// BadWindow" and prints nothing); the program creates and drops windows of
+// its own while it starts and stops.  Such a search is asked again.
+QStringList searchWindows(const QStringList &criteria)
+{
+    for (int attempt = 0; attempt < kSearchAttempts; ++attempt) {
+        QProcess process;
+        process.start("xdotool", QStringList { "search" } + criteria);
+        if (!process.waitForFinished(kToolTimeout))
+            break;
+        const QByteArray errors = process.readAllStandardError();
+        if (!errors.contains("X Error"))
+            return QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        qWarning().noquote() << "xdotool search ran into a window going away; asking again:"
+                             << errors.trimmed();
+    }
+    qWarning() << "xdotool search" << criteria << "gave no answer";
+    return {};
 }
 
 // The visible top-level windows titled "Pellaro".
 QStringList visibleWindows()
 {
-    return run("xdotool", { "search", "--onlyvisible", "--name", "^Pellaro$" })
-        .split('\n', Qt::SkipEmptyParts);
+    return searchWindows({ "--onlyvisible", "--name", "^Pellaro$" });
 }
 
 // The window the window manager reports as active, as a decimal id.
@@ -69,7 +94,7 @@ bool isViewable(const QString &window)
 // The windows of the tray host, trayer.
 QStringList trayHostWindows()
 {
-    return run("xdotool", { "search", "--class", "^trayer$" }).split('\n', Qt::SkipEmptyParts);
+    return searchWindows({ "--class", "^trayer$" });
 }
 
 // The windows of one process that the tray host has embedded: its tray icons.
@@ -100,8 +125,7 @@ QStringList visibleWindowsBesides(const QStringList &icons)
 QStringList popupMenusOf(qint64 pid)
 {
     QStringList menus;
-    const QStringList windows = run("xdotool", { "search", "--onlyvisible", "--pid", QString::number(pid) })
-                                    .split('\n', Qt::SkipEmptyParts);
+    const QStringList windows = searchWindows({ "--onlyvisible", "--pid", QString::number(pid) });
     for (const QString &window : windows) {
         if (run("xprop", { "-id", window, "_NET_WM_WINDOW_TYPE" }).contains("_NET_WM_WINDOW_TYPE_POPUP_MENU"))
             menus << window;
@@ -129,15 +153,21 @@ bool clickMiddleOf(const QString &window, int button)
         == 0;
 }
 
-// The running processes of one program file.
-QList<qint64> processesOf(const QString &program)
+// The running processes of one program file that this test started: those
+// whose HOME is the test's own, so that another run of these tests beside it
+// (another build, the same build in another test command) is never touched.
+QList<qint64> processesOf(const QString &program, const QString &home)
 {
+    const QByteArray ownHome = "HOME=" + home.toLocal8Bit();
     QList<qint64> pids;
     const auto entries = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
         bool isPid = false;
         const qint64 pid = entry.toLongLong(&isPid);
-        if (isPid && QFileInfo("/proc/" + entry + "/exe").symLinkTarget() == program)
+        if (!isPid || QFileInfo("/proc/" + entry + "/exe").symLinkTarget() != program)
+            continue;
+        QFile environ("/proc/" + entry + "/environ");
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(ownHome))
             pids << pid;
     }
     return pids;
@@ -227,12 +257,16 @@ void ProgramTest::initTestCase()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", wmHome_.path());
     windowManager_.setProcessEnvironment(env);
-    windowManager_.start("openbox", QStringList {});
+    // Its complaints (another window manager, a display it cannot open) belong in the log.
+    windowManager_.setProcessChannelMode(QProcess::ForwardedChannels);
+    windowManager_.start("openbox", { QStringLiteral("--sm-disable") });
     QVERIFY(windowManager_.waitForStarted());
     // Up once it announces itself on the root window.
-    QVERIFY(waitFor([] {
-        return run("xprop", { "-root", "_NET_SUPPORTING_WM_CHECK" }).contains("window id");
-    }));
+    QVERIFY2(waitFor([this] {
+        return windowManager_.state() != QProcess::Running
+            || run("xprop", { "-root", "_NET_SUPPORTING_WM_CHECK" }).contains("window id");
+    }) && windowManager_.state() == QProcess::Running,
+        "openbox did not come up");
 }
 
 void ProgramTest::cleanupTestCase()
@@ -268,7 +302,7 @@ void ProgramTest::cleanup()
     started_.clear();
     for (const QString &program :
         { QStringLiteral(PELLARO_PROGRAM), QStringLiteral(RESTART_FIXTURE), QStringLiteral(BROKEN_FIXTURE) })
-        for (qint64 pid : processesOf(program))
+        for (qint64 pid : processesOf(program, home_->path()))
             stopProcess(pid);
     // The server drops a window only after it has noticed its client is gone.
     waitFor([] { return visibleWindows().isEmpty(); }, 5000);
@@ -360,7 +394,7 @@ void ProgramTest::restartStartsOneProcessWithoutTheLoginSwitch()
 
     QVERIFY(waitFor([] { return !visibleWindows().isEmpty(); }));
     QTest::qWait(500);
-    const QList<qint64> children = processesOf(RESTART_FIXTURE);
+    const QList<qint64> children = processesOf(RESTART_FIXTURE, home_->path());
     QCOMPARE(children.size(), 1);
     QCOMPARE(commandLineOf(children.first()), (QStringList { RESTART_FIXTURE, "extra" }));
     const QStringList windows = visibleWindows();
@@ -377,7 +411,7 @@ void ProgramTest::brokenRootDocumentEndsWithMinusOne()
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
     QCOMPARE(program->exitCode(), 255);
     QTest::qWait(1000);
-    QVERIFY(processesOf(BROKEN_FIXTURE).isEmpty());
+    QVERIFY(processesOf(BROKEN_FIXTURE, home_->path()).isEmpty());
     QVERIFY(visibleWindows().isEmpty());
 }
 
@@ -403,11 +437,18 @@ void ProgramTest::trayIconShowsTheWindowAndItsMenuQuits()
 
     // A left click on the icon shows the main window.
     QVERIFY(clickMiddleOf(icons.first(), 1));
-    QVERIFY(waitFor([&icons] { return !visibleWindowsBesides(icons).isEmpty(); }, 5000));
+    // One window, the program's own: a window that is gone by the time its
+    // owner is asked for does not count.
+    QStringList windows;
+    QVERIFY2(waitFor(
+                 [&icons, &windows, pid] {
+                     windows = visibleWindowsBesides(icons);
+                     return windows.size() == 1 && windowPid(windows.first()) == pid;
+                 },
+                 kStartTimeout),
+        qPrintable(QStringLiteral("visible: %1").arg(windows.join(' '))));
     QTest::qWait(300);
-    const QStringList windows = visibleWindowsBesides(icons);
-    QCOMPARE(windows.size(), 1);
-    QCOMPARE(windowPid(windows.first()), pid);
+    QCOMPARE(visibleWindowsBesides(icons), windows);
 
     // A right click opens the menu; its quit item's Ctrl+Q ends the program
     // with 0 and starts no other.
@@ -419,7 +460,7 @@ void ProgramTest::trayIconShowsTheWindowAndItsMenuQuits()
     QCOMPARE(program->exitCode(), 0);
     QVERIFY(!QFileInfo::exists(socketPath()));
     QTest::qWait(1000);
-    QVERIFY(processesOf(PELLARO_PROGRAM).isEmpty());
+    QVERIFY(processesOf(PELLARO_PROGRAM, home_->path()).isEmpty());
     QVERIFY(trayIconsOf(pid).isEmpty());
 }
 

@@ -6,37 +6,20 @@
 // A serial number brings the cloud credentials and the coins; a hold, speech
 // and a release end with the final text typed once into that text field.
 #include "ca_file.h"
-#include "core/app_info.h"
-#include "core/settings_helper.h"
-#include "device/hid/biz_hid_report_sink.h"
-#include "device/hid/hid_api_manager.h"
 #include "device_harness.h"
 #include "fake_backend.h"
 #include "fake_iat_server.h"
-#include "fake_transport.h"
 #include "hub/biz_delegate.h"
-#include "hub/biz_service_link.h"
-#include "hub/desktop_hub_platform.h"
-#include "hub/hid_transport.h"
-#include "hub/network_cb.h"
-#include "hub_log.h"
 #include "libsbc_codec.h"
+#include "program_stage.h"
 #include "reply_sealer.h"
-#include "scripted_hid_backend.h"
 #include "text_field_process.h"
-#include "transport_log.h"
-#include "ui/desktop_image_provider.h"
-#include "ui/kit.h"
-#include "ui/tobrin_plugin.h"
-#include "virtual_clock.h"
 
 #include <pellaro/biz.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QQmlApplicationEngine>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <array>
@@ -55,8 +38,6 @@ using pellaro::test::sealField;
 
 namespace {
 
-constexpr std::uint16_t kVendor = 0x28E9;
-constexpr std::uint16_t kProduct = 0x1830;
 const std::string kReplyKey = "K7Q2M9X4B1N8C3V6Z0L5J2H7G4F1D8S3";
 const QString kFinalText = QStringLiteral("the weather is nice today");
 // PCM bytes of one mSBC frame, and of one chunk of the dictation stream.
@@ -67,12 +48,6 @@ using pellaro::test::keyReport;
 using pellaro::test::micReport;
 using pellaro::test::report;
 using pellaro::test::Report;
-
-// The serial number 01AB0C, as the receiver reports it.
-Report serialReport()
-{
-    return report({ 0x0A, 5, 0xFC, 0x01, 0xAB, 0x0C });
-}
 
 // The sentence spoken by espeak-ng at build time, as mSBC frames.
 std::vector<std::vector<std::uint8_t>> speechFrames()
@@ -103,24 +78,10 @@ std::string deviceInfoReply()
         + sealField(registration, kReplyKey) + R"("})";
 }
 
-// The window of a route of the window router, or null.
-QQuickWindow *routeWindow(const QString &route)
-{
-    for (QWindow *window : QGuiApplication::topLevelWindows())
-        if (window->property("route").toString() == route)
-            return qobject_cast<QQuickWindow *>(window);
-    return nullptr;
-}
-
 // An artefact step: the window as the user sees it, when the run keeps artefacts.
 void saveArtefact(const QString &route, const QString &name)
 {
-    const QString dir = qEnvironmentVariable("PELLARO_ARTEFACT_DIR");
-    QQuickWindow *window = routeWindow(route);
-    if (dir.isEmpty() || window == nullptr)
-        return;
-    QDir().mkpath(dir);
-    window->grabWindow().save(dir + QLatin1Char('/') + name);
+    ProgramStage::saveArtefact(ProgramStage::routeWindow(route), name);
 }
 
 } // namespace
@@ -133,25 +94,17 @@ private slots:
     void serialNumberThenDictationTypesTheText();
 
 private:
-    void feed(const Report &r) { ScriptedHidBackend::pushRead(*hid_, { 64, { r.begin(), r.end() } }); }
+    void feed(const Report &r) { stage_.feed({ r.begin(), r.end() }); }
 
-    QTemporaryDir home_;
     CaFile ca_ { "dictation-e2e" };
     std::unique_ptr<FakeBackend> backend_;
     std::unique_ptr<FakeIatServer> iat_;
-    VirtualClock clock_;
-    TransportLog transportLog_ { clock_ };
-    std::shared_ptr<ScriptedHidBackend::State> hid_;
-    std::unique_ptr<HIDApiManager> manager_;
-    std::unique_ptr<BizDelegate> hub_;
-    std::unique_ptr<QQmlApplicationEngine> engine_;
+    ProgramStage stage_;
+    BizDelegate *hub_ = nullptr;
 };
 
 void TestDictationEndToEnd::initTestCase()
 {
-    QVERIFY(home_.isValid());
-    qputenv("XDG_DATA_HOME", home_.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", home_.filePath(QStringLiteral("config")).toUtf8());
     backend_ = std::make_unique<FakeBackend>();
     // Every device information request gets the credentials and the coins.
     backend_->setDefault({ 200, deviceInfoReply() });
@@ -165,74 +118,32 @@ void TestDictationEndToEnd::initTestCase()
     script.expectAudioBytes = speechFrames().size() * kPcmFrameBytes;
     iat_->setScript(script);
 
-    // Start-up as the program's entry does it, with the receiver on the
-    // scripted HID library and the peers on this machine.
-    QCoreApplication::setOrganizationName(QStringLiteral("Norvik"));
-    QCoreApplication::setApplicationName(QStringLiteral("Pellaro"));
-    BizInit(0);
-    static char program[] = "pellaro";
-    static char *argv[] = { program };
-    SettingsHelper::Instance()->init(std::span<char *const>(argv, 1));
-    BizSetConfig("backendBaseUrl", backend_->baseUrl().c_str(), 0);
-    BizSetConfig("backendSign", "qwer", 0);
-    BizSetConfig("replyKey", kReplyKey.c_str(), 0);
-    BizSetConfig("machineId", "007", 0);
-    BizSetConfig("iatHost", "127.0.0.1", 0);
-    BizSetConfig("iatPort", "", iat_->port());
-    BizSetConfig("caBundle", ca_.path().c_str(), 0);
-    BizSetConfig("voiceMode", "typing", 0);
-
-    auto backend = std::make_unique<ScriptedHidBackend>(transportLog_);
-    hid_ = backend->state();
-    ScriptedHidBackend::setDevices(*hid_, kVendor, kProduct,
-        { { "/dev/hidraw-ff03", kVendor, kProduct, HIDApiManager::kCommandUsagePage },
-            { "/dev/hidraw-ff05", kVendor, kProduct, HIDApiManager::kCompanionUsagePage } });
-    manager_ = std::make_unique<HIDApiManager>(std::move(backend), std::make_unique<BizHidReportSink>());
-
-    HubDependencies deps;
-    deps.service = std::make_unique<BizServiceLink>();
-    deps.hid = std::make_unique<HidTransport>(*manager_);
-    // No mouse over Bluetooth LE in this test.
-    deps.ble = std::make_unique<FakeTransport>(QStringLiteral("ble"), std::make_shared<HubLog>());
-    deps.platform = std::make_unique<DesktopHubPlatform>(*SettingsHelper::Instance());
-    deps.exitProcess = [](int code) { qWarning("the hub asked to end the process with %d", code); };
-    hub_ = std::make_unique<BizDelegate>(std::move(deps));
-
-    Kit::install();
-    using Slot = TobrinPlugin::Slot;
-    const char *uri = TobrinPlugin::uri;
-    TobrinPlugin::provide(
-        Slot::AppInfo, [uri] { qmlRegisterSingletonInstance(uri, 1, 0, "AppInfo", AppInfo::Instance()); });
-    TobrinPlugin::provide(Slot::SettingsHelper,
-        [uri] { qmlRegisterSingletonInstance(uri, 1, 0, "SettingsHelper", SettingsHelper::Instance()); });
-    TobrinPlugin::provide(Slot::NetworkCB, [uri] { qmlRegisterType<NetworkCB>(uri, 1, 0, "NetworkCB"); });
-    TobrinPlugin::provide(Slot::BizDelegate,
-        [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "BizDelegate", hub_.get()); });
-    TobrinPlugin::registerTypes();
-
-    engine_ = std::make_unique<QQmlApplicationEngine>();
-    engine_->addImportPath(QStringLiteral(":/qt/qml"));
-    AppInfo::Instance()->init(engine_.get());
-    engine_->addImageProvider(QStringLiteral("desktop"), new DesktopImageProvider);
-    engine_->load(QUrl(QStringLiteral("qrc:/qt/qml/Tobrin/res/App.qml")));
-    QVERIFY(!engine_->rootObjects().isEmpty());
+    // The program with the receiver on the scripted HID library and the peers
+    // on this machine.
+    ProgramStage::Options options;
+    options.backendUrl = backend_->baseUrl();
+    options.replyKey = kReplyKey;
+    options.configure = [this] {
+        BizSetConfig("iatHost", "127.0.0.1", 0);
+        BizSetConfig("iatPort", "", iat_->port());
+        BizSetConfig("caBundle", ca_.path().c_str(), 0);
+        BizSetConfig("voiceMode", "typing", 0);
+    };
+    QString error;
+    QVERIFY2(stage_.start(options, &error), qPrintable(error));
+    hub_ = stage_.hub();
 }
 
 void TestDictationEndToEnd::cleanupTestCase()
 {
-    if (hub_)
-        hub_->freeBiz();
-    BizFree();
-    engine_.reset();
-    hub_.reset();
-    manager_.reset();
+    stage_.stop();
 }
 
 void TestDictationEndToEnd::serialNumberThenDictationTypesTheText()
 {
     // The main screen opened the receiver that was there before the start.
     QTRY_COMPARE_WITH_TIMEOUT(hub_->hid_conn_state(), 1, 10000);
-    feed(serialReport());
+    stage_.feed(ProgramStage::serialReport());
     QTRY_COMPARE_WITH_TIMEOUT(hub_->sn(), QStringLiteral("01AB0C"), 5000);
     QCOMPARE(hub_->hid_conn_state(), 3);
     // The device information brings the credentials and the coins, which the

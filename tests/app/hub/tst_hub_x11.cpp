@@ -15,6 +15,12 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+namespace {
+// How long the window manager may take to map or activate a window on a
+// loaded machine.
+constexpr int kWindowManagerMs = 15000;
+} // namespace
+
 class TestHubX11 : public QObject {
     Q_OBJECT
 private slots:
@@ -55,23 +61,30 @@ void TestHubX11::activateWindowBringsOursToTheFront()
     QLineEdit own(QStringLiteral("main window"));
     own.setGeometry(150, 150, 400, 40);
     own.show();
-    QVERIFY(QTest::qWaitForWindowActive(&own));
+    // openbox may hold back the focus from a new window while the other
+    // application of the test before had the user's last key; ask for it, and
+    // give a loaded machine its time.
+    QVERIFY(QTest::qWaitForWindowExposed(&own, kWindowManagerMs));
+    own.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&own, kWindowManagerMs));
 
     for (const bool minimised : { false, true }) {
         TextField field;
         QVERIFY(field.start(QString()));
-        QTRY_VERIFY_WITH_TIMEOUT(!own.isActiveWindow(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!own.isActiveWindow(), kWindowManagerMs);
         if (minimised) {
             own.showMinimized();
-            QTRY_VERIFY_WITH_TIMEOUT(own.windowHandle()->windowStates() & Qt::WindowMinimized, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                own.windowHandle()->windowStates() & Qt::WindowMinimized, kWindowManagerMs);
         }
         rig.hub->activateWindow(own.windowHandle());
-        QTRY_VERIFY_WITH_TIMEOUT(own.isActiveWindow(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(own.isActiveWindow(), kWindowManagerMs);
         // The window manager's state change may reach Qt after the focus does.
-        QTRY_VERIFY_WITH_TIMEOUT(!(own.windowHandle()->windowStates() & Qt::WindowMinimized), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(own.windowHandle()->windowStates() & Qt::WindowMinimized), kWindowManagerMs);
         // Typing now reaches our window, not the other application.
         QProcess::execute(QStringLiteral("xdotool"), { "type", "--delay", "20", "!" });
-        QTRY_COMPARE_WITH_TIMEOUT(own.text().right(1), QStringLiteral("!"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(own.text().right(1), QStringLiteral("!"), kWindowManagerMs);
         QVERIFY(field.texts().isEmpty());
     }
 }

@@ -13,6 +13,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QtQml>
 
 WindowsStage::WindowsStage(BizDelegate *hub, SettingsHelper &settings)
@@ -117,12 +118,73 @@ bool drag(QPoint from, QPoint to)
     return xdotool(args);
 }
 
+bool clickAt(QWindow *window, QPointF global)
+{
+    if (!window)
+        return false;
+    // The X server counts device pixels; Qt's positions are scaled by the
+    // window's ratio when the program scales for the screen's density.
+    const QPoint at = (global * window->devicePixelRatio()).toPoint();
+    return xdotool({ "mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1" });
+}
+
 bool clickItem(QQuickItem *item)
 {
     if (!item)
         return false;
-    const QPoint at = item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    return xdotool({ "mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1" });
+    return clickAt(item->window(), item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)));
+}
+
+namespace {
+
+// What xwininfo tells of one window, or nothing when it does not know it.
+QString xwininfo(QWindow *window)
+{
+    if (!window || !window->handle())
+        return {};
+    QProcess process;
+    process.start(QStringLiteral("xwininfo"), { QStringLiteral("-id"), QString::number(window->winId()) });
+    if (!process.waitForFinished() || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int xwininfoField(const QString &info, const QString &field)
+{
+    const QRegularExpression line(
+        QStringLiteral("^\\s*%1:\\s*(-?\\d+)").arg(QRegularExpression::escape(field)),
+        QRegularExpression::MultilineOption);
+    return line.match(info).captured(1).toInt();
+}
+
+// Items a view makes (a repeater's, a loader's) have no object parent of the
+// scene: they are found through the visual tree.
+QQuickItem *findInScene(QQuickItem *root, const QString &name)
+{
+    for (QQuickItem *item : root->childItems()) {
+        if (item->objectName() == name)
+            return item;
+        if (QQuickItem *found = findInScene(item, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QRect xGeometry(QWindow *window)
+{
+    const QString info = xwininfo(window);
+    if (info.isEmpty())
+        return {};
+    return QRect(xwininfoField(info, QStringLiteral("Absolute upper-left X")),
+        xwininfoField(info, QStringLiteral("Absolute upper-left Y")),
+        xwininfoField(info, QStringLiteral("Width")), xwininfoField(info, QStringLiteral("Height")));
+}
+
+bool xViewable(QWindow *window)
+{
+    return xwininfo(window).contains(QLatin1String("Map State: IsViewable"));
 }
 
 QQuickItem *child(QObject *window, const char *name)
@@ -132,7 +194,9 @@ QQuickItem *child(QObject *window, const char *name)
         return nullptr;
     if (auto *item = quick->findChild<QQuickItem *>(QLatin1String(name)))
         return item;
-    return quick->contentItem()->findChild<QQuickItem *>(QLatin1String(name));
+    if (auto *item = quick->contentItem()->findChild<QQuickItem *>(QLatin1String(name)))
+        return item;
+    return findInScene(quick->contentItem(), QLatin1String(name));
 }
 
 } // namespace stage_input

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointF>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +13,7 @@ class FakeAppInfo;
 class QObject;
 class QQmlEngine;
 class QQuickItem;
+class QWindow;
 class SettingsHelper;
 
 // The word-selection popup, the OCR window and the screenshot launcher as the
@@ -48,9 +51,17 @@ bool xdotool(const QStringList &args);
 // A left-button drag with a pause after the press and moves with pauses (the
 // word-selection monitor needs the moves).
 bool drag(QPoint from, QPoint to);
+// A left click at a global position of Qt's (`window` tells the scale).
+bool clickAt(QWindow *window, QPointF global);
 // A left click in the middle of `item`.
 bool clickItem(QQuickItem *item);
-// The item named `name` in a window's scene, or null.
+// A window as the X server has it: its place on the screen and its size, in
+// the server's (device) pixels; empty when the server does not know it.
+QRect xGeometry(QWindow *window);
+// Whether the X server shows the window (it and its ancestors are mapped).
+bool xViewable(QWindow *window);
+// The item named `name` in a window's scene (its objects, then its visual
+// tree), or null.
 QQuickItem *child(QObject *window, const char *name);
 
 } // namespace stage_input

@@ -21,6 +21,9 @@ using namespace pellaro::platform;
 
 namespace {
 
+// How long an X tool may take on a loaded machine.
+constexpr int kToolTimeoutMs = 10000;
+
 // Runs a command line tool without blocking the event loop, so that this
 // process keeps answering the X server (clipboard requests, our own events).
 bool runTool(const QString &program, const QStringList &args, QByteArray *output = nullptr,
@@ -34,7 +37,7 @@ bool runTool(const QString &program, const QStringList &args, QByteArray *output
         process.write(input);
         process.closeWriteChannel();
     }
-    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000))
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, kToolTimeoutMs))
         return false;
     if (output)
         *output = process.readAllStandardOutput();
@@ -114,9 +117,15 @@ void X11DesktopTest::putClipboardIsReadBackByOthers()
 
     // The mouse selection is another buffer and stays as it was.
     QVERIFY(runTool(QStringLiteral("xclip"), { "-i", "-selection", "primary" }, nullptr, "selected"));
-    putClipboard(QStringLiteral("copied"));
+    // xclip goes to the background before it takes the selection: wait until
+    // it holds it.
     QByteArray primary;
-    QVERIFY(runTool(QStringLiteral("xclip"), { "-o", "-selection", "primary" }, &primary));
+    const auto readPrimary = [&primary] {
+        return runTool(QStringLiteral("xclip"), { "-o", "-selection", "primary" }, &primary);
+    };
+    QVERIFY(QTest::qWaitFor([&] { return readPrimary() && primary == "selected"; }, kToolTimeoutMs));
+    putClipboard(QStringLiteral("copied"));
+    QVERIFY(readPrimary());
     QCOMPARE(primary, QByteArray("selected"));
     QCOMPARE(clipboardViaXclip(), QByteArray("copied"));
 }

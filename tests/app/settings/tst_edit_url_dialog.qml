@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
+import "../../qml/shots.js" as Shots
 
 // The AI-key link dialog: its two kinds, the stored values it starts from,
 // its answers, the favourites check box with and without a login, the
@@ -18,6 +19,7 @@ Item {
     SignalSpy { id: appSpy; signalName: "setApp" }
 
     TestCase {
+        id: dialogTest
         name: "EditUrlDialog"
         when: windowShown
 
@@ -66,7 +68,7 @@ Item {
             dialog.openType = kind
             dialog.open()
             tryCompare(dialog, "visible", true)
-            waitForRendering(dialog.contentItem)
+            Shots.rendered(dialogTest, dialog.contentItem)
         }
 
         function setFields(name, url) {
@@ -191,7 +193,7 @@ Item {
             compare(dialog.listModel.get(0).name, "Chat")
             compare(dialog.listModel.get(1).visitUrl, "http://draw.example/app")
             var list = child("entryList")
-            waitForRendering(list)
+            Shots.rendered(dialogTest, list)
             var second = list.itemAtIndex(1)
             verify(second)
             mouseClick(second)
@@ -230,7 +232,7 @@ Item {
             mouseClick(child("listCheck"))
             compare(dialog.listModel.count, 3)
             var list = child("entryList")
-            waitForRendering(list)
+            Shots.rendered(dialogTest, list)
             mouseClick(list.itemAtIndex(0))
             compare(dialog.nameText, "alpha Browser")
             verify(dialog.urlText.endsWith("browser.desktop"))

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
+import "../../qml/shots.js" as Shots
 
 // The AI settings page on the real settings (a temporary INI file) and the
 // fake hub: start values, the link dialog's round trip, the coin gate, the
@@ -73,7 +74,7 @@ Item {
             holder = createTemporaryObject(pageComponent, root)
             verify(holder)
             page = holder.page
-            waitForRendering(holder)
+            Shots.rendered(testCase, holder)
             return page
         }
 
@@ -375,15 +376,15 @@ Item {
             SettingsHelper.saveAikeyOneUrlIndex(1)
             SettingsHelper.saveVoiceMode("trans")
             createPage()
-            waitForRendering(holder)
-            var image = grabImage(holder)
+            Shots.rendered(testCase, holder)
+            var image = Shots.grab(testCase, holder)
             image.save(harness.artefactDir + "/page_ai_" + harness.locale + ".png")
             var picker = child("shortcutPicker")
             mouseClick(picker)
             tryVerify(function () { return picker.dialog !== null && picker.dialog.opened })
             keyClick(Qt.Key_F5, Qt.AltModifier)
             wait(100)
-            waitForRendering(holder)
+            Shots.rendered(testCase, holder)
             verify(harness.saveScreen(harness.artefactDir + "/shortcut_picker_" + harness.locale + ".png"))
             mouseClick(findChild(picker.dialog.contentItem, "closeButton"))
         }

@@ -4,6 +4,7 @@ import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
 import "../app/qml/text_fit.js" as Fit
+import "../../qml/shots.js" as Shots
 
 // The AI settings page's drop-down lists, in the locale of the run, opened
 // by clicks through a real X server: every list leaves the label above its
@@ -96,7 +97,7 @@ Item {
             w.requestActivate()
             tryCompare(w, "active", true)
             var page = w.page
-            waitForRendering(page)
+            Shots.rendered(fitTest, page)
             // The sections chosen as the user does, by their segments.
             var keyType = findChild(page, "aiKeyTypeGroup"), voice = findChild(page, "voiceModeGroup")
             if (keyType.currentIndex !== row.keyType)
@@ -107,7 +108,7 @@ Item {
             tryCompare(voice, "currentIndex", row.voice)
             var box = findChild(page, row.box)
             tryVerify(function () { return box.visible && box.width > 0 })
-            waitForRendering(page)
+            Shots.rendered(fitTest, page)
             var label = Fit.labelAbove(box)
             verify(label !== null)
             compare(label.text, harness.locale === "en_US" ? row.label[1] : row.label[0])
@@ -119,8 +120,8 @@ Item {
                    "the list's top " + top + " is above the label's bottom " + Fit.sceneBottom(label))
             if (row.tag === "application") {
                 wait(200)
-                waitForRendering(page)
-                grabImage(page).save(harness.artefactDir + "/fit_ai_app_list_" + harness.locale + ".png")
+                Shots.rendered(fitTest, page)
+                Shots.save(fitTest, page, harness.artefactDir + "/fit_ai_app_list_" + harness.locale + ".png")
             }
             verify(harness.xKey("Escape"))
             tryCompare(box.popup, "visible", false)

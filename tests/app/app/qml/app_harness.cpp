@@ -1,13 +1,19 @@
 #include "app_harness.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPixmap>
 #include <QProcess>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QWindow>
+
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <utility>
@@ -132,6 +138,69 @@ AppHarness::AppHarness(QString locale, QString artefactDir, QObject *parent)
     , m_locale(std::move(locale))
     , m_artefactDir(std::move(artefactDir))
 {
+}
+
+AppHarness::~AppHarness()
+{
+    if (m_xDisplay)
+        XCloseDisplay(m_xDisplay);
+}
+
+_XDisplay *AppHarness::xDisplay() const
+{
+    if (!m_xDisplay)
+        m_xDisplay = XOpenDisplay(nullptr);
+    return m_xDisplay;
+}
+
+QColor AppHarness::screenPixel(int x, int y) const
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const QImage pixel = screen->grabWindow(0, x, y, 1, 1).toImage();
+    return pixel.isNull() ? QColor() : pixel.pixelColor(0, 0);
+}
+
+QRect AppHarness::xGeometry(QWindow *window) const
+{
+    Display *dpy = xDisplay();
+    if (!dpy || !window || !window->handle())
+        return {};
+    const auto id = static_cast<Window>(window->winId());
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(dpy, id, &attributes))
+        return {};
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(dpy, id, attributes.root, 0, 0, &rootX, &rootY, &child);
+    return QRect(rootX, rootY, attributes.width, attributes.height);
+}
+
+bool AppHarness::takeCompositorSelection()
+{
+    Display *dpy = xDisplay();
+    if (!dpy)
+        return false;
+    if (!m_selectionWindow)
+        m_selectionWindow = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), -1, -1, 1, 1, 0, 0, 0);
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(dpy));
+    const Atom selection = XInternAtom(dpy, name.constData(), False);
+    XSetSelectionOwner(dpy, selection, m_selectionWindow, CurrentTime);
+    XSync(dpy, False);
+    return XGetSelectionOwner(dpy, selection) == m_selectionWindow;
+}
+
+bool AppHarness::releaseCompositorSelection()
+{
+    Display *dpy = xDisplay();
+    if (!dpy)
+        return false;
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(dpy));
+    const Atom selection = XInternAtom(dpy, name.constData(), False);
+    XSetSelectionOwner(dpy, selection, None, CurrentTime);
+    XSync(dpy, False);
+    return XGetSelectionOwner(dpy, selection) == None;
 }
 
 bool AppHarness::trayHostPresent() const

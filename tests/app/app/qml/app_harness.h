@@ -5,12 +5,16 @@
 #include <QColor>
 #include <QImage>
 #include <QObject>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
+
+class QWindow;
+struct _XDisplay;
 
 // Context object "harness" of the root UI tests: the locale the run is in,
 // where artefacts go, and the exit codes the UI asked the engine for (a test
@@ -24,6 +28,7 @@ class AppHarness : public QObject {
     Q_PROPERTY(QStringList openedUrls MEMBER m_openedUrls NOTIFY openedUrlsChanged)
 public:
     AppHarness(QString locale, QString artefactDir, QObject *parent = nullptr);
+    ~AppHarness() override;
 
     // Whether a system tray host has taken the tray selection of the screen.
     Q_INVOKABLE bool trayHostPresent() const;
@@ -42,6 +47,15 @@ public:
     Q_INVOKABLE bool xKey(const QString &key) const;
     // The whole screen, menus and tray included, saved as a PNG.
     Q_INVOKABLE bool saveScreen(const QString &path) const;
+    // One pixel of the screen as the X server shows it.
+    Q_INVOKABLE QColor screenPixel(int x, int y) const;
+    // A window's place and size as the X server has them (root coordinates);
+    // an empty rectangle for a window that has none.
+    Q_INVOKABLE QRect xGeometry(QWindow *window) const;
+    // Stands in for a compositing manager: a client of its own takes the
+    // screen's compositing-manager selection, then gives it up.
+    Q_INVOKABLE bool takeCompositorSelection();
+    Q_INVOKABLE bool releaseCompositorSelection();
     // How a wrapping Text item breaks its lines: "lines", their count as laid
     // out here from the item's own text, font, width, wrap mode and metrics
     // (a test compares it with the item's lineCount), and "brokenWords", each
@@ -76,6 +90,10 @@ private:
     QVariantList m_exitCodes;
     QStringList m_openedUrls;
     QStringList m_desktopRequests;
+    // The connection of the harness's own X client, opened on first use.
+    _XDisplay *xDisplay() const;
+    mutable _XDisplay *m_xDisplay = nullptr;
+    unsigned long m_selectionWindow = 0;
 };
 
 // The screen image provider "desktop" as start-up adds it, telling the

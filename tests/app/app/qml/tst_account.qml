@@ -3,6 +3,7 @@ import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
 import "qrc:/qt/qml/Tobrin/res/components/net_util.js" as Net
+import "../../../qml/shots.js" as Shots
 
 // The login and registration dialogs in the locale of the run: the field
 // rules, the exact request texts, the countdown, the replies and their error
@@ -375,15 +376,15 @@ TestCase {
         child(d, "phoneBox").text = "13812345678"
         child(d, "captchaBox").text = "ab"
         wait(200)
-        grabImage(d.contentItem).save(harness.artefactDir + "/login_" + harness.locale + ".png")
+        Shots.save(test, d.contentItem, harness.artefactDir + "/login_" + harness.locale + ".png")
         d.currentTab = 1
         child(d, "nameBox").marked = true
         wait(200)
-        grabImage(d.contentItem).save(harness.artefactDir + "/login_name_" + harness.locale + ".png")
+        Shots.save(test, d.contentItem, harness.artefactDir + "/login_name_" + harness.locale + ".png")
         var r = makeRegister()
         child(r, "phoneBox").text = "13812345678"
         child(r, "nameBox").text = "1bad"
         wait(200)
-        grabImage(r.contentItem).save(harness.artefactDir + "/register_" + harness.locale + ".png")
+        Shots.save(test, r.contentItem, harness.artefactDir + "/register_" + harness.locale + ".png")
     }
 }

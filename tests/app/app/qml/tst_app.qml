@@ -4,6 +4,7 @@ import QtTest 1.15
 import Qt.labs.platform 1.1 as Platform
 import Tobrin 1.0
 import Tobrin.Kit 1.0
+import "../../../qml/shots.js" as Shots
 
 // The root document and the main window in the locale of the run: the
 // tables, the routes, the theme's persistence, bringing the window forward,
@@ -70,7 +71,7 @@ Item {
             app = component.createObject(null)
             verify(app)
             tryVerify(function () { return mainWindow() && mainWindow().visible })
-            waitForRendering(mainWindow().contentItem)
+            Shots.rendered(test, mainWindow().contentItem)
             darkAtStart = Theme.dark
         }
 
@@ -342,10 +343,16 @@ Item {
 
         function test_y_screenshot() {
             var w = mainWindow()
+            // The test before hid the window and had the tray show it again at
+            // once, which openbox may still hold as withdrawn: shown anew once
+            // the hide has gone through, the window is mapped, active and drawn.
+            w.hide()
+            wait(500)
             w.show()
             w.raise()
-            waitForRendering(w.contentItem)
-            var image = grabImage(w.contentItem)
+            w.requestActivate()
+            tryVerify(function () { return w.active }, 15000, "the main window is mapped and active")
+            var image = Shots.grab(test, w.contentItem)
             compare(image.width, 820)
             compare(image.height, 520)
             image.save(harness.artefactDir + "/main_window_" + harness.locale + ".png")

@@ -3,6 +3,7 @@ import QtQuick.Window 2.15
 import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
+import "../../../qml/shots.js" as Shots
 
 // What the backend sends is shown as data, in every component that shows it:
 // a picture address loads only from the web (any other shows the
@@ -79,7 +80,7 @@ TestCase {
         var path = harness.artefactDir + "/backend_local_picture.png"
         // From the test's own window, which is shown by now (a grab of a
         // window that has not drawn yet crashes).
-        grabImage(swatch).save(path)
+        Shots.save(test, swatch, path)
         localPicture = "file://" + path
         main.marquee.startDelay = 10
     }

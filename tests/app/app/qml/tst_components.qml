@@ -4,6 +4,7 @@ import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
 import "qrc:/qt/qml/Tobrin/res/components" as Own
+import "../../../qml/shots.js" as Shots
 
 // The shared controls: sizes, colours, and the signals their users rely on.
 Item {
@@ -64,6 +65,7 @@ Item {
     }
 
     TestCase {
+        id: controlsTest
         name: "SharedControls"
         when: windowShown
 
@@ -91,7 +93,7 @@ Item {
         function test_checkButtonGroupShapes() {
             var group = createTemporaryObject(groupComponent, root, { buttonModel: ["A", "B", "C"], currentIndex: 2 })
             verify(group)
-            waitForRendering(group)
+            Shots.rendered(controlsTest, group)
             var expected = [
                 { checked: false, corners: [11, 0, 0, 11], fill: "#ecf0f5", text: "#000000" },
                 { checked: false, corners: [0, 0, 0, 0], fill: "#ecf0f5", text: "#000000" },
@@ -117,7 +119,7 @@ Item {
             var group = createTemporaryObject(groupComponent, root, { buttonModel: ["A", "B", "C"], currentIndex: 0 })
             spy.target = group
             spy.signalName = "clicked"
-            waitForRendering(group)
+            Shots.rendered(controlsTest, group)
 
             mouseClick(group.buttonAt(0))
             compare(spy.count, 0, "clicking the current segment emits nothing")
@@ -144,7 +146,7 @@ Item {
 
         function test_comboBoxLook() {
             var combo = createTemporaryObject(comboComponent, root, { model: ["One", "Two", "Three"] })
-            waitForRendering(combo)
+            Shots.rendered(controlsTest, combo)
             compare(combo.bgColor, "#ECF0F5")
             compare(combo.popupExWidth, 0)
             compare(combo.width, 120)
@@ -166,7 +168,7 @@ Item {
                                               { model: ["One", "Two", "Three"], popupExWidth: 40, x: 100, y: 150 })
             spy.target = combo
             spy.signalName = "activated"
-            waitForRendering(combo)
+            Shots.rendered(controlsTest, combo)
             mouseClick(combo)
             tryCompare(combo.popup, "opened", true)
             compare(combo.popup.width, combo.width + 40)
@@ -204,7 +206,7 @@ Item {
             var head = createTemporaryObject(headComponent, root, { title: data.title })
             spy.target = head
             spy.signalName = "closeClicked"
-            waitForRendering(head)
+            Shots.rendered(controlsTest, head)
             var title = findChild(head, "titleText")
             var close = findChild(head, "closeButton")
             compare(title.visible, data.titleShown)
@@ -220,7 +222,7 @@ Item {
 
         function test_filledProgressButton() {
             var button = createTemporaryObject(progressComponent, root)
-            waitForRendering(button)
+            Shots.rendered(controlsTest, button)
             var ring = findChild(button, "progressRing")
             compare(button.width, 120)
             compare(button.radius, Math.floor(button.height / 2))
@@ -244,7 +246,7 @@ Item {
 
         function test_radiusButton() {
             var button = createTemporaryObject(buttonComponent, root)
-            waitForRendering(button)
+            Shots.rendered(controlsTest, button)
             compare(button.font.pixelSize, 10)
             verify(button.highlighted)
             compare(button.background.radius, 15)
@@ -265,8 +267,8 @@ Item {
         }
         function test_radiusRectangle(data) {
             var shape = createTemporaryObject(shapeComponent, root, { cornersRadius: data.corners })
-            waitForRendering(shape)
-            var image = grabImage(shape)
+            Shots.rendered(controlsTest, shape)
+            var image = Shots.grab(controlsTest, shape)
             var points = [[1, 1], [38, 1], [38, 38], [1, 38]]
             for (var i = 0; i < 4; ++i) {
                 var pixel = image.pixel(points[i][0], points[i][1])
@@ -278,7 +280,7 @@ Item {
 
         function test_gradientLabel() {
             var holder = createTemporaryObject(labelComponent, root)
-            waitForRendering(holder)
+            Shots.rendered(controlsTest, holder)
             var label = holder.label
             var bar = findChild(label, "bar")
             compare(bar.width, 6)
@@ -332,9 +334,9 @@ Item {
 
         function test_zz_gallery() {
             var gallery = createTemporaryObject(galleryComponent, root)
-            waitForRendering(gallery)
+            Shots.rendered(controlsTest, gallery)
             wait(200)
-            grabImage(gallery).save(harness.artefactDir + "/shared_controls_" + harness.locale + ".png")
+            Shots.save(controlsTest, gallery, harness.artefactDir + "/shared_controls_" + harness.locale + ".png")
         }
 
         // The icon is a glyph of the icon font or a picture, drawn either way
@@ -348,7 +350,7 @@ Item {
         }
         function test_checkButtonIcon(row) {
             var button = createTemporaryObject(checkComponent, root, { icoName: row.icon, checked: true, width: 120, height: 30 })
-            waitForRendering(button)
+            Shots.rendered(controlsTest, button)
             compare(button.iconIsGlyph, row.glyph)
             var glyph = findChild(button.indicator, "iconGlyph")
             var picture = findChild(button.indicator, "iconPicture")
@@ -364,7 +366,7 @@ Item {
                 tryCompare(picture, "status", Image.Ready)
             }
             // Pixels of the entry's colour inside the 14 by 14 icon.
-            var image = grabImage(button)
+            var image = Shots.grab(controlsTest, button)
             var tint = button.color
             var inked = 0
             for (var y = button.indicator.y; y < button.indicator.y + 14; ++y) {
@@ -379,7 +381,7 @@ Item {
 
         function test_checkButton() {
             var button = createTemporaryObject(checkComponent, root)
-            waitForRendering(button)
+            Shots.rendered(controlsTest, button)
             compare(button.padding, 2)
             compare(button.font.pixelSize, 12)
             compare(button.indicator.width, 14)

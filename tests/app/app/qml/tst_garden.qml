@@ -3,6 +3,7 @@ import QtQuick.Window 2.15
 import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
+import "../../../qml/shots.js" as Shots
 
 // The garden page and its dialogs in the locale of the run: the tabs from the
 // registration profile, the request per block kind, the replies filling the
@@ -395,17 +396,17 @@ TestCase {
                         "viewNum": 10 * i, "visitNum": i, "videoNum": i - 1, "playNum": 0 })
         fillFavorites(list)
         wait(300)
-        grabImage(host.contentItem).save(harness.artefactDir + "/garden_" + harness.locale + ".png")
+        Shots.save(test, host.contentItem, harness.artefactDir + "/garden_" + harness.locale + ".png")
         page().clickTab(3)
         lastRequest()[3].success(JSON.stringify({ "errorcode": 0, "courseList": [
             { "title": "Course", "coverUrl": "qrc:/qt/qml/Tobrin/res/imgs/prize.png", "code": "https://course.test/1",
               "videoNum": 3, "viewNum": 7 }] }))
         wait(300)
-        grabImage(host.contentItem).save(harness.artefactDir + "/garden_courses_" + harness.locale + ".png")
+        Shots.save(test, host.contentItem, harness.artefactDir + "/garden_courses_" + harness.locale + ".png")
         var qr = page().showCourse({ "title": "Python 101", "code": "https://course.test/101" })
         tryCompare(qr, "visible", true)
         wait(200)
-        grabImage(qr.contentItem).save(harness.artefactDir + "/garden_qr_" + harness.locale + ".png")
+        Shots.save(test, qr.contentItem, harness.artefactDir + "/garden_qr_" + harness.locale + ".png")
         qr.destroy()
         page().clickTab(0)
         lastRequest()[3].success(JSON.stringify(list))
@@ -413,7 +414,7 @@ TestCase {
         findChild(d.contentItem, "titleField").text = "My tool"
         findChild(d.contentItem, "urlField").text = "not a url"
         wait(200)
-        grabImage(d.contentItem).save(harness.artefactDir + "/favorite_dialog_" + harness.locale + ".png")
+        Shots.save(test, d.contentItem, harness.artefactDir + "/favorite_dialog_" + harness.locale + ".png")
         d.close()
         fillFavorites(list)
         var fav = cards(0)[1]
@@ -424,7 +425,7 @@ TestCase {
         var v = findChild(page(), "videoDialog")
         tryCompare(v, "visible", true)
         wait(200)
-        grabImage(v.contentItem).save(harness.artefactDir + "/video_dialog_" + harness.locale + ".png")
+        Shots.save(test, v.contentItem, harness.artefactDir + "/video_dialog_" + harness.locale + ".png")
         v.close()
     }
 }

@@ -3,6 +3,7 @@ import QtQuick.Window 2.15
 import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
+import "../../../qml/shots.js" as Shots
 
 // The garden page inside the main screen: its navigation entry loads it by
 // route "/garden" once and keeps it; a screenshot with the favourites for the
@@ -54,6 +55,6 @@ TestCase {
         mouseClick(entry)
         compare(findChild(window.contentItem, "gardenPage"), page)
         wait(400)
-        grabImage(window.contentItem).save(harness.artefactDir + "/main_garden_" + harness.locale + ".png")
+        Shots.save(test, window.contentItem, harness.artefactDir + "/main_garden_" + harness.locale + ".png")
     }
 }

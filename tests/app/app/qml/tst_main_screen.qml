@@ -3,6 +3,7 @@ import QtQuick.Window 2.15
 import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
+import "../../../qml/shots.js" as Shots
 
 // The main screen in the main window on the fake hub, in the locale of the
 // run: the notification map, the registration information, the version
@@ -619,7 +620,7 @@ Item {
             BizDelegate.ble_conn_state = data.ble
             BizDelegate.hid_conn_state = data.hid
             BizDelegate.battery_level = data.battery
-            waitForRendering(window.contentItem)
+            Shots.rendered(test, window.contentItem)
             var pane = findChild(screen, "leftPane")
             var label = findChild(screen, "connectionText")
             var battery = findChild(screen, "batteryGroup")
@@ -649,7 +650,7 @@ Item {
             tryCompare(screen.pages, "currentPath", "/ai")
             var page = findChild(screen, "page_ai")
             verify(page)
-            waitForRendering(window.contentItem)
+            Shots.rendered(test, window.contentItem)
             var flick = findChild(page, "pageFlickable")
             var bar = findChild(page, "pageScrollBar")
             verify(bar.visible, "the page scrolls in the main window")
@@ -661,7 +662,7 @@ Item {
             verify(left >= 0)
             verify(right <= barLeft, "the last pill ends at " + right + ", the scroll bar starts at " + barLeft)
             verify(right <= flick.width)
-            grabImage(window.contentItem).save(harness.artefactDir + "/ai_page_" + harness.locale + ".png")
+            Shots.save(test, window.contentItem, harness.artefactDir + "/ai_page_" + harness.locale + ".png")
             mouseClick(findChild(screen, "nav_dev"))
             tryCompare(screen.pages, "currentPath", "/dev")
         }
@@ -744,8 +745,8 @@ Item {
             screen.marquee.speedFactor = 1
             tryVerify(function () { return !screen.marquee.running }, 3000)
             wait(400)
-            waitForRendering(window.contentItem)
-            var image = grabImage(window.contentItem)
+            Shots.rendered(test, window.contentItem)
+            var image = Shots.grab(test, window.contentItem)
             image.save(harness.artefactDir + "/main_screen_" + harness.locale + ".png")
             screen.marquee.speedFactor = 30
             BizDelegate.hid_conn_state = 0

@@ -4,6 +4,7 @@ import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
 import "text_fit.js" as Fit
+import "../../../qml/shots.js" as Shots
 
 // Texts that fit, in the locale of the run, read from the real dialogs'
 // windows and items on a real X server, driven by clicks and key presses
@@ -208,7 +209,7 @@ TestCase {
                                                   "userNickName": "Amy", "phoneNo": row.phoneNo, "imageUrl": "" }))
         var phone = child(panel, "phoneText"), sex = child(panel, "sexText")
         compare(phone.text, row.shown)
-        waitForRendering(phone)
+        Shots.rendered(test, phone)
         verify(phone.width >= phone.implicitWidth)
         // Inside the panel's margins ...
         var p = phone.mapToItem(panel.contentItem, 0, 0)
@@ -349,13 +350,13 @@ TestCase {
         typeInto(child(d, "captchaBox"), "ab")
         verify(child(d, "phoneBox").marked)
         wait(200)
-        grabImage(d.contentItem).save(harness.artefactDir + "/fit_login_" + harness.locale + ".png")
+        Shots.save(test, d.contentItem, harness.artefactDir + "/fit_login_" + harness.locale + ".png")
         xClick(child(d, "loginTab1"))
         tryCompare(d, "currentTab", 1)
         xClick(child(d, "nameLogin"))
         tryVerify(function () { return child(d, "nameBox").marked })
         wait(200)
-        grabImage(d.contentItem).save(harness.artefactDir + "/fit_login_name_" + harness.locale + ".png")
+        Shots.save(test, d.contentItem, harness.artefactDir + "/fit_login_name_" + harness.locale + ".png")
         leave()
         d.close()
         var r = openDialog(registerComponent)
@@ -364,7 +365,7 @@ TestCase {
         typeInto(child(r, "nickBox"), "Amy")
         verify(child(r, "nameBox").marked)
         wait(200)
-        grabImage(r.contentItem).save(harness.artefactDir + "/fit_register_" + harness.locale + ".png")
+        Shots.save(test, r.contentItem, harness.artefactDir + "/fit_register_" + harness.locale + ".png")
         leave()
         r.close()
         var panel = createTemporaryObject(panelComponent, test)
@@ -373,7 +374,7 @@ TestCase {
                                                   "userNickName": "Amy", "phoneNo": 13812345678, "imageUrl": "" }))
         tryCompare(panel, "visible", true)
         wait(300)
-        grabImage(panel.contentItem).save(harness.artefactDir + "/fit_user_info_" + harness.locale + ".png")
+        Shots.save(test, panel.contentItem, harness.artefactDir + "/fit_user_info_" + harness.locale + ".png")
         panel.close()
     }
 }

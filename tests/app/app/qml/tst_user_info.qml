@@ -3,6 +3,7 @@ import QtQuick.Window 2.15
 import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
+import "../../../qml/shots.js" as Shots
 
 // The user information, profile and prize dialogs in the locale of the run:
 // the fields from a user record, logout, the disabled confirm button and the
@@ -125,19 +126,19 @@ TestCase {
                                                   "userNickName": "Amy", "phoneNo": 13812345678, "imageUrl": "" }))
         tryCompare(panel, "visible", true)
         wait(300)
-        grabImage(panel.contentItem).save(harness.artefactDir + "/user_info_" + harness.locale + ".png")
+        Shots.save(test, panel.contentItem, harness.artefactDir + "/user_info_" + harness.locale + ".png")
         panel.close()
         modify.userName = "amy"; modify.sex = 2; modify.phoneNo = "13812345678"; modify.userNickName = "Amy"
         modify.imageUrl = "qrc:/qt/qml/Tobrin/res/imgs/default_woman.png"
         modify.open()
         tryCompare(modify, "visible", true)
         wait(300)
-        grabImage(modify.contentItem).save(harness.artefactDir + "/user_modify_" + harness.locale + ".png")
+        Shots.save(test, modify.contentItem, harness.artefactDir + "/user_modify_" + harness.locale + ".png")
         modify.close()
         prize.open()
         tryCompare(prize, "visible", true)
         wait(300)
-        grabImage(prize.contentItem).save(harness.artefactDir + "/prize_" + harness.locale + ".png")
+        Shots.save(test, prize.contentItem, harness.artefactDir + "/prize_" + harness.locale + ".png")
         prize.close()
     }
 }

@@ -3,6 +3,7 @@ import QtQuick.Window 2.15
 import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
+import "../../../qml/shots.js" as Shots
 
 // The update dialog, the software settings page, the permission window and
 // the main screen's permission poll, in the locale of the run, over the fake
@@ -92,7 +93,7 @@ Item {
             var dialog = makeDialog()
             fill(dialog, row.props)
             dialog.open()
-            waitForRendering(dialog.contentItem)
+            Shots.rendered(updateTest, dialog.contentItem)
             compare(dialog.status, row.props.status)
             compare(findChild(dialog.contentItem, "headline").text, text(row.headline))
             compare(findChild(dialog.contentItem, "notes").text, row.props.promptText)
@@ -116,7 +117,7 @@ Item {
             fill(dialog, { status: 1, version_str: "1.8.0", promptText: "notes",
                            url: "http://127.0.0.1:8080/pkg", md5: "0123abcd" })
             dialog.open()
-            waitForRendering(dialog.contentItem)
+            Shots.rendered(updateTest, dialog.contentItem)
             var before = BizDelegate.requests.length
             var update = findChild(dialog.contentItem, "updateButton")
             mouseClick(update)
@@ -148,8 +149,8 @@ Item {
             compare(harness.openedUrls[opened], "file:///tmp/pellaro data/Norvik/Pellaro")
             wait(dialog.revealDelayMs + 100)
             compare(harness.openedUrls.length, opened + 1, "the package itself is never opened")
-            waitForRendering(dialog.contentItem)
-            var image = grabImage(dialog.contentItem)
+            Shots.rendered(updateTest, dialog.contentItem)
+            var image = Shots.grab(updateTest, dialog.contentItem)
             image.save(harness.artefactDir + "/update_dialog_done_" + harness.locale + ".png")
         }
 
@@ -157,7 +158,7 @@ Item {
             var dialog = makeDialog()
             fill(dialog, { status: 1, version_str: "1.8.0", promptText: "n", url: "u", md5: "m" })
             dialog.open()
-            waitForRendering(dialog.contentItem)
+            Shots.rendered(updateTest, dialog.contentItem)
             mouseClick(findChild(dialog.contentItem, "updateButton"))
             var callback = lastRequest()[3]
             callback.downloading(12)
@@ -176,8 +177,8 @@ Item {
             fill(dialog, { status: 1, version_str: "1.8.0", promptText: "新增截图翻译；修复若干问题。 OCR faster; fixes.",
                            url: "u", md5: "m" })
             dialog.open()
-            waitForRendering(dialog.contentItem)
-            grabImage(dialog.contentItem).save(harness.artefactDir + "/update_dialog_" + harness.locale + ".png")
+            Shots.rendered(updateTest, dialog.contentItem)
+            Shots.save(updateTest, dialog.contentItem, harness.artefactDir + "/update_dialog_" + harness.locale + ".png")
         }
     }
 
@@ -204,7 +205,7 @@ Item {
         function makePage() {
             var page = createTemporaryObject(pageComponent, host.contentItem)
             verify(page)
-            waitForRendering(page)
+            Shots.rendered(pageTest, page)
             return page
         }
 
@@ -460,8 +461,8 @@ Item {
             switchOn(page)
             mouseClick(findChild(page, "recordButton"))
             wait(400) // the switch's knob settles
-            waitForRendering(page)
-            grabImage(page).save(harness.artefactDir + "/page_soft_" + harness.locale + ".png")
+            Shots.rendered(pageTest, page)
+            Shots.save(pageTest, page, harness.artefactDir + "/page_soft_" + harness.locale + ".png")
             BizDelegate.recordWav("off")
         }
     }
@@ -496,7 +497,6 @@ Item {
             BizDelegate.permission_notification = { "windowActive": false, "hasPrem": false,
                                                     "p1": true, "p2": false, "p3": true, "time": 1 }
             verify(!window.visible, "a poll result does not show the window")
-            waitForRendering(window.contentItem)
             var it = items(window)
             compare([it[0].granted, it[1].granted, it[2].granted], [true, false, true])
             compare(findChild(it[1], "addButton").text, text(["添加", "Add"]))
@@ -525,7 +525,7 @@ Item {
             var window = createTemporaryObject(permissionComponent, null)
             BizDelegate.permission_notification = { "windowActive": true, "time": 3 }
             tryCompare(window, "visible", true)
-            waitForRendering(window.contentItem)
+            Shots.rendered(permissionTest, window.contentItem)
             var screen = window.screen
             compare(String(screen.currentPicture), "qrc:/qt/qml/Tobrin/res/imgs/prem_1.png")
             var it = items(window)
@@ -545,8 +545,8 @@ Item {
             verify(hint.text.indexOf("XTest") >= 0, hint.text)
             // For the picture: two present, Bluetooth missing.
             BizDelegate.permission_notification = { "windowActive": false, "p1": true, "p2": false, "p3": true, "time": 4 }
-            waitForRendering(window.contentItem)
-            grabImage(window.contentItem).save(harness.artefactDir + "/permission_window_" + harness.locale + ".png")
+            Shots.rendered(permissionTest, window.contentItem)
+            Shots.save(permissionTest, window.contentItem, harness.artefactDir + "/permission_window_" + harness.locale + ".png")
             window.close()
         }
 
@@ -563,8 +563,8 @@ Item {
             compare([n.p1, n.p2, n.p3], [true, false, true])
             compare(findChild(bar, "barText").text, text(["系统未授权完整权限，部分功能可能无法使用！",
                 "The system has not been authorized for full permissions, so some functions may not be available!"]))
-            waitForRendering(bar)
-            grabImage(bar).save(harness.artefactDir + "/permission_bar_" + harness.locale + ".png")
+            Shots.rendered(permissionTest, bar)
+            Shots.save(permissionTest, bar, harness.artefactDir + "/permission_bar_" + harness.locale + ".png")
 
             // The bar's button brings the permission window.
             mouseClick(findChild(bar, "authorizeButton"))

@@ -4,6 +4,7 @@ import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
 import "../qml/text_fit.js" as Fit
+import "../../../qml/shots.js" as Shots
 
 // Texts that fit on the software page and in the update dialog, in the
 // locale of the run, on a real X server with clicks and key presses through
@@ -85,7 +86,7 @@ Item {
             verify(page)
             host.requestActivate()
             tryCompare(host, "active", true)
-            waitForRendering(page)
+            Shots.rendered(fitTest, page)
             return page
         }
 
@@ -108,8 +109,8 @@ Item {
                    "the list's top " + top + " is above the label's bottom " + Fit.sceneBottom(label))
             if (row.tag === "theme") {
                 wait(200)
-                waitForRendering(page)
-                grabImage(host.contentItem).save(harness.artefactDir + "/fit_soft_theme_list_" + harness.locale + ".png")
+                Shots.rendered(fitTest, page)
+                Shots.save(fitTest, host.contentItem, harness.artefactDir + "/fit_soft_theme_list_" + harness.locale + ".png")
             }
             verify(harness.xKey("Escape"))
             tryCompare(box.popup, "visible", false)
@@ -122,7 +123,7 @@ Item {
                 dialog[key] = props[key]
             dialog.open()
             tryCompare(dialog, "active", true)
-            waitForRendering(dialog.contentItem)
+            Shots.rendered(fitTest, dialog.contentItem)
             return dialog
         }
 
@@ -149,11 +150,11 @@ Item {
             verify(text !== null)
             tryVerify(function () { return text.visible && text.width > 0 && text.lineCount > 1 }, 3000, "the text wraps")
             // The dialog's layout has taken the new text in.
-            waitForRendering(text.Window.window.contentItem)
+            Shots.rendered(fitTest, text.Window.window.contentItem)
             var lines = harness.lineBreaks(text)
             compare(lines.lines, text.lineCount)
             compare(lines.brokenWords, [])
-            grabImage(text.Window.window.contentItem).save(harness.artefactDir + "/fit_update_"
+            Shots.save(fitTest, text.Window.window.contentItem, harness.artefactDir + "/fit_update_"
                                                            + row.tag.replace(" ", "_") + "_" + harness.locale + ".png")
         }
     }

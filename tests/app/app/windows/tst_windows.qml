@@ -4,6 +4,7 @@ import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
 import "../qml/text_fit.js" as Fit
+import "../../../qml/shots.js" as Shots
 
 // The screenshot overlay, the OCR window and the word-selection popup on the
 // real desktop image provider, under Xvfb with openbox, against the fake hub
@@ -28,6 +29,39 @@ Item {
             { "name": english ? "Japanese" : "日语" }, { "name": english ? "Korean" : "韩语" },
             { "name": english ? "Thai" : "泰语" }, { "name": english ? "Vietnamese" : "越南语" }
         ]
+    }
+
+    // Language pairs of the tool bars: the usual ones show both names whole
+    // in both languages; the longest names end in an ellipsis where the bar
+    // has no room for them, never cut off.
+    function languagePairRows() {
+        return [
+            { tag: "English to Chinese", source: 1, target: 0, whole: true },
+            { tag: "Chinese to English", source: 0, target: 1, whole: true },
+            { tag: "Japanese to Korean", source: 6, target: 7, whole: true },
+            { tag: "Shanghainese to Vietnamese", source: 3, target: 9, whole: !english }
+        ]
+    }
+
+    // The pair as shown on its bar, before `next` (the item after it).
+    function verifyLanguagePair(tc, pair, next, spacing, data) {
+        pair.sourceIndex = data.source
+        pair.targetIndex = data.target
+        tc.waitForItemPolished(pair.parent)
+        var names = [tc.findChild(pair, "sourceName"), tc.findChild(pair, "targetName")]
+        var pickers = [pair.sourcePicker, pair.targetPicker]
+        for (var i = 0; i < 2; ++i) {
+            tc.verify(names[i], "name " + i)
+            if (data.whole)
+                tc.verify(pickers[i].width >= Math.min(pair.pickerWidth, i === 0 ? pair.sourceNeeds : pair.targetNeeds),
+                          "picker " + i + " is " + pickers[i].width + " wide")
+            var room = names[i].width - names[i].leftPadding - names[i].rightPadding
+            tc.verify(names[i].contentWidth <= room + 0.5,
+                      "'" + names[i].text + "' is " + names[i].contentWidth + " wide in a box of " + room)
+            tc.compare(names[i].truncated, !data.whole, "'" + names[i].text + "' whole")
+        }
+        var end = pair.mapToItem(next.parent, pair.width, 0).x
+        tc.verify(end + spacing <= next.x + 0.5, "the pair ends at " + end + ", the next item starts at " + next.x)
     }
 
     Window {
@@ -57,6 +91,11 @@ Item {
         Rectangle { anchors.fill: parent; color: "#DDDDDD" }
     }
 
+    // How long a window may take to show its new frame on the screen: a
+    // window that moves or changes its shape is drawn again, late on a
+    // loaded machine, and until then the screen shows what was there before.
+    readonly property int screenWaitMs: 15000
+
     function fuzzyColour(a, b) {
         return Math.abs(a.r - b.r) < 0.01 && Math.abs(a.g - b.g) < 0.01 && Math.abs(a.b - b.b) < 0.01
     }
@@ -73,7 +112,7 @@ Item {
             painter.x = paintArea.x
             painter.y = paintArea.y
             painter.show()
-            waitForRendering(painter.contentItem)
+            Shots.rendered(overlayTest, painter.contentItem)
             // The window manager has placed it where asked.
             tryCompare(painter, "x", paintArea.x)
         }
@@ -95,7 +134,7 @@ Item {
             tryCompare(overlay, "visibility", Window.FullScreen)
             tryCompare(overlay, "width", Screen.width)
             tryCompare(overlay, "active", true)
-            waitForRendering(overlay.contentItem)
+            Shots.rendered(overlayTest, overlay.contentItem)
         }
 
         property int count: 0
@@ -256,6 +295,14 @@ Item {
             compare(SettingsHelper.indexSaves, [])
         }
 
+        function test_languageNamesShown_data() { return languagePairRows() }
+        function test_languageNamesShown(data) {
+            verify(harness.xDrag(paintArea.x + 10, paintArea.y + 10, paintArea.x + 60, paintArea.y + 40))
+            tryCompare(overlay.toolBar, "visible", true)
+            var copy = findChild(overlay.toolBar, "copyButton")
+            verifyLanguagePair(overlayTest, findChild(overlay.toolBar, "languages"), copy, copy.parent.spacing, data)
+        }
+
         function test_smallDrags_data() {
             return [
                 { tag: "click", w: 0, h: 0, bar: false, capture: false },
@@ -348,7 +395,7 @@ Item {
             var first = launcher.overlay
             compare(first.imageCount, 2)
             compare(first.picture.source.toString(), "image://desktop/2")
-            waitForRendering(first.contentItem)
+            Shots.rendered(launcherTest, first.contentItem)
             // A second pulse while it is on screen: the old one goes before the
             // new picture is taken, which therefore does not show it.
             BizDelegate.screenshot_activate_window = !BizDelegate.screenshot_activate_window
@@ -445,8 +492,8 @@ Item {
             window.x = 200
             window.y = 150
             window.show()
-            waitForRendering(window.contentItem)
-            var image = grabImage(window.contentItem)
+            Shots.rendered(ocrTest, window.contentItem)
+            var image = Shots.grab(ocrTest, window.contentItem)
             image.save(harness.artefactDir + "/ocr_window_" + harness.locale + ".png")
         }
 
@@ -536,6 +583,25 @@ Item {
             SettingsHelper.clearIndexSaves()
         }
 
+        // The cases after this one read the painter's colours from the
+        // screen: the popup goes, and the painter is drawn again where it was.
+        function cleanupTestCase() {
+            popup.hide()
+            tryCompare(popup, "visible", false)
+            var x = paintArea.x + paintArea.width - 10
+            var y = paintArea.y + paintArea.height - 10
+            tryVerify(function () { return fuzzyColour(harness.screenPixel(x, y), rightColour) }, screenWaitMs,
+                      "the painter shows at " + x + "," + y + ", not " + harness.screenPixel(x, y))
+        }
+
+        function cleanup() {
+            if (compositorTaken) {
+                compositorTaken = false
+                verify(harness.releaseCompositorSelection())
+                tryCompare(WindowHelper, "compositing", false)
+            }
+        }
+
         function showAt(x, y, text) {
             BizDelegate.emitShowTransBar(x, y, text)
             tryCompare(popup, "visible", true)
@@ -555,6 +621,13 @@ Item {
             showAt(data.x, data.y, "placed")
             tryCompare(popup, "x", data.ex)
             tryCompare(popup, "y", data.ey)
+        }
+
+        function test_languageNamesShown_data() { return languagePairRows() }
+        function test_languageNamesShown(data) {
+            showAt(220, 320, "names")
+            var close = findChild(popup.contentItem, "closeButton")
+            verifyLanguagePair(popupTest, popup.languages, close, close.parent.spacing, data)
         }
 
         function test_translateRequestAndResult() {
@@ -669,7 +742,7 @@ Item {
         function test_hidesByClickElsewhere() {
             showAt(260, 360, "text")
             otherWindow.show()
-            waitForRendering(otherWindow.contentItem)
+            Shots.rendered(popupTest, otherWindow.contentItem)
             showAt(260, 360, "text")
             verify(harness.xClick(otherWindow.x + 100, otherWindow.y + 60, 1))
             tryCompare(popup, "visible", false)
@@ -697,13 +770,120 @@ Item {
             verify(harness.xMove(Screen.width - 1, Screen.height - 1))
         }
 
+        // The bar with its margins, all the popup shows of itself without a
+        // compositor until a translation is asked for.
+        readonly property int barAreaHeight: 38
+        property bool compositorTaken: false
+
+        function isBlack(c) { return c.r < 0.05 && c.g < 0.05 && c.b < 0.05 }
+
+        // The popup's window as the X server has it, once it is placed at
+        // `x`, `y` with its full size.
+        function xGeometryAt(x, y) {
+            var g = null
+            tryVerify(function () {
+                g = harness.xGeometry(popup)
+                return g.x === x && g.y === y && g.width === popup.width && g.height === popup.height
+            }, screenWaitMs, "the popup's window is at " + x + "," + y)
+            return g
+        }
+
+        // The painter stands for the lines under the selection: shown, and
+        // below the popup (both stay on top of other windows).
+        function painterUnderThePopup() {
+            painter.show()
+            painter.lower()
+            Shots.rendered(popupTest, painter.contentItem)
+        }
+
+        // The bar's middle shows the bar, not the painter: the popup is on top.
+        function verifyBarOnTop(g) {
+            var y = g.y + Math.round(barAreaHeight / 2)
+            tryVerify(function () { return !fuzzyColour(harness.screenPixel(g.x + g.width / 2, y), leftColour)
+                                           && !fuzzyColour(harness.screenPixel(g.x + g.width / 2, y), rightColour) },
+                      screenWaitMs, "the popup's bar shows at " + (g.x + g.width / 2) + "," + y + ", not "
+                      + harness.screenPixel(g.x + g.width / 2, y))
+        }
+
+        function screenShows(x, y, colour) {
+            tryVerify(function () { return fuzzyColour(harness.screenPixel(x, y), colour) }, screenWaitMs,
+                      "at " + x + "," + y + " the screen shows " + colour + ", not " + harness.screenPixel(x, y))
+        }
+
+        // Where no compositor runs, the popup covers only what it shows: the
+        // lines under the selection stay readable (and clickable) below the
+        // bar, and the bar's rounded corners are opaque; the result pane then
+        // takes the whole window, opaque too.
+        function test_withoutCompositorOnlyWhatItShowsCovers() {
+            verify(!WindowHelper.compositing, "openbox runs without a compositor")
+            popup.hide()
+            painterUnderThePopup()
+            showAt(paintArea.x + 20, paintArea.y + 20, "covered lines")
+            Shots.rendered(popupTest, popup.contentItem)
+            var g = xGeometryAt(paintArea.x + 20, paintArea.y + 20)
+            verifyBarOnTop(g)
+            // Under the bar the window below (the painter's left half) shows.
+            screenShows(g.x + 40, g.y + barAreaHeight + 40, leftColour)
+            screenShows(g.x + 40, g.y + g.height - 2, leftColour)
+            var corner = harness.screenPixel(g.x, g.y)
+            verify(!isBlack(corner), "the bar's corner is covered, not black: " + corner)
+
+            var button = findChild(popup.contentItem, "translateButton")
+            var p = button.mapToGlobal(button.width / 2, button.height / 2)
+            verify(harness.xClick(Math.round(p.x), Math.round(p.y), 1))
+            tryVerify(function () { return popup.transCb !== null })
+            popup.transCb.success(english ? "covered lines, translated" : "被遮住的行")
+            verify(popup.resultPane.visible)
+            Shots.rendered(popupTest, popup.contentItem)
+            tryVerify(function () { return !isBlack(harness.screenPixel(g.x + 1, g.y + g.height - 2)) }, screenWaitMs,
+                      "the result pane's corner is covered, not black")
+            verify(harness.saveScreen(harness.artefactDir + "/huaci_popup_no_compositor_" + harness.locale + ".png"))
+
+            // A new selection shows the bar alone again; a click under it
+            // reaches the window below, and the popup goes.
+            showAt(paintArea.x + 20, paintArea.y + 20, "covered lines")
+            verify(!popup.resultPane.visible)
+            screenShows(g.x + 40, g.y + barAreaHeight + 40, leftColour)
+            verify(harness.saveScreen(harness.artefactDir + "/huaci_bar_no_compositor_" + harness.locale + ".png"))
+            verify(harness.xClick(g.x + 40, g.y + barAreaHeight + 40, 1))
+            tryCompare(popup, "visible", false)
+        }
+
+        // With a compositor (a stand-in client owning the compositing-manager
+        // selection, taken while the program runs) the popup keeps its
+        // translucent look; when the compositor goes, the popup is opaque
+        // and only its bar covers again.
+        function test_withCompositorTheWindowStaysTranslucent() {
+            verify(harness.takeCompositorSelection())
+            compositorTaken = true
+            tryCompare(WindowHelper, "compositing", true)
+            popup.hide()
+            painterUnderThePopup()
+            showAt(paintArea.x + 30, paintArea.y + 30, "composited")
+            Shots.rendered(popupTest, popup.contentItem)
+            var g = xGeometryAt(paintArea.x + 30, paintArea.y + 30)
+            verifyBarOnTop(g)
+            verify(!findChild(popup.contentItem, "backdrop").visible)
+            // The whole window is the popup's: its clear part is not cut out
+            // (on this server, which draws no translucency, it is black).
+            tryVerify(function () { return isBlack(harness.screenPixel(g.x + 40, g.y + barAreaHeight + 40)) }, screenWaitMs,
+                      "the clear part is the popup's own, not " + harness.screenPixel(g.x + 40, g.y + barAreaHeight + 40))
+            compositorTaken = false
+            verify(harness.releaseCompositorSelection())
+            tryCompare(WindowHelper, "compositing", false)
+            verify(findChild(popup.contentItem, "backdrop").visible)
+            screenShows(g.x + 40, g.y + barAreaHeight + 40, leftColour)
+            mouseClick(findChild(popup.contentItem, "closeButton"))
+            tryCompare(popup, "visible", false)
+        }
+
         function test_z_screenshot() {
             showAt(300, 260, english ? "The quick brown fox" : "The quick brown fox")
             popup.languages.sourceIndex = 1
             popup.languages.targetIndex = 0
             mouseClick(findChild(popup.contentItem, "translateButton"))
             popup.transCb.success(english ? "敏捷的棕色狐狸" : "敏捷的棕色狐狸")
-            waitForRendering(popup.contentItem)
+            Shots.rendered(popupTest, popup.contentItem)
             wait(100)
             verify(popup.visible)
             verify(harness.saveScreen(harness.artefactDir + "/huaci_popup_" + harness.locale + ".png"))

@@ -21,6 +21,8 @@ using namespace std::chrono_literals;
 // Delayed steps run at a tenth of their time; the code under test asks for
 // the full delays, which are recorded.
 constexpr int kTimeScale = 10;
+// How long a link that is due may take on a loaded machine.
+constexpr int kDueLinkMs = 10000;
 
 // What the transport hands to the service library.
 class RecordingBleSink final : public BleReportSink {
@@ -540,14 +542,27 @@ private slots:
             notifyPaths.append(device.notify);
         }
         manager->openDev();
-        QTest::qWait(BLEManager::kPowerOnLookupDelay.count() / kTimeScale + 300);
-        QCOMPARE(eventCodes().contains(CB_EV_BLE_DEV_CONN), linkedAtOpen);
+        // A link that is due comes when a loaded machine gets to it; one that
+        // is not is looked for once the lookup has had its time.
+        const auto linkedBy = [this](bool expected, int settleMs) {
+            const auto linked = [this] { return eventCodes().contains(CB_EV_BLE_DEV_CONN); };
+            if (expected) {
+                QTRY_VERIFY_WITH_TIMEOUT(linked(), kDueLinkMs);
+            } else {
+                QTest::qWait(settleMs);
+                QVERIFY(!linked());
+            }
+        };
+        linkedBy(linkedAtOpen, BLEManager::kPowerOnLookupDelay.count() / kTimeScale + 300);
+        if (QTest::currentTestFailed())
+            return;
 
         const QString other = bluez->addDevice(
             adapter, QStringLiteral("AA:00:00:00:00:09"), QStringLiteral("Headset"), false, {});
         bluez->setConnected(other, true);
-        QTest::qWait(300);
-        QCOMPARE(eventCodes().contains(CB_EV_BLE_DEV_CONN), linkedAfterEvent);
+        linkedBy(linkedAfterEvent, 300);
+        if (QTest::currentTestFailed())
+            return;
         if (linkedAfterEvent) {
             const QString expected = names.contains(QStringLiteral("pellaro"))
                 ? notifyPaths[names.indexOf(QStringLiteral("pellaro"))]
