@@ -102,7 +102,23 @@ SingleInstance {
         Theme.dark = SettingsHelper.getDarkMode() ? true : false
         WindowRouter.routes = routes
 
-        WindowRouter.navigate("/")
+        var main = WindowRouter.navigate("/")
+        if (main && main.visible) {
+            hiddenWindowsAfterFirstFrame.target = main
+            hiddenWindowsTimer.start()
+        } else {
+            Qt.callLater(makeHiddenWindows)
+        }
+    }
+
+    // The windows that start hidden are made once the main window's first
+    // frame is on its way: the first screen does not wait for them.
+    function makeHiddenWindows() {
+        hiddenWindowsAfterFirstFrame.target = null
+        hiddenWindowsTimer.stop()
+        if (hiddenWindowsMade)
+            return
+        hiddenWindowsMade = true
         WindowRouter.navigate("/iat")
         WindowRouter.navigate("/ocr")
         // Hidden until the main screen's permission bar asks for it.
@@ -113,5 +129,27 @@ SingleInstance {
             huaciToolWindow = huaci.createObject(null, { "visible": false })
         else
             console.warn("App: no word-selection popup:", huaci.errorString())
+    }
+    property bool hiddenWindowsMade: false
+    // afterAnimating comes on this thread just before the first frame is
+    // handed to the render thread; the windows are made right after that, while
+    // it renders.  A main window hidden before its first frame (a start at
+    // login) lets them be made at once, and one that never draws (no exposure)
+    // only delays them a little.
+    readonly property int hiddenWindowsLatestMs: 2000
+    property Connections hiddenWindowsAfterFirstFrame: Connections {
+        target: null
+        ignoreUnknownSignals: true
+        function onAfterAnimating() {
+            Qt.callLater(app.makeHiddenWindows)
+        }
+        function onVisibleChanged() {
+            if (hiddenWindowsAfterFirstFrame.target && !hiddenWindowsAfterFirstFrame.target.visible)
+                Qt.callLater(app.makeHiddenWindows)
+        }
+    }
+    property Timer hiddenWindowsTimer: Timer {
+        interval: app.hiddenWindowsLatestMs
+        onTriggered: app.makeHiddenWindows()
     }
 }

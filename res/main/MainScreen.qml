@@ -947,8 +947,10 @@ Item {
                 icoName: modelData.icon
                 ButtonGroup.group: navGroup
                 checked: index === 0
-                readonly property bool available: screen.pageAvailable(modelData.path)
-                enabled: BizDelegate.user_type > -1 && available
+                // The page is compiled to tell whether it is part of the build
+                // only once the entry can be enabled: not before the first
+                // screen shows, while the user state is still unknown.
+                enabled: BizDelegate.user_type > -1 && screen.pageAvailable(modelData.path)
                 opacity: enabled ? 1 : 0.45
                 onClicked: screen.navigateTo(modelData.path)
                 Component.onCompleted: {

@@ -27,14 +27,21 @@ void emptyEvent(BLEApiManager *manager, int event)
 
 BLEApiManager *BLEApiManager::Instance()
 {
-    static const std::unique_ptr<BLEApiManager> instance
-        = std::make_unique<BLEApiManager>(QDBusConnection::systemBus(), std::make_unique<BizBleReportSink>());
+    static const std::unique_ptr<BLEApiManager> instance = std::make_unique<BLEApiManager>(
+        BusConnector([] { return QDBusConnection::systemBus(); }), std::make_unique<BizBleReportSink>());
     return instance.get();
 }
 
 BLEApiManager::BLEApiManager(
     QDBusConnection bus, std::unique_ptr<BleReportSink> sink, SleepFunction sleep, Schedule schedule)
-    : bus_(std::move(bus))
+    : BLEApiManager(BusConnector(), std::move(sink), std::move(sleep), std::move(schedule))
+{
+    bus_ = std::move(bus);
+}
+
+BLEApiManager::BLEApiManager(
+    BusConnector connectBus, std::unique_ptr<BleReportSink> sink, SleepFunction sleep, Schedule schedule)
+    : connectBus_(std::move(connectBus))
     , sink_(std::move(sink))
     , sleep_(std::move(sleep))
     , schedule_(std::move(schedule))
@@ -54,6 +61,13 @@ BLEApiManager::~BLEApiManager()
     freeBleManger();
 }
 
+QDBusConnection BLEApiManager::bus()
+{
+    if (!bus_)
+        bus_ = connectBus_();
+    return *bus_;
+}
+
 void BLEApiManager::later(std::chrono::milliseconds delay, std::function<void()> step)
 {
     const quint64 generation = generation_;
@@ -71,7 +85,7 @@ void BLEApiManager::scanBluetoothDevices(BLEManager::ResultCallback callback)
         return;
     }
     // A new lookup answers after its first state report.
-    lookup_ = std::make_unique<BLEManager>(bus_, schedule_);
+    lookup_ = std::make_unique<BLEManager>(bus(), schedule_);
     lookup_->setCallback(std::move(callback));
     connect(lookup_.get(), &BLEManager::deviceConnected, this, &BLEApiManager::onSystemDeviceConnected);
     connect(lookup_.get(), &BLEManager::unavailable, this, [this](const QString &reason) {
@@ -141,7 +155,7 @@ void BLEApiManager::connectLink()
     // link's notifications for its own.
     received_ = false;
     linkDisconnectReported_ = false;
-    link_ = new GattLink(bus_, savedAddress_, this);
+    link_ = new GattLink(bus(), savedAddress_, this);
     setupControllerConnections();
     link_->connectToDevice();
 }

@@ -53,9 +53,17 @@ public:
     // The process-wide transport on the system bus and the service library.
     static BLEApiManager *Instance();
 
+    // Connects to the bus where bluetoothd is reached.
+    using BusConnector = std::function<QDBusConnection()>;
+
     // `bus` is where bluetoothd is reached; `sleep` makes the send pauses and
     // `schedule` the delayed steps (tests pass virtual or shortened time).
     BLEApiManager(QDBusConnection bus, std::unique_ptr<BleReportSink> sink, SleepFunction sleep = {},
+        Schedule schedule = {});
+    // The same with the bus connected on its first use, the first lookup, not
+    // when the transport is made: the program makes it before its first
+    // window, which need not wait for a round trip to the bus.
+    BLEApiManager(BusConnector connectBus, std::unique_ptr<BleReportSink> sink, SleepFunction sleep = {},
         Schedule schedule = {});
     ~BLEApiManager() override;
     BLEApiManager(const BLEApiManager &) = delete;
@@ -109,7 +117,10 @@ private:
     void later(std::chrono::milliseconds delay, std::function<void()> step);
     bool deviceInfoValid() const { return !savedAddress_.isEmpty(); }
 
-    QDBusConnection bus_;
+    QDBusConnection bus();
+
+    BusConnector connectBus_;
+    std::optional<QDBusConnection> bus_;
     std::unique_ptr<BleReportSink> sink_;
     SleepFunction sleep_;
     Schedule schedule_;

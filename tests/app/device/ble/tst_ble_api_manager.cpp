@@ -66,8 +66,13 @@ class TestBleApiManager : public QObject {
 
     void makeManager(QDBusConnection bus)
     {
+        makeManager(BLEApiManager::BusConnector([bus] { return bus; }));
+    }
+
+    void makeManager(BLEApiManager::BusConnector connectBus)
+    {
         manager = std::make_unique<BLEApiManager>(
-            bus, std::make_unique<RecordingBleSink>(reports),
+            std::move(connectBus), std::make_unique<RecordingBleSink>(reports),
             [this](std::chrono::milliseconds d) { sleeps.push_back(d); },
             [this](std::chrono::milliseconds d, QObject *context, std::function<void()> task) {
                 delays.push_back(d);
@@ -663,6 +668,29 @@ private slots:
         QCOMPARE(bluez->calls(QStringLiteral("StartNotify")).size(), 21);
         // The last link stays, writing nothing successfully but trying.
         QVERIFY(manager->isConnected());
+    }
+
+    // The program makes the transport before its first window: the bus is
+    // connected by the first lookup, once, not when the transport is made.
+    void busConnectedOnFirstLookup()
+    {
+        bluez = std::make_unique<FakeBluez>();
+        QVERIFY2(bluez->start(true), qPrintable(bluez->error()));
+        bluez->addMouse(bluez->addAdapter(QStringLiteral("hci0"), true));
+        int connections = 0;
+        makeManager(BLEApiManager::BusConnector([this, &connections] {
+            ++connections;
+            return bluez->connect(QStringLiteral("transport"));
+        }));
+        QCOMPARE(connections, 0);
+        manager->sendSN();
+        manager->closeDev();
+        QCOMPARE(connections, 0);
+        QVERIFY(openAndLink());
+        QCOMPARE(connections, 1);
+        manager->closeDev();
+        QVERIFY(openAndLink());
+        QCOMPARE(connections, 1);
     }
 
     void unavailableOnce_data()
