@@ -17,6 +17,8 @@ QtObject {
     // {"agentID", "partnerkey", "sn"} of the registration information.
     property var signData: ({})
 
+    // The backend's code of a reply that went through.
+    readonly property int replyOk: 0
     readonly property int linkMode: 0
     readonly property int taskMode: 3
     readonly property int browserStart: 0
@@ -71,7 +73,7 @@ QtObject {
             var r = Main.parseObject(result, "task reply")
             if (!r)
                 return
-            if (r.errorcode === 0) {
+            if (r.errorcode === links.replyOk) {
                 BizDelegate.notification = { "event": BizEV.CB_EV_GET_TASKINFO_POST, "data": r.taskInfo,
                                              "attach": taskCb.attach, "t": Date.now() }
             } else {

@@ -21,6 +21,8 @@ Item {
     readonly property alias notePrompt: smallPrompt
     readonly property alias prizeCallback: prizeCb
 
+    // The backend's code of a reply that went through, and the prize draw's refusals.
+    readonly property int replyOk: 0
     readonly property int prizeNotNeeded: -207
     readonly property int prizeAlreadyHad: -208
 
@@ -79,7 +81,7 @@ Item {
         }
         if (r === null || typeof r !== "object")
             return
-        if (r.errorcode === 0 && Number(r.prize) > 0) {
+        if (r.errorcode === replyOk && Number(r.prize) > 0) {
             host.setCoin(0, r.silverCoin)
             showNote(qsTr("恭喜你获得了") + r.prize + qsTr("个银豆"))
         } else if (r.errorcode === prizeNotNeeded) {
@@ -140,7 +142,7 @@ Item {
         id: joinTaskCb
         onSuccess: function (result) {
             var r = Main.parseObject(result, "task join reply")
-            if (r && r.errorcode === 0 && typeof r.goldCoin === "number" && typeof r.silverCoin === "number") {
+            if (r && r.errorcode === prompts.replyOk && typeof r.goldCoin === "number" && typeof r.silverCoin === "number") {
                 prompts.host.setCoin(r.goldCoin, r.silverCoin)
                 BizDelegate.requestNet(BizEV.CB_EV_GET_USERBLOCKS_POST, "", "", userBlocksCb)
             }
@@ -150,7 +152,7 @@ Item {
         id: userBlocksCb
         onSuccess: function (result) {
             var r = Main.parseObject(result, "user blocks reply")
-            if (!r || r.errorcode !== 0)
+            if (!r || r.errorcode !== prompts.replyOk)
                 return
             prompts.host.openGarden()
             // The decrypted field is the list, or an object that holds it.
