@@ -39,7 +39,7 @@ Item {
     property var wallClock: function () { return Date.now() }
 
     // The last error shown, the dialogs and the last dialog asked for.
-    readonly property alias lastError: errors.lastError
+    readonly property alias lastError: errorBar.lastError
     property alias lastDialog: dialogHost.lastDialog
     readonly property alias dialogs: dialogHost.dialogs
     readonly property alias userPanel: dialogHost.userPanel
@@ -112,7 +112,7 @@ Item {
     function setDevRegInfo(text) { session.setDevRegInfo(text) }
     function scheduleRestart() { session.scheduleRestart() }
     function planQuietCheck() { versionCheck.plan() }
-    function showError(text) { errors.showError(text) }
+    function showError(text) { errorBar.showError(text) }
     function showNotices(list) { links.showNotices(list) }
     function noticeClicked(notice) { links.noticeClicked(notice) }
     function openMenuEntry(entry) { links.openMenuEntry(entry) }
@@ -146,13 +146,13 @@ Item {
         wallClock: screen.wallClock
     }
     MainErrors {
-        id: errors
+        id: errorBar
         window: screen.mainWindow
     }
     MainLinks {
         id: links
         marquee: bar.marquee
-        errors: errors
+        errors: errorBar
         signData: session.menuSignData
     }
     MainDialogHost {
