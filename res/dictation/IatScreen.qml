@@ -27,12 +27,6 @@ Item {
     readonly property alias textArea: textArea
     readonly property var window: Window.window
 
-    readonly property int stateConnecting: 0
-    readonly property int stateConnected: 1
-    readonly property int stateFinal: 2
-    readonly property int stateSearched: 3
-    readonly property int stateReleased: 4
-
     // Where the window goes the first time: beside the main window, kept on
     // the screen by the window's own size.
     function placement(mainX, mainY, mainWidth, screenWidth, screenHeight, width, height) {
@@ -62,29 +56,29 @@ Item {
     }
 
     function onState(state) {
-        if (state === stateConnected) {
+        if (state === HubState.IatConnected) {
             hideDelay.stop()
             showWindow()
             iatCount = 59
             caption = String(iatCount)
             countdown.start()
-        } else if (state === stateReleased) {
+        } else if (state === HubState.IatKeyReleased) {
             countdown.stop()
             caption = ""
-        } else if (state === stateFinal) {
+        } else if (state === HubState.IatFinalText) {
             // Only real text is typed: an empty final text (a release before
             // the connection, a failed translation) pastes nothing.
             var text = BizDelegate.iat_data
             if (text.trim() !== "") {
                 caption = qsTr("已放入剪贴板")
-                BizDelegate.copyClipboardToWindow(text, 1)
-                BizDelegate.copyClipboardToWindow("", 2)
+                BizDelegate.copyClipboardToWindow(text, HubState.PasteToClipboard)
+                BizDelegate.copyClipboardToWindow("", HubState.PasteKeystroke)
             }
             if (mouseExitState) {
                 exitCount = 1
                 hideDelay.start()
             }
-        } else if (state === stateSearched) {
+        } else if (state === HubState.IatSentToSearch) {
             exitCount = 1
             hideDelay.start()
         }
@@ -227,7 +221,7 @@ Item {
     function pointerLeft() {
         mouseExitState = true
         var state = BizDelegate.xunfei_iat_state
-        if (state === stateFinal || state === stateSearched) {
+        if (state === HubState.IatFinalText || state === HubState.IatSentToSearch) {
             exitCount = 3
             hideDelay.start()
         }

@@ -18,8 +18,8 @@ FramelessWindow {
     toolWindow: Qt.platform.os !== "osx"
     noFocus: true
     visible: false
-    title: BizDelegate.xunfei_iat_state === 0 ? qsTr("正在连接...")
-         : BizDelegate.xunfei_iat_state === 1 ? qsTr("请说话...") : ""
+    title: BizDelegate.xunfei_iat_state === HubState.IatConnecting ? qsTr("正在连接...")
+         : BizDelegate.xunfei_iat_state === HubState.IatConnected ? qsTr("请说话...") : ""
     appBar.height: 30
     appBar.showMinimize: false
     appBar.showMaximize: false

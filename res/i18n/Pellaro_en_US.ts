@@ -232,6 +232,67 @@
             <translation>Version %1</translation>
         </message>
         <message>
+            <source>系统未授权完整权限，部分功能可能无法使用！</source>
+            <translation>The system has not been authorized for full permissions, so some functions may not be available!</translation>
+        </message>
+        <message>
+            <source>立即授权</source>
+            <translation>Authorize immediately.</translation>
+        </message>
+    </context>
+    <context>
+        <name>MainAppBar</name>
+        <message>
+            <source>AI智能语音鼠标</source>
+            <translation>AI Smart Voice Mouse</translation>
+        </message>
+        <message>
+            <source>取消置顶</source>
+            <translation>Sticky on Top cancelled</translation>
+        </message>
+        <message>
+            <source>置顶</source>
+            <translation>Sticky on Top</translation>
+        </message>
+        <message>
+            <source>最小化</source>
+            <translation>Minimize</translation>
+        </message>
+        <message>
+            <source>关闭</source>
+            <translation>Close</translation>
+        </message>
+    </context>
+    <context>
+        <name>MainSidePane</name>
+        <message>
+            <source>鼠标设置</source>
+            <translation>Mouse</translation>
+        </message>
+        <message>
+            <source>智能设置</source>
+            <translation>Ai Setting</translation>
+        </message>
+        <message>
+            <source>软件设置</source>
+            <translation>Soft Setting</translation>
+        </message>
+        <message>
+            <source>我的菜园</source>
+            <translation>My Garden</translation>
+        </message>
+        <message>
+            <source>已连接</source>
+            <translation>Connected</translation>
+        </message>
+        <message>
+            <source>未连接</source>
+            <translation>Not connected</translation>
+        </message>
+    </context>
+    <context>
+        <name>MainErrors</name>
+        <message>
             <source>未知错误</source>
             <translation>Unknown Error</translation>
         </message>
@@ -239,6 +300,9 @@
             <source>提示</source>
             <translation>Prompt</translation>
         </message>
+    </context>
+    <context>
+        <name>MainPrompts</name>
         <message>
             <source>该功能只对注册用户开放，请去注册账号，初始注册用户送 500个银豆哦!</source>
             <translation>This feature is only available to registered users. Please register an account—new users will receive 500 silver beans as a welcome gift!</translation>
@@ -264,60 +328,12 @@
             <translation>The reward has been received.</translation>
         </message>
         <message>
-            <source>AI智能语音鼠标</source>
-            <translation>AI Smart Voice Mouse</translation>
-        </message>
-        <message>
-            <source>取消置顶</source>
-            <translation>Sticky on Top cancelled</translation>
-        </message>
-        <message>
-            <source>置顶</source>
-            <translation>Sticky on Top</translation>
-        </message>
-        <message>
-            <source>最小化</source>
-            <translation>Minimize</translation>
-        </message>
-        <message>
-            <source>关闭</source>
-            <translation>Close</translation>
-        </message>
-        <message>
-            <source>鼠标设置</source>
-            <translation>Mouse</translation>
-        </message>
-        <message>
-            <source>智能设置</source>
-            <translation>Ai Setting</translation>
-        </message>
-        <message>
-            <source>软件设置</source>
-            <translation>Soft Setting</translation>
-        </message>
-        <message>
-            <source>我的菜园</source>
-            <translation>My Garden</translation>
-        </message>
-        <message>
-            <source>已连接</source>
-            <translation>Connected</translation>
-        </message>
-        <message>
-            <source>未连接</source>
-            <translation>Not connected</translation>
-        </message>
-        <message>
-            <source>系统未授权完整权限，部分功能可能无法使用！</source>
-            <translation>The system has not been authorized for full permissions, so some functions may not be available!</translation>
-        </message>
-        <message>
-            <source>立即授权</source>
-            <translation>Authorize immediately.</translation>
-        </message>
-        <message>
             <source>还没账号？去注册</source>
             <translation>Sign up</translation>
+        </message>
+        <message>
+            <source>提示</source>
+            <translation>Prompt</translation>
         </message>
         <message>
             <source>确定</source>

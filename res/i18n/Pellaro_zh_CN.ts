@@ -232,6 +232,67 @@
             <translation>版本 %1</translation>
         </message>
         <message>
+            <source>系统未授权完整权限，部分功能可能无法使用！</source>
+            <translation>系统未授权完整权限，部分功能可能无法使用！</translation>
+        </message>
+        <message>
+            <source>立即授权</source>
+            <translation>立即授权</translation>
+        </message>
+    </context>
+    <context>
+        <name>MainAppBar</name>
+        <message>
+            <source>AI智能语音鼠标</source>
+            <translation>AI智能语音鼠标</translation>
+        </message>
+        <message>
+            <source>取消置顶</source>
+            <translation>取消置顶</translation>
+        </message>
+        <message>
+            <source>置顶</source>
+            <translation>置顶</translation>
+        </message>
+        <message>
+            <source>最小化</source>
+            <translation>最小化</translation>
+        </message>
+        <message>
+            <source>关闭</source>
+            <translation>关闭</translation>
+        </message>
+    </context>
+    <context>
+        <name>MainSidePane</name>
+        <message>
+            <source>鼠标设置</source>
+            <translation>鼠标设置</translation>
+        </message>
+        <message>
+            <source>智能设置</source>
+            <translation>智能设置</translation>
+        </message>
+        <message>
+            <source>软件设置</source>
+            <translation>软件设置</translation>
+        </message>
+        <message>
+            <source>我的菜园</source>
+            <translation>我的菜园</translation>
+        </message>
+        <message>
+            <source>已连接</source>
+            <translation>已连接</translation>
+        </message>
+        <message>
+            <source>未连接</source>
+            <translation>未连接</translation>
+        </message>
+    </context>
+    <context>
+        <name>MainErrors</name>
+        <message>
             <source>未知错误</source>
             <translation>未知错误</translation>
         </message>
@@ -239,6 +300,9 @@
             <source>提示</source>
             <translation>提示</translation>
         </message>
+    </context>
+    <context>
+        <name>MainPrompts</name>
         <message>
             <source>该功能只对注册用户开放，请去注册账号，初始注册用户送 500个银豆哦!</source>
             <translation>该功能只对注册用户开放，请去注册账号，初始注册用户送 500个银豆哦!</translation>
@@ -264,60 +328,12 @@
             <translation>已经获得了奖励</translation>
         </message>
         <message>
-            <source>AI智能语音鼠标</source>
-            <translation>AI智能语音鼠标</translation>
-        </message>
-        <message>
-            <source>取消置顶</source>
-            <translation>取消置顶</translation>
-        </message>
-        <message>
-            <source>置顶</source>
-            <translation>置顶</translation>
-        </message>
-        <message>
-            <source>最小化</source>
-            <translation>最小化</translation>
-        </message>
-        <message>
-            <source>关闭</source>
-            <translation>关闭</translation>
-        </message>
-        <message>
-            <source>鼠标设置</source>
-            <translation>鼠标设置</translation>
-        </message>
-        <message>
-            <source>智能设置</source>
-            <translation>智能设置</translation>
-        </message>
-        <message>
-            <source>软件设置</source>
-            <translation>软件设置</translation>
-        </message>
-        <message>
-            <source>我的菜园</source>
-            <translation>我的菜园</translation>
-        </message>
-        <message>
-            <source>已连接</source>
-            <translation>已连接</translation>
-        </message>
-        <message>
-            <source>未连接</source>
-            <translation>未连接</translation>
-        </message>
-        <message>
-            <source>系统未授权完整权限，部分功能可能无法使用！</source>
-            <translation>系统未授权完整权限，部分功能可能无法使用！</translation>
-        </message>
-        <message>
-            <source>立即授权</source>
-            <translation>立即授权</translation>
-        </message>
-        <message>
             <source>还没账号？去注册</source>
             <translation>还没账号？去注册</translation>
+        </message>
+        <message>
+            <source>提示</source>
+            <translation>提示</translation>
         </message>
         <message>
             <source>确定</source>

@@ -14,7 +14,8 @@ Item {
     property string title
     property int vSpacing: 56
 
-    readonly property bool deviceConnected: BizDelegate.hid_conn_state === 3 || BizDelegate.ble_conn_state === 3
+    readonly property bool deviceConnected: BizDelegate.hid_conn_state === HubState.HidAnswering
+                                         || BizDelegate.ble_conn_state === HubState.BleConnected
     // The level the user clicked, until the hub reports a level again.
     property int clickedIndex: -1
     readonly property int selectedIndex: clickedIndex >= 0 ? clickedIndex : BizDelegate.dpi_level_index

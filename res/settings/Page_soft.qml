@@ -85,9 +85,10 @@ Item {
 
     function switchSoundCard(on) {
         if (on) {
-            BizDelegate.setUsbMicMode(BizDelegate.curr_dev_mode === modeSbc ? 2 : 3)
+            BizDelegate.setUsbMicMode(BizDelegate.curr_dev_mode === modeSbc ? HubState.MicModeSoundCard
+                                                                              : HubState.MicModeSoundCardAlt)
         } else {
-            BizDelegate.setUsbMicMode(1)
+            BizDelegate.setUsbMicMode(HubState.MicModeNormal)
             messageLabel.text = ""
         }
     }

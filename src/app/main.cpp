@@ -11,7 +11,6 @@
 #include "core/settings_helper.h"
 #include "core/single_instance_guard.h"
 #include "hub/biz_delegate.h"
-#include "hub/hub_states.h"
 #include "hub/network_cb.h"
 #include "platform/desktop_functions.h"
 #include "ui/desktop_image_provider.h"
@@ -62,7 +61,6 @@ void registerTobrinModule()
     TobrinPlugin::provide(Slot::BizDelegate, [] {
         qmlRegisterSingletonInstance(TobrinPlugin::uri, TobrinPlugin::major, TobrinPlugin::minor,
             "BizDelegate", BizDelegate::Instance());
-        HubState::registerQmlType(TobrinPlugin::uri, TobrinPlugin::major, TobrinPlugin::minor);
     });
     TobrinPlugin::registerTypes();
 }

@@ -1,6 +1,7 @@
 #include "ui/tobrin_plugin.h"
 
 #include "biz_ev.h"
+#include "hub/hub_states.h"
 
 #include <QDebug>
 #include <QtQml>
@@ -47,5 +48,6 @@ void TobrinPlugin::registerTypes()
             qWarning() << "Tobrin: nothing provides" << name;
     }
     qmlRegisterType<BizEV>(uri, major, minor, "BizEV");
+    HubState::registerQmlType(uri, major, minor);
     qmlRegisterModule(uri, major, minor);
 }

@@ -583,7 +583,8 @@ void TestAccountEndToEnd::outputHasNoXErrorOrBindingLoop()
     QCOMPARE(messagesContaining(QStringLiteral("BadWindow")), QStringList());
     QStringList loops;
     for (const QString &message : messagesContaining(QStringLiteral("Binding loop"))) {
-        for (const char *file : { "MainScreen.qml", "LoginDialog.qml", "RegisterDialog.qml",
+        // The main screen's parts are documents under res/main/.
+        for (const char *file : { "MainScreen.qml", "res/main/", "LoginDialog.qml", "RegisterDialog.qml",
                  "UserInfoDialog.qml", "DialogWindow.qml" })
             if (message.contains(QLatin1String(file)))
                 loops << message;

@@ -1,6 +1,5 @@
 #include "qml_fakes.h"
 
-#include "hub/hub_states.h"
 #include "ui/kit.h"
 #include "ui/tobrin_plugin.h"
 
@@ -38,9 +37,6 @@ void QmlFakes::registerModule()
         Slot::SettingsHelper, [this, uri] { registerShared(uri, "SettingsHelper", &settings); });
     TobrinPlugin::provide(
         Slot::NetworkCB, [uri] { qmlRegisterType<FakeNetworkCB>(uri, major, minor, "NetworkCB"); });
-    TobrinPlugin::provide(Slot::BizDelegate, [this, uri] {
-        registerShared(uri, "BizDelegate", &hub);
-        HubState::registerQmlType(uri, major, minor);
-    });
+    TobrinPlugin::provide(Slot::BizDelegate, [this, uri] { registerShared(uri, "BizDelegate", &hub); });
     TobrinPlugin::registerTypes();
 }

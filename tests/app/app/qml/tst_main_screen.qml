@@ -185,6 +185,20 @@ Item {
                 compare(screen.lastDialog ? screen.lastDialog.name : null, data.dialog)
         }
 
+        // The prize dialog sits centred on the main window's screen, 20
+        // pixels above its centre.
+        function test_prizeDialogOnTheScreen() {
+            screen.setCoin(0, 0)
+            notify({ "event": BizEV.CB_EV_COIN_NOT_ENOUGH })
+            var d = screen.dialogs["PrizeDialog"]
+            verify(d)
+            verify(d.visible)
+            compare(d.x, Math.round((Screen.width - d.width) / 2))
+            compare(d.y, Math.round((Screen.height - d.height) / 2) - 20)
+            screen.closeDialog("PrizeDialog")
+            tryCompare(d, "visible", false)
+        }
+
         function test_registerPromptOpensRegistration() {
             notify({ "event": 10064 })
             verify(screen.prompt.visible)
