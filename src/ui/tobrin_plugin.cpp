@@ -1,6 +1,7 @@
 #include "ui/tobrin_plugin.h"
 
 #include "biz_ev.h"
+#include "hub/hub_states.h"
 
 #include <QDebug>
 #include <QtQml>
@@ -45,6 +46,10 @@ void TobrinPlugin::registerTypes()
             registrar();
         else
             qWarning() << "Tobrin: nothing provides" << name;
+        // The names of the hub's numbers come with the hub, for every page
+        // that compares its properties.
+        if (slot == Slot::BizDelegate)
+            HubState::registerQmlType(uri, major, minor);
     }
     qmlRegisterType<BizEV>(uri, major, minor, "BizEV");
     qmlRegisterModule(uri, major, minor);
