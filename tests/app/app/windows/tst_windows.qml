@@ -91,6 +91,11 @@ Item {
         Rectangle { anchors.fill: parent; color: "#DDDDDD" }
     }
 
+    // How long a window may take to show its new frame on the screen: a
+    // window that moves or changes its shape is drawn again, late on a
+    // loaded machine, and until then the screen shows what was there before.
+    readonly property int screenWaitMs: 15000
+
     function fuzzyColour(a, b) {
         return Math.abs(a.r - b.r) < 0.01 && Math.abs(a.g - b.g) < 0.01 && Math.abs(a.b - b.b) < 0.01
     }
@@ -578,6 +583,17 @@ Item {
             SettingsHelper.clearIndexSaves()
         }
 
+        // The cases after this one read the painter's colours from the
+        // screen: the popup goes, and the painter is drawn again where it was.
+        function cleanupTestCase() {
+            popup.hide()
+            tryCompare(popup, "visible", false)
+            var x = paintArea.x + paintArea.width - 10
+            var y = paintArea.y + paintArea.height - 10
+            tryVerify(function () { return fuzzyColour(harness.screenPixel(x, y), rightColour) }, screenWaitMs,
+                      "the painter shows at " + x + "," + y + ", not " + harness.screenPixel(x, y))
+        }
+
         function cleanup() {
             if (compositorTaken) {
                 compositorTaken = false
@@ -768,7 +784,7 @@ Item {
             tryVerify(function () {
                 g = harness.xGeometry(popup)
                 return g.x === x && g.y === y && g.width === popup.width && g.height === popup.height
-            }, 3000, "the popup's window is at " + x + "," + y)
+            }, screenWaitMs, "the popup's window is at " + x + "," + y)
             return g
         }
 
@@ -785,11 +801,12 @@ Item {
             var y = g.y + Math.round(barAreaHeight / 2)
             tryVerify(function () { return !fuzzyColour(harness.screenPixel(g.x + g.width / 2, y), leftColour)
                                            && !fuzzyColour(harness.screenPixel(g.x + g.width / 2, y), rightColour) },
-                      3000, "the popup's bar shows at " + (g.x + g.width / 2) + "," + y)
+                      screenWaitMs, "the popup's bar shows at " + (g.x + g.width / 2) + "," + y + ", not "
+                      + harness.screenPixel(g.x + g.width / 2, y))
         }
 
         function screenShows(x, y, colour) {
-            tryVerify(function () { return fuzzyColour(harness.screenPixel(x, y), colour) }, 3000,
+            tryVerify(function () { return fuzzyColour(harness.screenPixel(x, y), colour) }, screenWaitMs,
                       "at " + x + "," + y + " the screen shows " + colour + ", not " + harness.screenPixel(x, y))
         }
 
@@ -818,7 +835,7 @@ Item {
             popup.transCb.success(english ? "covered lines, translated" : "被遮住的行")
             verify(popup.resultPane.visible)
             Shots.rendered(popupTest, popup.contentItem)
-            tryVerify(function () { return !isBlack(harness.screenPixel(g.x + 1, g.y + g.height - 2)) }, 3000,
+            tryVerify(function () { return !isBlack(harness.screenPixel(g.x + 1, g.y + g.height - 2)) }, screenWaitMs,
                       "the result pane's corner is covered, not black")
             verify(harness.saveScreen(harness.artefactDir + "/huaci_popup_no_compositor_" + harness.locale + ".png"))
 
@@ -849,7 +866,7 @@ Item {
             verify(!findChild(popup.contentItem, "backdrop").visible)
             // The whole window is the popup's: its clear part is not cut out
             // (on this server, which draws no translucency, it is black).
-            tryVerify(function () { return isBlack(harness.screenPixel(g.x + 40, g.y + barAreaHeight + 40)) }, 3000,
+            tryVerify(function () { return isBlack(harness.screenPixel(g.x + 40, g.y + barAreaHeight + 40)) }, screenWaitMs,
                       "the clear part is the popup's own, not " + harness.screenPixel(g.x + 40, g.y + barAreaHeight + 40))
             compositorTaken = false
             verify(harness.releaseCompositorSelection())
