@@ -13,9 +13,7 @@
 #include "hub/biz_delegate.h"
 #include "hub/network_cb.h"
 #include "platform/desktop_functions.h"
-#include "ui/desktop_image_provider.h"
-#include "ui/kit.h"
-#include "ui/tobrin_plugin.h"
+#include "ui/tobrin_module.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -41,29 +39,6 @@ constexpr std::chrono::milliseconds kActivationTimeout { 5000 };
 
 constexpr char kRootDocument[] = "qrc:/qt/qml/Tobrin/res/App.qml";
 constexpr char kWindowIcon[] = ":/qt/qml/Tobrin/logo_osx.png";
-
-void registerTobrinModule()
-{
-    using Slot = TobrinPlugin::Slot;
-    TobrinPlugin::provide(Slot::AppInfo, [] {
-        qmlRegisterSingletonInstance(
-            TobrinPlugin::uri, TobrinPlugin::major, TobrinPlugin::minor, "AppInfo", AppInfo::Instance());
-    });
-    TobrinPlugin::provide(Slot::SettingsHelper, [] {
-        qmlRegisterSingletonInstance(TobrinPlugin::uri, TobrinPlugin::major, TobrinPlugin::minor,
-            "SettingsHelper", SettingsHelper::Instance());
-    });
-    TobrinPlugin::provide(Slot::NetworkCB, [] {
-        qmlRegisterType<NetworkCB>(TobrinPlugin::uri, TobrinPlugin::major, TobrinPlugin::minor, "NetworkCB");
-    });
-    // Creating the hub registers the library's event callback and starts the
-    // receiver watcher's delayed start.
-    TobrinPlugin::provide(Slot::BizDelegate, [] {
-        qmlRegisterSingletonInstance(TobrinPlugin::uri, TobrinPlugin::major, TobrinPlugin::minor,
-            "BizDelegate", BizDelegate::Instance());
-    });
-    TobrinPlugin::registerTypes();
-}
 
 QList<QWindow *> rootWindows(const QQmlApplicationEngine &engine)
 {
@@ -148,13 +123,15 @@ int main(int argc, char *argv[])
             qWarning("Pellaro ends without its shutdown on SIGTERM, SIGINT and SIGHUP");
         const bool autoStart = LaunchArguments::isAutoStart(QCoreApplication::arguments());
 
-        Kit::install();
-        registerTobrinModule();
+        // Creating the hub registers the library's event callback and starts
+        // the receiver watcher's delayed start.
+        TobrinModule::registerTypes(TobrinModule::parts<NetworkCB>(
+            &AppInfo::Instance, &SettingsHelper::Instance, &BizDelegate::Instance));
         QApplication::setWindowIcon(QIcon(QLatin1String(kWindowIcon)));
 
         // Destroyed ahead of the application at shutdown: see below.
         auto engine = std::make_unique<QQmlApplicationEngine>();
-        engine->addImportPath(QStringLiteral(":/qt/qml"));
+        TobrinModule::prepareEngine(*engine);
         AppInfo::Instance()->init(engine.get());
 
         const QUrl rootDocument { QString::fromLatin1(kRootDocument) };
@@ -165,7 +142,6 @@ int main(int argc, char *argv[])
                     QCoreApplication::exit(-1);
             },
             Qt::QueuedConnection);
-        engine->addImageProvider(QStringLiteral("desktop"), new DesktopImageProvider);
         engine->load(rootDocument);
 
         QQmlApplicationEngine *const ui = engine.get();

@@ -46,8 +46,11 @@ void TobrinPlugin::registerTypes()
             registrar();
         else
             qWarning() << "Tobrin: nothing provides" << name;
+        // The names of the hub's numbers come with the hub, for every page
+        // that compares its properties.
+        if (slot == Slot::BizDelegate)
+            HubState::registerQmlType(uri, major, minor);
     }
     qmlRegisterType<BizEV>(uri, major, minor, "BizEV");
-    HubState::registerQmlType(uri, major, minor);
     qmlRegisterModule(uri, major, minor);
 }

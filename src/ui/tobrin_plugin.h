@@ -9,9 +9,10 @@
 // a registrar for their slot with provide() before registerTypes() runs, so
 // this library does not depend on them and tests can put fakes in the same
 // slots.  registerTypes() runs the registrars in the module's fixed order
-// (AppInfo, SettingsHelper, NetworkCB, BizDelegate), then registers BizEV, the
-// names of the hub's states (HubState) and the module itself; an empty slot is
-// skipped with a warning.
+// (AppInfo, SettingsHelper, NetworkCB, BizDelegate, the latter followed by
+// the hub's state names HubState), then registers BizEV and the module
+// itself; an empty slot is skipped with a warning.  TobrinModule fills the
+// slots and runs it, for the program and its tests alike.
 class TobrinPlugin {
 public:
     static constexpr const char *uri = "Tobrin";

@@ -1,7 +1,7 @@
 #include "qml_setup.h"
 
 #include "test_harness.h"
-#include "ui/desktop_image_provider.h"
+#include "ui/tobrin_module.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -46,7 +46,6 @@ void QmlSetup::applicationAvailable()
 
 void QmlSetup::qmlEngineAvailable(QQmlEngine *engine)
 {
-    engine->addImportPath(QStringLiteral(":/qt/qml"));
-    engine->addImageProvider(QStringLiteral("desktop"), new DesktopImageProvider);
+    TobrinModule::prepareEngine(*engine);
     engine->rootContext()->setContextProperty(QStringLiteral("harness"), m_harness.get());
 }

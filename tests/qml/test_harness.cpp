@@ -1,9 +1,10 @@
 #include "test_harness.h"
 
+#include "x11_input.h"
+
 #include <QFontDatabase>
 #include <QGlyphRun>
 #include <QMetaProperty>
-#include <QProcess>
 #include <QRawFont>
 #include <QTextLayout>
 
@@ -45,10 +46,7 @@ void TestHarness::openUrl(const QUrl &url)
 
 bool TestHarness::xClick(int x, int y) const
 {
-    return QProcess::execute(QStringLiteral("xdotool"),
-               { QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"),
-                   QStringLiteral("1") })
-        == 0;
+    return x11_input::click(QPoint(x, y));
 }
 
 QStringList TestHarness::propertyNames(QObject *object, const QString &prefix) const

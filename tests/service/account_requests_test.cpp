@@ -20,11 +20,12 @@
 using namespace std::chrono_literals;
 using pellaro::Service;
 using pellaro::test::FakeBackend;
+using pellaro::test::kReplyKey;
+using pellaro::test::sealed;
 using pellaro::test::sealField;
 
 namespace {
 
-const std::string kKey = "K7Q2M9X4B1N8C3V6Z0L5J2H7G4F1D8S3";
 const std::string kSign = "qwer";
 const std::string kDevice = "01AB0C";
 const std::string kToken = "tok-0";
@@ -49,11 +50,6 @@ void onReply(int event, int64_t msg1, int64_t msg2, char *data)
     pellaro::test::recordEvent<1>(event, msg1, msg2, data);
 }
 
-std::string sealed(std::string_view plain)
-{
-    return std::string("\"").append(sealField(plain, kKey)).append("\"");
-}
-
 std::string envelope(int code, const std::string &label)
 {
     return "{\"errorcode\":" + std::to_string(code) + ",\"target\":\"" + label + "\"}";
@@ -69,7 +65,7 @@ protected:
         BizInit(0);
         BizSetConfig("backendBaseUrl", backend.baseUrl().c_str(), 0);
         BizSetConfig("backendSign", kSign.c_str(), 0);
-        BizSetConfig("replyKey", kKey.c_str(), 0);
+        BizSetConfig("replyKey", kReplyKey.c_str(), 0);
         BizSetConfig("netTimeoutMs", "", 3000);
         Service::current()->identity().setAuthorised(kDevice, kToken);
     }
@@ -417,7 +413,7 @@ TEST_F(AccountLibrary, NoTraceHoldsASecret)
 
     bool sawCaptcha = false, sawSms = false, sawSmsError = false;
     const std::vector<std::string> secrets = { kToken, "tok-new", "tok-reg", "tok-guest", password, captcha,
-        phone.substr(0, 7), kSign, kKey, backend.baseUrl() };
+        phone.substr(0, 7), kSign, kReplyKey, backend.baseUrl() };
     for (const auto &line : traced) {
         for (const auto &secret : secrets)
             EXPECT_EQ(line.find(secret), std::string::npos) << secret << " in: " << line;

@@ -1,6 +1,7 @@
 #include "core/app_config.h"
 #include "core/trace.h"
 
+#include "reply_sealer.h"
 #include "trace_capture.h"
 
 #include <pellaro/config_keys.h>
@@ -201,7 +202,7 @@ TEST(AppConfig, BackendValuesNeverReachTheTrace)
 {
     TraceCapture capture;
     AppConfig loud(true);
-    loud.set("replyKey", "K7Q2M9X4B1N8C3V6Z0L5J2H7G4F1D8S3", 0);
+    loud.set("replyKey", pellaro::test::kReplyKey, 0);
     loud.set("backendBaseUrl", "https://backend.example:8443", 0);
     loud.set("backendSign", "qwer", 0);
     const std::vector<std::string> expected = {

@@ -16,6 +16,7 @@
 
 using namespace pellaro;
 using pellaro::test::base64Encode;
+using pellaro::test::kReplyKey;
 using pellaro::test::sealBytes;
 using pellaro::test::sealField;
 
@@ -24,7 +25,6 @@ using pellaro::test::TableRow;
 
 namespace {
 
-const std::string kKey = "K7Q2M9X4B1N8C3V6Z0L5J2H7G4F1D8S3";
 const std::string kOtherKey = "A1B2C3D4E5F6G7H8J9K0L1M2N3P4Q5R6";
 
 std::string unhex(std::string_view hex)
@@ -57,8 +57,8 @@ TEST(ReplyDecryption, Table)
     const std::string plain = R"({"userToken":"t-1","model":"M1"})";
     const std::string zeroKey(32, '\0');
     const DecryptCase cases[] = {
-        { "good", sealField(plain, kKey), kKey, true, plain, "" },
-        { "empty plaintext", sealField("", kKey), kKey, true, "", "" },
+        { "good", sealField(plain, kReplyKey), kReplyKey, true, plain, "" },
+        { "empty plaintext", sealField("", kReplyKey), kReplyKey, true, "", "" },
         // Published AES-256-GCM vectors (zero key, zero nonce): 16 zero bytes,
         // and the empty plaintext.
         { "published vector",
@@ -68,28 +68,30 @@ TEST(ReplyDecryption, Table)
         { "published empty vector",
             base64Encode(unhex("000000000000000000000000530f8afbc74536b9a963b4f1c4cb738b")), zeroKey, true,
             "", "" },
-        { "flipped tag", base64Encode(flipLastByte(sealBytes(plain, kKey))), kKey, false, "",
+        { "flipped tag", base64Encode(flipLastByte(sealBytes(plain, kReplyKey))), kReplyKey, false, "",
             "message authentication failed" },
         { "flipped ciphertext",
             [&] {
-                std::string b = sealBytes(plain, kKey);
+                std::string b = sealBytes(plain, kReplyKey);
                 b[14] = static_cast<char>(b[14] ^ 0x80);
                 return base64Encode(b);
             }(),
-            kKey, false, "", "message authentication failed" },
-        { "12 bytes", base64Encode(std::string(12, 'n')), kKey, false, "", "message authentication failed" },
-        { "27 bytes", base64Encode(std::string(27, 'n')), kKey, false, "", "message authentication failed" },
-        { "8 bytes", base64Encode(std::string(8, 'n')), kKey, false, "", "ciphertext too short" },
-        { "empty field", "", kKey, false, "", "ciphertext too short" },
+            kReplyKey, false, "", "message authentication failed" },
+        { "12 bytes", base64Encode(std::string(12, 'n')), kReplyKey, false, "",
+            "message authentication failed" },
+        { "27 bytes", base64Encode(std::string(27, 'n')), kReplyKey, false, "",
+            "message authentication failed" },
+        { "8 bytes", base64Encode(std::string(8, 'n')), kReplyKey, false, "", "ciphertext too short" },
+        { "empty field", "", kReplyKey, false, "", "ciphertext too short" },
         { "bad base64 character",
             [&] {
-                std::string field = sealField(plain, kKey);
+                std::string field = sealField(plain, kReplyKey);
                 field[0] = '*';
                 return field;
             }(),
-            kKey, false, "", "illegal base64 data" },
-        { "wrong key", sealField(plain, kKey), kOtherKey, false, "", "message authentication failed" },
-        { "short key", sealField(plain, kKey), "SHORT", false, "", "invalid key size 5" },
+            kReplyKey, false, "", "illegal base64 data" },
+        { "wrong key", sealField(plain, kReplyKey), kOtherKey, false, "", "message authentication failed" },
+        { "short key", sealField(plain, kReplyKey), "SHORT", false, "", "invalid key size 5" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,7 +18,6 @@
 
 namespace pellaro::test {
 
-inline const std::string kReplyKey = "K7Q2M9X4B1N8C3V6Z0L5J2H7G4F1D8S3";
 inline const std::string kSign = "qwer";
 inline const std::string kSerial = "01AB0C";
 inline const std::string kToken = "tok-42";

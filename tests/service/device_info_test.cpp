@@ -33,7 +33,6 @@ using pellaro::test::sealField;
 
 namespace {
 
-const std::string kKey = "K7Q2M9X4B1N8C3V6Z0L5J2H7G4F1D8S3";
 const std::string kSign = "qwer";
 const std::string kSerial = "01AB0C";
 
@@ -62,10 +61,6 @@ std::string reply(std::initializer_list<std::pair<const char *, std::string>> me
     }
     return out + "}";
 }
-std::string sealed(std::string_view plain)
-{
-    return "\"" + sealField(plain, kKey) + "\"";
-}
 
 class DeviceInfo : public ::testing::Test {
 protected:
@@ -73,7 +68,7 @@ protected:
     {
         service.config().set("backendBaseUrl", backend.baseUrl(), 0);
         service.config().set("backendSign", kSign, 0);
-        service.config().set("replyKey", kKey, 0);
+        service.config().set("replyKey", kReplyKey, 0);
         service.config().set("machineId", "007", 0);
         service.config().set("netTimeoutMs", "", 3000);
     }
@@ -152,7 +147,7 @@ TEST_F(DeviceInfo, FailureTable)
     const std::string goodEngine = sealed(kCredentialsJson);
     const std::string goodInfo = sealed(kRegistration);
     const std::string tampered = "\"" + pellaro::test::base64Encode([] {
-        std::string b = sealBytes(kCredentialsJson, kKey);
+        std::string b = sealBytes(kCredentialsJson, kReplyKey);
         b.back() = static_cast<char>(b.back() ^ 1);
         return b;
     }()) + "\"";
@@ -252,7 +247,7 @@ TEST_F(DeviceInfo, FailureTable)
         const bool listening = row.peer == Peer::Listening;
         Service fresh(false);
         fresh.config().set("backendBaseUrl", listening ? backend.baseUrl() : closedUrl, 0);
-        fresh.config().set("replyKey", kKey, 0);
+        fresh.config().set("replyKey", kReplyKey, 0);
         if (listening)
             backend.script(row.reply);
         const std::size_t before = backend.requests().size();
@@ -496,7 +491,7 @@ TEST(DeviceInfoEndToEnd, NewSerialBringsTheCredentialsAndNoSecretIsTraced)
     BizInit(1);
     BizSetConfig("backendBaseUrl", backend.baseUrl().c_str(), 0);
     BizSetConfig("backendSign", kSign.c_str(), 0);
-    BizSetConfig("replyKey", kKey.c_str(), 0);
+    BizSetConfig("replyKey", kReplyKey.c_str(), 0);
     BizSetConfig("machineId", "007", 0);
     BizSetConfig("probeHost", "localhost", 0);
     BizSetConfig("goldCoin", "", 1);
@@ -544,7 +539,7 @@ TEST(DeviceInfoEndToEnd, NewSerialBringsTheCredentialsAndNoSecretIsTraced)
     g_registered.take();
 
     const std::vector<std::string> secrets
-        = { kKey, kSign, "tok-42", "13800000000", "cred-", backend.baseUrl(), "127.0.0.1" };
+        = { kReplyKey, kSign, "tok-42", "13800000000", "cred-", backend.baseUrl(), "127.0.0.1" };
     for (const auto &line : traced)
         for (const auto &secret : secrets)
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
@@ -569,7 +564,7 @@ TEST(DeviceInfoEndToEnd, NothingSecretReachesTheRealStandardOutput)
     BizInit(1);
     BizSetConfig("backendBaseUrl", backend.baseUrl().c_str(), 0);
     BizSetConfig("backendSign", kSign.c_str(), 0);
-    BizSetConfig("replyKey", kKey.c_str(), 0);
+    BizSetConfig("replyKey", kReplyKey.c_str(), 0);
     BizSetConfig("machineId", "007", 0);
     BizRegCallback(onEvent);
     const unsigned char serial[64] = { 0x0A, 0x05, 0xFC, 0x01, 0xAB, 0x0C };
@@ -589,7 +584,7 @@ TEST(DeviceInfoEndToEnd, NothingSecretReachesTheRealStandardOutput)
         << out;
     // ... and none of them carries a secret.
     const std::vector<std::string> secrets
-        = { kKey, kSign, "tok-42", "13800000000", "cred-", backend.baseUrl(), "127.0.0.1" };
+        = { kReplyKey, kSign, "tok-42", "13800000000", "cred-", backend.baseUrl(), "127.0.0.1" };
     for (const auto &secret : secrets)
         EXPECT_EQ(out.find(secret), std::string::npos) << secret << " in:\n" << out;
 }

@@ -20,11 +20,6 @@ namespace {
 const std::string kIdentity = R"("deviceID":"01AB0C")";
 const std::string kUser = R"("userToken":"tok-42")";
 
-std::string sealed(std::string_view plain)
-{
-    return "\"" + sealField(plain, kReplyKey) + "\"";
-}
-
 // One request as its Part lists it: path, body, reply handling and labels.
 // ContainerInPlace: a JSON object or array, whichever the backend sent.
 enum class Handling { Unchanged, PlainField, ArrayInPlace, ObjectInPlace, ContainerInPlace };

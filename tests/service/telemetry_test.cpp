@@ -103,7 +103,6 @@ TEST(OneNetTokenKey, StrictDecoderKeepsEveryValidKey)
 // ---------------------------------------------------------------------------
 // The link against a real broker
 
-const std::string kReplyKey = "K7Q2M9X4B1N8C3V6Z0L5J2H7G4F1D8S3";
 const std::string kSerial = "01AB0C";
 const std::string kPrefix = "$sys/P9/01AB0C/";
 const std::string kClientId = "01AB0C?network=1&sn=01AB0C&imei=3569&iccid=8986";

@@ -22,11 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string sealed(std::string_view plain)
-{
-    return "\"" + sealField(plain, kReplyKey) + "\"";
-}
-
 struct VersionCase {
     const char *name;
     std::string mode;

@@ -2,6 +2,8 @@
 // on, with openbox as the window manager (and, for the tray, trayer as the
 // tray host).  Every case gets a home, data, config and runtime folder of its
 // own, so it starts from nothing.
+#include "x11_input.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -147,10 +149,8 @@ bool clickMiddleOf(const QString &window, int button)
     }
     if (width <= 0 || height <= 0)
         return false;
-    return QProcess::execute("xdotool",
-               { "mousemove", "--window", window, QString::number(width / 2), QString::number(height / 2),
-                   "click", QString::number(button) })
-        == 0;
+    return x11_input::xdotool({ "mousemove", "--window", window, QString::number(width / 2),
+        QString::number(height / 2), "click", QString::number(button) });
 }
 
 // The running processes of one program file that this test started: those
@@ -206,7 +206,7 @@ bool activate(const QString &window)
 {
     return waitFor(
         [&window] {
-            QProcess::execute("xdotool", { "windowactivate", window });
+            x11_input::xdotool({ "windowactivate", window });
             return waitFor([&window] { return activeWindow() == window; }, 1000);
         },
         kStartTimeout);
@@ -356,7 +356,7 @@ void ProgramTest::showsOneWindowAndWritesEveryDefault()
 
     // Closing the window through the window manager ends the program with 0.
     QVERIFY2(activate(windows.first()), "the window manager made the window active");
-    QCOMPARE(QProcess::execute("xdotool", { "key", "--clearmodifiers", "alt+F4" }), 0);
+    QVERIFY(x11_input::keyClearingModifiers("alt+F4"));
     QVERIFY(program->waitForFinished(10000));
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
     QCOMPARE(program->exitCode(), 0);
@@ -454,7 +454,7 @@ void ProgramTest::trayIconShowsTheWindowAndItsMenuQuits()
     // with 0 and starts no other.
     QVERIFY(clickMiddleOf(icons.first(), 3));
     QVERIFY2(waitFor([pid] { return !popupMenusOf(pid).isEmpty(); }, 5000), "the tray menu opened");
-    QCOMPARE(QProcess::execute("xdotool", { "key", "--clearmodifiers", "ctrl+q" }), 0);
+    QVERIFY(x11_input::keyClearingModifiers("ctrl+q"));
     QVERIFY(waitFor([&program] { return program->state() == QProcess::NotRunning; }, 10000));
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
     QCOMPARE(program->exitCode(), 0);

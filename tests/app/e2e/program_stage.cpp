@@ -4,16 +4,12 @@
 #include "core/settings_helper.h"
 #include "device/hid/biz_hid_report_sink.h"
 #include "device/hid/hid_api_manager.h"
-#include "fake_transport.h"
 #include "hub/biz_delegate.h"
-#include "hub/biz_service_link.h"
 #include "hub/desktop_hub_platform.h"
 #include "hub/hid_transport.h"
 #include "hub/network_cb.h"
-#include "hub_log.h"
-#include "ui/desktop_image_provider.h"
-#include "ui/kit.h"
-#include "ui/tobrin_plugin.h"
+#include "real_hub_rig.h"
+#include "ui/tobrin_module.h"
 
 #include <pellaro/biz.h>
 
@@ -57,18 +53,14 @@ bool ProgramStage::start(const Options &options, QString *error)
     // Start-up as the program's entry does it.
     QCoreApplication::setOrganizationName(QStringLiteral("Norvik"));
     QCoreApplication::setApplicationName(QStringLiteral("Pellaro"));
-    BizInit(0);
-    started_ = true;
+    rig_ = std::make_unique<RealHubRig>();
     static char program[] = "pellaro";
     static char *argv[] = { program };
     SettingsHelper::Instance()->init(std::span<char *const>(argv, 1));
     // Before anything reads the language.
     if (!options.locale.isEmpty())
         SettingsHelper::Instance()->saveLocale(options.locale);
-    BizSetConfig("backendBaseUrl", options.backendUrl.c_str(), 0);
-    BizSetConfig("backendSign", "qwer", 0);
-    BizSetConfig("replyKey", options.replyKey.c_str(), 0);
-    BizSetConfig("machineId", "007", 0);
+    RealHubRig::pointAt({ .baseUrl = options.backendUrl });
     if (options.configure)
         options.configure();
 
@@ -79,31 +71,19 @@ bool ProgramStage::start(const Options &options, QString *error)
             { "/dev/hidraw-ff05", kVendor, kProduct, HIDApiManager::kCompanionUsagePage } });
     manager_ = std::make_unique<HIDApiManager>(std::move(backend), std::make_unique<BizHidReportSink>());
 
-    HubDependencies deps;
-    deps.service = std::make_unique<BizServiceLink>();
-    deps.hid = std::make_unique<HidTransport>(*manager_);
-    deps.ble = std::make_unique<FakeTransport>(QStringLiteral("ble"), std::make_shared<HubLog>());
-    deps.platform = std::make_unique<DesktopHubPlatform>(*SettingsHelper::Instance());
-    deps.exitProcess = [](int code) { qWarning("the hub asked to end the process with %d", code); };
-    hub_ = std::make_unique<BizDelegate>(std::move(deps));
+    // The program's hub, on its own time; no mouse over Bluetooth LE.
+    HubDependencies parts;
+    parts.hid = std::make_unique<HidTransport>(*manager_);
+    parts.platform = std::make_unique<DesktopHubPlatform>(*SettingsHelper::Instance());
+    parts.exitProcess = [](int code) { qWarning("the hub asked to end the process with %d", code); };
+    BizDelegate *hub = rig_->start(std::move(parts), HubRig::Time::Real).hub.get();
 
-    Kit::install();
-    using Slot = TobrinPlugin::Slot;
-    const char *uri = TobrinPlugin::uri;
-    TobrinPlugin::provide(
-        Slot::AppInfo, [uri] { qmlRegisterSingletonInstance(uri, 1, 0, "AppInfo", AppInfo::Instance()); });
-    TobrinPlugin::provide(Slot::SettingsHelper,
-        [uri] { qmlRegisterSingletonInstance(uri, 1, 0, "SettingsHelper", SettingsHelper::Instance()); });
-    TobrinPlugin::provide(Slot::NetworkCB, [uri] { qmlRegisterType<NetworkCB>(uri, 1, 0, "NetworkCB"); });
-    BizDelegate *hub = hub_.get();
-    TobrinPlugin::provide(
-        Slot::BizDelegate, [uri, hub] { qmlRegisterSingletonInstance(uri, 1, 0, "BizDelegate", hub); });
-    TobrinPlugin::registerTypes();
+    TobrinModule::registerTypes(
+        TobrinModule::parts<NetworkCB>(&AppInfo::Instance, SettingsHelper::Instance(), hub));
 
     engine_ = std::make_unique<QQmlApplicationEngine>();
-    engine_->addImportPath(QStringLiteral(":/qt/qml"));
+    TobrinModule::prepareEngine(*engine_);
     AppInfo::Instance()->init(engine_.get());
-    engine_->addImageProvider(QStringLiteral("desktop"), new DesktopImageProvider);
     engine_->load(QUrl(QString::fromLatin1(kRootDocument)));
     if (engine_->rootObjects().isEmpty()) {
         *error = QStringLiteral("the root document did not load");
@@ -114,15 +94,17 @@ bool ProgramStage::start(const Options &options, QString *error)
 
 void ProgramStage::stop()
 {
-    if (!started_)
+    if (!rig_)
         return;
-    started_ = false;
-    if (hub_)
-        hub_->freeBiz();
-    BizFree();
+    rig_->stop();
     engine_.reset();
-    hub_.reset();
+    rig_.reset();
     manager_.reset();
+}
+
+BizDelegate *ProgramStage::hub() const
+{
+    return rig_->hub();
 }
 
 void ProgramStage::feed(const std::vector<std::uint8_t> &report)

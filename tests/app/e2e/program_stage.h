@@ -1,5 +1,6 @@
 #pragma once
 
+#include "real_hub_rig.h"
 #include "scripted_hid_backend.h"
 #include "transport_log.h"
 #include "virtual_clock.h"
@@ -28,7 +29,6 @@ class ProgramStage {
 public:
     struct Options {
         std::string backendUrl;
-        std::string replyKey;
         // The language of the user interface, saved before the start; empty
         // keeps the default.
         QString locale;
@@ -51,7 +51,7 @@ public:
     // The receiver's report of the serial number 01AB0C.
     static std::vector<std::uint8_t> serialReport();
 
-    BizDelegate *hub() const { return hub_.get(); }
+    BizDelegate *hub() const;
     QQmlApplicationEngine *engine() const { return engine_.get(); }
     // The window of a route of the window router, or null.
     static QQuickWindow *routeWindow(const QString &route);
@@ -65,7 +65,6 @@ private:
     TransportLog transportLog_ { clock_ };
     std::shared_ptr<ScriptedHidBackend::State> hid_;
     std::unique_ptr<HIDApiManager> manager_;
-    std::unique_ptr<BizDelegate> hub_;
+    std::unique_ptr<RealHubRig> rig_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
-    bool started_ = false;
 };

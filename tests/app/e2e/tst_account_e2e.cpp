@@ -9,8 +9,9 @@
 #include "fake_backend.h"
 #include "hub/biz_delegate.h"
 #include "program_stage.h"
+#include "quick_scene.h"
 #include "reply_sealer.h"
-#include "windows_stage.h"
+#include "x11_input.h"
 
 #include <pellaro/biz.h>
 
@@ -32,12 +33,11 @@
 #include <string>
 
 using pellaro::test::FakeBackend;
-using pellaro::test::sealField;
-using stage_input::xdotool;
+using pellaro::test::sealed;
+using quick_scene::child;
 
 namespace {
 
-const std::string kReplyKey = "K7Q2M9X4B1N8C3V6Z0L5J2H7G4F1D8S3";
 // Long enough for a window manager's answer on a loaded machine.
 constexpr int kWindowTimeoutMs = 10000;
 // After a gesture whose effect is that nothing more happens: time for every
@@ -71,11 +71,6 @@ QStringList messagesContaining(const QString &text)
     return messages.filter(text, Qt::CaseInsensitive);
 }
 
-std::string sealed(const std::string &plain)
-{
-    return "\"" + sealField(plain, kReplyKey) + "\"";
-}
-
 // A guest on a mouse with cloud credentials.
 std::string deviceInfoReply()
 {
@@ -101,11 +96,6 @@ std::string versionReply(int status, const std::string &url, const std::string &
     return R"({"errorcode":0,"msg":"ok","version":)" + sealed(record) + "}";
 }
 
-QQuickItem *child(QObject *window, const char *name)
-{
-    return stage_input::child(window, name);
-}
-
 // The text field of an entry row of the account dialogs.
 QQuickItem *fieldOf(QObject *window, const char *box)
 {
@@ -121,17 +111,17 @@ QString textOf(QObject *window, const char *name)
 
 bool key(const QString &name)
 {
-    return xdotool({ "key", "--clearmodifiers", name });
+    return x11_input::keyClearingModifiers(name);
 }
 
 // Types into a field as a hand does: a click into it, then the keys.
 bool typeInto(QQuickItem *field, const QString &text)
 {
-    if (!field || !stage_input::clickItem(field))
+    if (!field || !x11_input::clickItem(field))
         return false;
     if (!QTest::qWaitFor([field] { return field->hasActiveFocus(); }, kWindowTimeoutMs))
         return false;
-    return xdotool({ "type", "--delay", "30", text })
+    return x11_input::type(text, 30)
         && QTest::qWaitFor([field, text] { return field->property("text").toString().endsWith(text); });
 }
 
@@ -143,7 +133,7 @@ bool visible(QObject *window)
 // The window as the X server has it, in Qt's (logical) pixels.
 QRect xGeometry(QWindow *window)
 {
-    const QRect device = stage_input::xGeometry(window);
+    const QRect device = x11_input::geometry(window);
     const qreal ratio = window ? window->devicePixelRatio() : 1.0;
     return QRect((QPointF(device.topLeft()) / ratio).toPoint(), (QSizeF(device.size()) / ratio).toSize());
 }
@@ -202,7 +192,6 @@ void TestAccountEndToEnd::initTestCase()
 
     ProgramStage::Options options;
     options.backendUrl = backend_.baseUrl();
-    options.replyKey = kReplyKey;
     options.locale = locale_;
     QString error;
     QVERIFY2(stage_.start(options, &error), qPrintable(error));
@@ -260,12 +249,12 @@ QObject *TestAccountEndToEnd::openedDialog(const char *name)
 
 bool TestAccountEndToEnd::clickAvatar()
 {
-    return stage_input::clickItem(child(main_, "avatar"));
+    return x11_input::clickItem(child(main_, "avatar"));
 }
 
 bool TestAccountEndToEnd::navigate(const char *entry)
 {
-    return stage_input::clickItem(child(main_, entry));
+    return x11_input::clickItem(child(main_, entry));
 }
 
 // The whole screen with every window on it.
@@ -286,18 +275,18 @@ void TestAccountEndToEnd::loginDialogOpensWithoutTheLastError()
     QVERIFY(clickAvatar());
     QObject *login = openedDialog("LoginDialog");
     QVERIFY(login);
-    QVERIFY(stage_input::clickItem(child(login, "loginTab1")));
+    QVERIFY(x11_input::clickItem(child(login, "loginTab1")));
     QTRY_COMPARE(login->property("currentTab").toInt(), 1);
     QVERIFY(typeInto(fieldOf(login, "nameBox"), QStringLiteral("amy")));
     QVERIFY(typeInto(fieldOf(login, "passwordBox"), QStringLiteral("wrong@pw1")));
 
     backend_.answer("/api/login_ByName", { 200, R"({"errorcode":-217,"msg":"refused"})" });
-    QVERIFY(stage_input::clickItem(child(login, "nameLogin")));
+    QVERIFY(x11_input::clickItem(child(login, "nameLogin")));
     const QString unknown = locale_ == QLatin1String("en_US") ? QStringLiteral("Unknown Error -217")
                                                               : QStringLiteral("未知错误 -217");
     QTRY_COMPARE_WITH_TIMEOUT(textOf(login, "nameMessage"), unknown, kWindowTimeoutMs);
 
-    QVERIFY(stage_input::clickItem(child(login, "closeButton")));
+    QVERIFY(x11_input::clickItem(child(login, "closeButton")));
     QTRY_VERIFY(!visible(login));
     QVERIFY(clickAvatar());
     QCOMPARE(openedDialog("LoginDialog"), login);
@@ -318,12 +307,12 @@ void TestAccountEndToEnd::signUpLinkLeavesNoXError()
         QVERIFY(clickAvatar());
         QObject *login = openedDialog("LoginDialog");
         QVERIFY(login);
-        QVERIFY(stage_input::clickItem(child(login, "registerLink")));
+        QVERIFY(x11_input::clickItem(child(login, "registerLink")));
         reg = openedDialog("RegisterDialog");
         QVERIFY(reg);
         QTRY_VERIFY(!visible(login));
         if (i + 1 < kSwitches) {
-            QVERIFY(stage_input::clickItem(child(reg, "closeButton")));
+            QVERIFY(x11_input::clickItem(child(reg, "closeButton")));
             QTRY_VERIFY(!visible(reg));
         }
     }
@@ -336,7 +325,7 @@ void TestAccountEndToEnd::signUpLinkLeavesNoXError()
     QVERIFY(typeInto(fieldOf(reg, "captchaBox"), QStringLiteral("ab12")));
     QVERIFY(typeInto(fieldOf(reg, "smsBox"), QStringLiteral("1234")));
     saveScreen(QStringLiteral("register_from_login"));
-    QVERIFY(stage_input::clickItem(child(reg, "closeButton")));
+    QVERIFY(x11_input::clickItem(child(reg, "closeButton")));
     QTRY_VERIFY(!visible(reg));
     QTest::qWait(kSettleMs);
     QCOMPARE(messagesContaining(QStringLiteral("XCB error")).size(), errorsBefore);
@@ -351,18 +340,18 @@ void TestAccountEndToEnd::signInForgetsTheSecrets()
     QVERIFY(login);
     QObject *reg = dialog("RegisterDialog");
     QVERIFY(reg);
-    QVERIFY(stage_input::clickItem(child(login, "loginTab0")));
+    QVERIFY(x11_input::clickItem(child(login, "loginTab0")));
     QTRY_COMPARE(login->property("currentTab").toInt(), 0);
     QVERIFY(typeInto(fieldOf(login, "captchaBox"), QStringLiteral("xy34")));
     QVERIFY(typeInto(fieldOf(login, "smsBox"), QStringLiteral("5678")));
-    QVERIFY(stage_input::clickItem(child(login, "loginTab1")));
+    QVERIFY(x11_input::clickItem(child(login, "loginTab1")));
     QTRY_COMPARE(login->property("currentTab").toInt(), 1);
     QCOMPARE(textOf(login, "passwordBox"), QStringLiteral("wrong@pw1"));
     QCOMPARE(textOf(reg, "confirmBox"), QStringLiteral("abc123@x"));
 
     backend_.answer(
         "/api/login_ByName", { 200, R"({"errorcode":0,"userInfo":)" + sealed(kUserRecord) + "}" });
-    QVERIFY(stage_input::clickItem(child(login, "nameLogin")));
+    QVERIFY(x11_input::clickItem(child(login, "nameLogin")));
     QTRY_COMPARE_WITH_TIMEOUT(hub_->user_type(), 1, kWindowTimeoutMs);
     QTRY_VERIFY(!visible(login));
     for (const char *box : { "passwordBox", "captchaBox", "smsBox" })
@@ -394,7 +383,7 @@ void TestAccountEndToEnd::userPanelClosesOnEachGesture()
     auto *panelWindow = qobject_cast<QWindow *>(panel);
     QQuickItem *avatar = child(main_, "avatar");
     const QPoint avatarAt = avatar->mapToGlobal(QPointF(0, 0)).toPoint();
-    QVERIFY(stage_input::xViewable(panelWindow));
+    QVERIFY(x11_input::viewable(panelWindow));
     const QRect placed = xGeometry(panelWindow);
     QCOMPARE(placed.size(), panelWindow->size());
     QCOMPARE(placed.x(), qRound(avatarAt.x() - placed.width() / 2.0 + 14));
@@ -423,7 +412,7 @@ void TestAccountEndToEnd::userPanelClosesOnEachGesture()
         // In the page, left of the panel and below it.
         const QPoint at(placed.left() - 60, placed.bottom() + 40);
         QVERIFY(!placed.contains(at));
-        QVERIFY(stage_input::clickAt(main_, at));
+        QVERIFY(x11_input::clickAt(main_, at));
     } else if (gesture == QLatin1String("avatar")) {
         QVERIFY(clickAvatar());
     } else {
@@ -432,10 +421,10 @@ void TestAccountEndToEnd::userPanelClosesOnEachGesture()
             QStringLiteral("/ai"));
     }
     QTRY_VERIFY_WITH_TIMEOUT(!visible(panel), kWindowTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!stage_input::xViewable(panelWindow), kWindowTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!x11_input::viewable(panelWindow), kWindowTimeoutMs);
     QTest::qWait(kSettleMs);
     QVERIFY(!visible(panel));
-    QVERIFY(!stage_input::xViewable(panelWindow));
+    QVERIFY(!x11_input::viewable(panelWindow));
     if (gesture == QLatin1String("page"))
         saveScreen(QStringLiteral("ai_page_after_user_panel"));
 }
@@ -450,7 +439,7 @@ void TestAccountEndToEnd::signOutForgetsTheUser()
     QObject *panel = openedDialog("UserInfoDialog");
     QVERIFY(panel);
     QTRY_COMPARE_WITH_TIMEOUT(textOf(panel, "phoneText"), QStringLiteral("13812345678"), kWindowTimeoutMs);
-    QVERIFY(stage_input::clickItem(child(panel, "logoutButton")));
+    QVERIFY(x11_input::clickItem(child(panel, "logoutButton")));
     QTRY_VERIFY_WITH_TIMEOUT(!visible(panel), kWindowTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(hub_->user_type(), 0, kWindowTimeoutMs);
     QCOMPARE(panel->property("phoneNo").toString(), QString());
@@ -463,7 +452,7 @@ void TestAccountEndToEnd::signOutForgetsTheUser()
     for (const char *box : { "nameBox", "passwordBox", "phoneBox", "captchaBox", "smsBox" })
         QVERIFY2(textOf(login, box).isEmpty(), box);
     saveScreen(QStringLiteral("login_after_sign_out"));
-    QVERIFY(stage_input::clickItem(child(login, "closeButton")));
+    QVERIFY(x11_input::clickItem(child(login, "closeButton")));
     QTRY_VERIFY(!visible(login));
 }
 
@@ -476,10 +465,10 @@ void TestAccountEndToEnd::registrationForgetsTheSecrets()
     QVERIFY(clickAvatar());
     QObject *login = openedDialog("LoginDialog");
     QVERIFY(login);
-    QVERIFY(stage_input::clickItem(child(login, "loginTab1")));
+    QVERIFY(x11_input::clickItem(child(login, "loginTab1")));
     QTRY_COMPARE(login->property("currentTab").toInt(), 1);
     QVERIFY(typeInto(fieldOf(login, "passwordBox"), QStringLiteral("left@pw12")));
-    QVERIFY(stage_input::clickItem(child(login, "registerLink")));
+    QVERIFY(x11_input::clickItem(child(login, "registerLink")));
     QObject *reg = openedDialog("RegisterDialog");
     QVERIFY(reg);
     QTRY_VERIFY(!visible(login));
@@ -493,7 +482,7 @@ void TestAccountEndToEnd::registrationForgetsTheSecrets()
     QVERIFY(typeInto(fieldOf(reg, "confirmBox"), QStringLiteral("abc123@x")));
 
     backend_.answer("/api/register_userInfo", { 200, R"({"errorcode":0,"userToken":"tok-bob"})" });
-    QVERIFY(stage_input::clickItem(child(reg, "registerButton")));
+    QVERIFY(x11_input::clickItem(child(reg, "registerButton")));
     QTRY_COMPARE_WITH_TIMEOUT(hub_->user_type(), 1, kWindowTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(!visible(reg), kWindowTimeoutMs);
     for (const char *box : { "passwordBox", "confirmBox", "captchaBox", "smsBox" })
@@ -528,7 +517,7 @@ void TestAccountEndToEnd::updateDialogShowsOnlyItsNewState()
     QVERIFY(navigate("nav_soft"));
     QTRY_COMPARE(qvariant_cast<QObject *>(screen_->property("pages"))->property("currentPath").toString(),
         QStringLiteral("/soft"));
-    const auto check = [this] { return stage_input::clickItem(child(main_, "checkUpdateButton")); };
+    const auto check = [this] { return x11_input::clickItem(child(main_, "checkUpdateButton")); };
 
     backend_.answer("/api/check_version", { 200, versionReply(1, url, md5) });
     QVERIFY(check());
@@ -536,11 +525,11 @@ void TestAccountEndToEnd::updateDialogShowsOnlyItsNewState()
     QVERIFY(update);
     QVERIFY(!update->property("downloadVisible").toBool());
     const double freshValue = update->property("downloadValue").toDouble();
-    QVERIFY(stage_input::clickItem(child(update, "updateButton")));
+    QVERIFY(x11_input::clickItem(child(update, "updateButton")));
     QTRY_VERIFY_WITH_TIMEOUT(!update->property("packagePath").toString().isEmpty(), kWindowTimeoutMs);
     QCOMPARE(downloads(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(opened_.size(), 1, kWindowTimeoutMs);
-    QVERIFY(stage_input::clickItem(child(update, "closeButton")));
+    QVERIFY(x11_input::clickItem(child(update, "closeButton")));
     QTRY_VERIFY(!visible(update));
 
     // No update: the headline alone, no line about the last download.
@@ -551,7 +540,7 @@ void TestAccountEndToEnd::updateDialogShowsOnlyItsNewState()
     QVERIFY(!update->property("downloadVisible").toBool());
     QVERIFY(!child(update, "updateButton")->isVisible());
     saveScreen(QStringLiteral("update_none_after_download"));
-    QVERIFY(stage_input::clickItem(child(update, "cancelButton")));
+    QVERIFY(x11_input::clickItem(child(update, "cancelButton")));
     QTRY_VERIFY(!visible(update));
 
     // A newer version again: the dialog as new, and a second download.
@@ -568,10 +557,10 @@ void TestAccountEndToEnd::updateDialogShowsOnlyItsNewState()
     QVERIFY(button->isVisible());
     QVERIFY(button->isEnabled());
     saveScreen(QStringLiteral("update_again"));
-    QVERIFY(stage_input::clickItem(button));
+    QVERIFY(x11_input::clickItem(button));
     QTRY_COMPARE_WITH_TIMEOUT(downloads(), 2, kWindowTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(opened_.size(), 2, kWindowTimeoutMs);
-    QVERIFY(stage_input::clickItem(child(update, "closeButton")));
+    QVERIFY(x11_input::clickItem(child(update, "closeButton")));
     QTRY_VERIFY(!visible(update));
 }
 

@@ -32,13 +32,13 @@
 using pellaro::fakes::FakeIatServer;
 using pellaro::test::CaFile;
 using pellaro::test::FakeBackend;
+using pellaro::test::kReplyKey;
 using pellaro::test::LibSbc;
 using pellaro::test::SbcConfig;
 using pellaro::test::sealField;
 
 namespace {
 
-const std::string kReplyKey = "K7Q2M9X4B1N8C3V6Z0L5J2H7G4F1D8S3";
 const QString kFinalText = QStringLiteral("the weather is nice today");
 // PCM bytes of one mSBC frame, and of one chunk of the dictation stream.
 constexpr std::size_t kPcmFrameBytes = 240;
@@ -122,7 +122,6 @@ void TestDictationEndToEnd::initTestCase()
     // on this machine.
     ProgramStage::Options options;
     options.backendUrl = backend_->baseUrl();
-    options.replyKey = kReplyKey;
     options.configure = [this] {
         BizSetConfig("iatHost", "127.0.0.1", 0);
         BizSetConfig("iatPort", "", iat_->port());

@@ -19,12 +19,23 @@
 struct HubRig {
     static constexpr qint64 kNow = 1765500000000;
 
+    // How the hub's time passes.  Virtual: scheduled tasks wait in `pending`,
+    // sleeps return at once (logged) and the clock reads kNow.  Real: the
+    // hub's own Qt timers, sleeps and wall clock.
+    enum class Time { Virtual, Real };
+
     explicit HubRig(bool withWatcher = false);
     // A hub on the given desktop side instead of the fake (`platform` stays null).
     explicit HubRig(std::unique_ptr<HubPlatform> desktop);
     // ... and on the given library instead of the fake (`service` stays null),
     // such as the real one (BizServiceLink) after BizInit.
     HubRig(std::unique_ptr<HubPlatform> desktop, std::unique_ptr<ServiceLink> library);
+    // A hub on the parts `given` holds (a real library or transport, the
+    // desktop side, a schedule of the test's); every part it leaves empty is
+    // the fake above, and its time is `time`.  The fakes' pointers stay null
+    // for the parts given.  An exit the hub asks for is only recorded, unless
+    // `given` says otherwise.
+    explicit HubRig(HubDependencies given, Time time = Time::Virtual);
 
     // Runs every task scheduled so far, in order (and those they schedule).
     void runPending();
@@ -41,5 +52,5 @@ struct HubRig {
     std::unique_ptr<BizDelegate> hub;
 
 private:
-    void build(bool withWatcher, std::unique_ptr<HubPlatform> desktop, std::unique_ptr<ServiceLink> library);
+    void build(HubDependencies given, bool withWatcher, Time time);
 };

@@ -4,24 +4,21 @@
 // load into cards whose click opens the tool's address; a joined task brings
 // its garden tabs, and the registration information's notices scroll.
 #include "core/settings_helper.h"
+#include "fake_app_info.h"
 #include "fake_backend.h"
-#include "fake_hub_platform.h"
-#include "fake_transport.h"
 #include "hub/biz_delegate.h"
-#include "hub/biz_service_link.h"
 #include "hub/network_cb.h"
 #include "hub_log.h"
+#include "real_hub_rig.h"
 #include "reply_sealer.h"
 #include "stdout_capture.h"
-#include "ui/kit.h"
-#include "ui/tobrin_plugin.h"
+#include "ui/tobrin_module.h"
 
 #include <pellaro/biz.h>
 
 #include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlPropertyMap>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -32,13 +29,9 @@
 
 namespace {
 
-const std::string kReplyKey = "K7Q2M9X4B1N8C3V6Z0L5J2H7G4F1D8S3";
-const std::string kToken = "tok-42";
+using pellaro::test::sealed;
 
-std::string sealed(const std::string &plain)
-{
-    return "\"" + pellaro::test::sealField(plain, kReplyKey) + "\"";
-}
+const std::string kToken = "tok-42";
 
 } // namespace
 
@@ -48,22 +41,11 @@ class TestAccountUiBackend : public QObject {
 private slots:
     void initTestCase()
     {
-        BizInit(0);
-        BizSetConfig("backendBaseUrl", backend.baseUrl().c_str(), 0);
-        BizSetConfig("backendSign", "qwer", 0);
-        BizSetConfig("replyKey", kReplyKey.c_str(), 0);
-        BizSetConfig("machineId", "007", 0);
-        BizSetConfig("netTimeoutMs", "", 3000);
-        HubDependencies deps;
-        deps.service = std::make_unique<BizServiceLink>();
-        deps.hid = std::make_unique<FakeTransport>(QStringLiteral("hid"), log);
-        deps.ble = std::make_unique<FakeTransport>(QStringLiteral("ble"), log);
-        deps.platform = std::make_unique<FakeHubPlatform>(log);
-        deps.schedule = [](std::chrono::milliseconds, std::function<void()>) {};
-        deps.sleep = [](std::chrono::milliseconds) {};
-        deps.now = [] { return qint64(0); };
-        deps.exitProcess = [](int) {};
-        hub = std::make_unique<BizDelegate>(std::move(deps));
+        rig = std::make_unique<RealHubRig>(
+            RealHubRig::Backend { .baseUrl = backend.baseUrl(), .netTimeoutMs = 3000 });
+        HubRig &started = rig->start();
+        hub = started.hub.get();
+        log = started.log;
 
         // The device's serial number, answered by the device information
         // reply that makes it authorised with a user token.
@@ -77,41 +59,12 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(
             hub->notification().toMap().value("event").toInt(), int(CB_EV_REG_INFO_POST), 5000);
 
-        Kit::install();
-        using Slot = TobrinPlugin::Slot;
-        const char *uri = TobrinPlugin::uri;
-        BizDelegate *h = hub.get();
-        TobrinPlugin::provide(Slot::AppInfo, [uri] {
-            qmlRegisterSingletonType<QQmlPropertyMap>(
-                uri, 1, 0, "AppInfo", [](QQmlEngine *e, QJSEngine *) -> QObject * {
-                    auto *o = new QQmlPropertyMap(e);
-                    o->insert(QStringLiteral("error_info_code"), QVariantMap { { "code-1", "unknown" } });
-                    o->insert(QStringLiteral("locale"), QStringLiteral("zh_CN"));
-                    o->insert(QStringLiteral("version"), QStringLiteral("1.7.4"));
-                    o->insert(QStringLiteral("debugMode"), false);
-                    return o;
-                });
-        });
+        appInfo.error_info_code = { { QStringLiteral("code-1"), QStringLiteral("unknown") } };
         QStandardPaths::setTestModeEnabled(true);
         settings = std::make_unique<SettingsHelper>();
-        SettingsHelper *sh = settings.get();
-        TobrinPlugin::provide(Slot::SettingsHelper, [uri, sh] {
-            qmlRegisterSingletonType<SettingsHelper>(
-                uri, 1, 0, "SettingsHelper", [sh](QQmlEngine *, QJSEngine *) -> QObject * {
-                    QQmlEngine::setObjectOwnership(sh, QQmlEngine::CppOwnership);
-                    return sh;
-                });
-        });
-        TobrinPlugin::provide(Slot::NetworkCB, [uri] { qmlRegisterType<NetworkCB>(uri, 1, 0, "NetworkCB"); });
-        TobrinPlugin::provide(Slot::BizDelegate, [uri, h] {
-            qmlRegisterSingletonType<BizDelegate>(
-                uri, 1, 0, "BizDelegate", [h](QQmlEngine *, QJSEngine *) -> QObject * {
-                    QQmlEngine::setObjectOwnership(h, QQmlEngine::CppOwnership);
-                    return h;
-                });
-        });
-        TobrinPlugin::registerTypes();
-        engine.addImportPath(QStringLiteral(":/qt/qml"));
+        TobrinModule::registerTypes(
+            TobrinModule::parts<NetworkCB>(&appInfo, settings.get(), hub, TobrinModule::Engines::Many));
+        TobrinModule::prepareEngine(engine);
         engine.setBaseUrl(QUrl(QStringLiteral("qrc:/qt/qml/Tobrin/")));
     }
 
@@ -121,8 +74,7 @@ private slots:
     void cleanupTestCase()
     {
         backend.release();
-        hub->freeBiz();
-        BizFree();
+        rig->stop();
     }
 
     void loginFromTheDialog()
@@ -447,8 +399,11 @@ private:
     }
 
     pellaro::test::FakeBackend backend;
-    std::shared_ptr<HubLog> log = std::make_shared<HubLog>();
-    std::unique_ptr<BizDelegate> hub;
+    std::unique_ptr<RealHubRig> rig;
+    BizDelegate *hub = nullptr;
+    // What the hub asked of its desktop side.
+    std::shared_ptr<HubLog> log;
+    FakeAppInfo appInfo { QStringLiteral("zh_CN") };
     std::unique_ptr<SettingsHelper> settings;
     QQmlEngine engine;
 };

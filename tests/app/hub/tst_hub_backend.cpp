@@ -1,12 +1,9 @@
 // The hub on the real service library: its requests to a local backend, and
 // mouse reports fed to the library reaching the hub's properties.
 #include "fake_backend.h"
-#include "fake_hub_platform.h"
-#include "fake_transport.h"
 #include "hub/biz_delegate.h"
-#include "hub/biz_service_link.h"
 #include "hub/network_cb.h"
-#include "hub_log.h"
+#include "real_hub_rig.h"
 
 #include <pellaro/biz.h>
 
@@ -25,26 +22,15 @@ class TestHubBackend : public QObject {
 private slots:
     void init()
     {
-        BizInit(0);
+        rig = std::make_unique<RealHubRig>();
         BizSetConfig("netTimeoutMs", "", 500);
-        auto log = std::make_shared<HubLog>();
-        HubDependencies deps;
-        deps.service = std::make_unique<BizServiceLink>();
-        deps.hid = std::make_unique<FakeTransport>(QStringLiteral("hid"), log);
-        deps.ble = std::make_unique<FakeTransport>(QStringLiteral("ble"), log);
-        deps.platform = std::make_unique<FakeHubPlatform>(log);
-        deps.schedule = [](std::chrono::milliseconds, std::function<void()>) {};
-        deps.sleep = [](std::chrono::milliseconds) {};
-        deps.now = [] { return qint64(0); };
-        deps.exitProcess = [](int) {};
-        hub = std::make_unique<BizDelegate>(std::move(deps));
+        hub = rig->start().hub.get();
     }
 
     void cleanup()
     {
-        hub->freeBiz();
-        BizFree();
-        hub.reset();
+        hub = nullptr;
+        rig.reset();
     }
 
     void genericPost_data()
@@ -113,10 +99,10 @@ private slots:
         QThread *batteryOn = nullptr;
         QThread *dpiOn = nullptr;
         connect(
-            hub.get(), &BizDelegate::battery_levelChanged, this,
-            [&] { batteryOn = QThread::currentThread(); }, Qt::DirectConnection);
+            hub, &BizDelegate::battery_levelChanged, this, [&] { batteryOn = QThread::currentThread(); },
+            Qt::DirectConnection);
         connect(
-            hub.get(), &BizDelegate::dpi_level_indexChanged, this, [&] { dpiOn = QThread::currentThread(); },
+            hub, &BizDelegate::dpi_level_indexChanged, this, [&] { dpiOn = QThread::currentThread(); },
             Qt::DirectConnection);
 
         // Command report: key and status (0x99) with the heartbeat's key code
@@ -143,7 +129,8 @@ private slots:
     }
 
 private:
-    std::unique_ptr<BizDelegate> hub;
+    std::unique_ptr<RealHubRig> rig;
+    BizDelegate *hub = nullptr;
 };
 
 QTEST_MAIN(TestHubBackend)

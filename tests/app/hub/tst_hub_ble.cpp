@@ -4,12 +4,9 @@
 #include "device/ble/biz_ble_report_sink.h"
 #include "device/ble/ble_api_manager.h"
 #include "fake_bluez.h"
-#include "fake_hub_platform.h"
-#include "fake_transport.h"
 #include "hub/biz_delegate.h"
-#include "hub/biz_service_link.h"
 #include "hub/ble_transport.h"
-#include "hub_log.h"
+#include "real_hub_rig.h"
 
 #include <pellaro/biz.h>
 
@@ -27,15 +24,16 @@ constexpr int kTimeScale = 10;
 class TestHubBle : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<RealHubRig> rig;
     std::unique_ptr<FakeBluez> bluez;
     std::unique_ptr<BLEApiManager> manager;
-    std::unique_ptr<BizDelegate> hub;
+    BizDelegate *hub = nullptr;
     FakeBluez::Mouse mouse;
 
 private slots:
     void init()
     {
-        BizInit(0);
+        rig = std::make_unique<RealHubRig>();
         bluez = std::make_unique<FakeBluez>();
         QVERIFY2(bluez->start(), qPrintable(bluez->error()));
         mouse = bluez->addMouse(bluez->addAdapter());
@@ -45,26 +43,20 @@ private slots:
             [](std::chrono::milliseconds d, QObject *context, std::function<void()> task) {
                 QTimer::singleShot(d / kTimeScale, context, std::move(task));
             });
-        auto log = std::make_shared<HubLog>();
-        HubDependencies deps;
-        deps.service = std::make_unique<BizServiceLink>();
-        deps.hid = std::make_unique<FakeTransport>(QStringLiteral("hid"), log);
-        deps.ble = std::make_unique<BleTransport>(*manager);
-        deps.platform = std::make_unique<FakeHubPlatform>(log);
-        deps.schedule = [this](std::chrono::milliseconds d, std::function<void()> task) {
-            QTimer::singleShot(d / kTimeScale, hub.get(), std::move(task));
+        HubDependencies parts;
+        parts.ble = std::make_unique<BleTransport>(*manager);
+        parts.schedule = [this](std::chrono::milliseconds d, std::function<void()> task) {
+            QTimer::singleShot(d / kTimeScale, hub, std::move(task));
         };
-        deps.sleep = [](std::chrono::milliseconds) {};
-        deps.now = [] { return qint64(0); };
-        deps.exitProcess = [](int) {};
-        hub = std::make_unique<BizDelegate>(std::move(deps));
+        hub = rig->start(std::move(parts)).hub.get();
     }
 
     void cleanup()
     {
-        hub->freeBiz();
-        BizFree();
-        hub.reset();
+        rig->stop();
+        hub = nullptr;
+        // The hub goes before the transport's manager it drives.
+        rig.reset();
         manager.reset();
         QTest::qWait(50);
         const QStringList log = bluez->log();

@@ -1,8 +1,11 @@
 // A page's view of the hub: QML makes a request with its own NetworkCB and
 // hears the reply that a request worker sends; a request without one answers
 // through the hub's properties.
+#include "fake_app_info.h"
+#include "fake_settings_helper.h"
 #include "hub/network_cb.h"
 #include "hub_rig.h"
+#include "ui/tobrin_module.h"
 
 #include <pellaro/biz.h>
 
@@ -33,10 +36,12 @@ private slots:
 void TestHubQml::pageRequestReceivesItsReply()
 {
     HubRig rig;
-    qmlRegisterType<NetworkCB>("Tobrin", 1, 0, "NetworkCB");
-    qmlRegisterSingletonInstance("Tobrin", 1, 0, "BizDelegate", rig.hub.get());
+    FakeAppInfo appInfo(QStringLiteral("zh_CN"));
+    FakeSettingsHelper settings;
+    TobrinModule::registerTypes(TobrinModule::parts<NetworkCB>(&appInfo, &settings, rig.hub.get()));
 
     QQmlEngine engine;
+    TobrinModule::prepareEngine(engine);
     QQmlComponent component(&engine);
     component.setData(R"(
         import QtQml 2.15
@@ -76,5 +81,6 @@ void TestHubQml::pageRequestReceivesItsReply()
     QCOMPARE(rig.hub->notification().toMap().value("event").toInt(), int(CB_EV_REG_INFO_POST));
 }
 
-QTEST_GUILESS_MAIN(TestHubQml)
+// The module's controls kit loads its icon font: a GUI application.
+QTEST_MAIN(TestHubQml)
 #include "tst_hub_qml.moc"

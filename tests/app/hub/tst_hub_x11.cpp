@@ -6,6 +6,7 @@
 #include "hub_rig.h"
 #include "platform/x11/x11_shortcut_grabber.h"
 #include "text_field_process.h"
+#include "x11_input.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -83,7 +84,7 @@ void TestHubX11::activateWindowBringsOursToTheFront()
         QTRY_VERIFY_WITH_TIMEOUT(
             !(own.windowHandle()->windowStates() & Qt::WindowMinimized), kWindowManagerMs);
         // Typing now reaches our window, not the other application.
-        QProcess::execute(QStringLiteral("xdotool"), { "type", "--delay", "20", "!" });
+        x11_input::type(QStringLiteral("!"), 20);
         QTRY_COMPARE_WITH_TIMEOUT(own.text().right(1), QStringLiteral("!"), kWindowManagerMs);
         QVERIFY(field.texts().isEmpty());
     }
@@ -104,12 +105,12 @@ void TestHubX11::ocrShortcutOnTheServer()
 
     other.ungrab(handle);
     QVERIFY(rig.hub->switchOcrTrans(true));
-    QProcess::execute(QStringLiteral("xdotool"), { "key", "ctrl+shift+y" });
+    x11_input::key(QStringLiteral("ctrl+shift+y"));
     QTRY_VERIFY_WITH_TIMEOUT(rig.hub->screenshot_activate_window(), 5000);
 
     rig.hub->freeBiz();
     QVERIFY(!rig.hub->ocrShortcutOn());
-    QProcess::execute(QStringLiteral("xdotool"), { "key", "ctrl+shift+y" });
+    x11_input::key(QStringLiteral("ctrl+shift+y"));
     QTest::qWait(300);
     QVERIFY(rig.hub->screenshot_activate_window());
 }

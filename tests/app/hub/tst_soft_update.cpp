@@ -5,16 +5,14 @@
 // ahead of it; the page's check answered through the main screen into the
 // update dialog; the package served by the fake downloaded and verified, left
 // with mode 0644, and only its folder revealed.
+#include "fake_app_info.h"
 #include "fake_backend.h"
-#include "fake_hub_platform.h"
-#include "fake_transport.h"
+#include "fake_settings_helper.h"
 #include "hub/biz_delegate.h"
-#include "hub/biz_service_link.h"
 #include "hub/network_cb.h"
-#include "hub_log.h"
+#include "real_hub_rig.h"
 #include "reply_sealer.h"
-#include "ui/kit.h"
-#include "ui/tobrin_plugin.h"
+#include "ui/tobrin_module.h"
 
 #include <pellaro/biz.h>
 
@@ -36,24 +34,16 @@
 
 namespace {
 
-const std::string kReplyKey = "K7Q2M9X4B1N8C3V6Z0L5J2H7G4F1D8S3";
+using pellaro::test::sealed;
+
 constexpr int kQuietCheckDelayMs = 7000;
 // One frame of the animation clock, and more of them than the delay needs.
 constexpr qint64 kFrameMs = 16;
 constexpr qint64 kPastTheDelayMs = kQuietCheckDelayMs + 1000;
 
-std::string sealed(const std::string &plain)
-{
-    return "\"" + pellaro::test::sealField(plain, kReplyKey) + "\"";
-}
-
 void pointLibraryAt(const pellaro::test::FakeBackend &backend, const QTemporaryDir &data)
 {
-    BizSetConfig("backendBaseUrl", backend.baseUrl().c_str(), 0);
-    BizSetConfig("backendSign", "test-sign", 0);
-    BizSetConfig("replyKey", kReplyKey.c_str(), 0);
-    BizSetConfig("machineId", "007", 0);
-    BizSetConfig("netTimeoutMs", "", 5000);
+    RealHubRig::pointAt({ .baseUrl = backend.baseUrl(), .sign = "test-sign", .netTimeoutMs = 5000 });
     const QByteArray dataPath = data.path().toUtf8();
     BizSetConfig("appDataPath", dataPath.constData(), 0);
 }
@@ -90,35 +80,6 @@ private:
 
 } // namespace
 
-// The application information and settings the screen and the page read,
-// reduced to what this path needs.
-class TestAppInfo : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QString version MEMBER version CONSTANT)
-    Q_PROPERTY(QString locale MEMBER locale NOTIFY localeChanged)
-    Q_PROPERTY(QStringList locales MEMBER locales CONSTANT)
-    Q_PROPERTY(bool debugMode MEMBER debugMode CONSTANT)
-    Q_PROPERTY(QVariantMap error_info_code MEMBER errorInfoCode CONSTANT)
-public:
-    QString version = QStringLiteral("1.7.4");
-    QString locale = QStringLiteral("zh_CN");
-    QStringList locales { QStringLiteral("zh_CN"), QStringLiteral("en_US") };
-    bool debugMode = false;
-    QVariantMap errorInfoCode { { QStringLiteral("code-1"), QStringLiteral("未知错误") } };
-signals:
-    void localeChanged();
-};
-
-class TestSettings : public QObject {
-    Q_OBJECT
-public:
-    Q_INVOKABLE void saveLocale(const QString &value) { locale = value; }
-    Q_INVOKABLE QString savedLocale() const { return locale; }
-    Q_INVOKABLE void setCoin(int gold, int silver) { coins = { gold, silver }; }
-    QString locale = QStringLiteral("zh_CN");
-    QList<int> coins;
-};
-
 // The wall clock the main screen reads, moved by the test.
 class WallClock : public QObject {
     Q_OBJECT
@@ -146,10 +107,11 @@ private:
     QObject *updateDialog() const;
 
     QList<QUrl> opened;
-    TestAppInfo appInfo;
-    TestSettings settings;
+    FakeAppInfo appInfo { QStringLiteral("zh_CN") };
+    FakeSettingsHelper settings;
     WallClock wallClock;
-    std::unique_ptr<BizDelegate> hub;
+    std::unique_ptr<RealHubRig> rig;
+    BizDelegate *hub = nullptr;
     // One engine for all cases: the singletons are instances of one engine.
     std::unique_ptr<QQmlEngine> engine;
     // The main window's content, as the program makes it.
@@ -159,33 +121,14 @@ private:
 
 void TestSoftUpdate::initTestCase()
 {
-    BizInit(0);
-    auto log = std::make_shared<HubLog>();
-    HubDependencies deps;
-    deps.service = std::make_unique<BizServiceLink>();
-    deps.hid = std::make_unique<FakeTransport>(QStringLiteral("hid"), log);
-    deps.ble = std::make_unique<FakeTransport>(QStringLiteral("ble"), log);
-    deps.platform = std::make_unique<FakeHubPlatform>(log);
-    deps.schedule = [](std::chrono::milliseconds, std::function<void()>) {};
-    deps.sleep = [](std::chrono::milliseconds) {};
-    deps.now = [] { return qint64(0); };
-    deps.exitProcess = [](int) {};
-    hub = std::make_unique<BizDelegate>(std::move(deps));
+    rig = std::make_unique<RealHubRig>();
+    hub = rig->start().hub.get();
 
     QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
-    Kit::install();
-    using Slot = TobrinPlugin::Slot;
-    const char *uri = TobrinPlugin::uri;
-    TobrinPlugin::provide(
-        Slot::AppInfo, [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "AppInfo", &appInfo); });
-    TobrinPlugin::provide(Slot::SettingsHelper,
-        [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "SettingsHelper", &settings); });
-    TobrinPlugin::provide(Slot::NetworkCB, [uri] { qmlRegisterType<NetworkCB>(uri, 1, 0, "NetworkCB"); });
-    TobrinPlugin::provide(Slot::BizDelegate,
-        [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "BizDelegate", hub.get()); });
-    TobrinPlugin::registerTypes();
+    appInfo.error_info_code = { { QStringLiteral("code-1"), QStringLiteral("未知错误") } };
+    TobrinModule::registerTypes(TobrinModule::parts<NetworkCB>(&appInfo, &settings, hub));
     engine = std::make_unique<QQmlEngine>();
-    engine->addImportPath(QStringLiteral(":/qt/qml"));
+    TobrinModule::prepareEngine(*engine);
     engine->setBaseUrl(QUrl(QStringLiteral("qrc:/qt/qml/Tobrin/")));
     engine->rootContext()->setContextProperty(QStringLiteral("testWallClock"), &wallClock);
 
@@ -218,9 +161,8 @@ void TestSoftUpdate::cleanupTestCase()
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     window.reset();
     engine.reset();
-    hub->freeBiz();
-    BizFree();
-    hub.reset();
+    rig->stop();
+    rig.reset();
 }
 
 QObject *TestSoftUpdate::updateDialog() const

@@ -7,8 +7,10 @@
 #include "core/settings_helper.h"
 #include "hub/desktop_hub_platform.h"
 #include "hub_rig.h"
+#include "quick_scene.h"
 #include "text_field_process.h"
 #include "windows_stage.h"
+#include "x11_input.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -18,10 +20,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-using stage_input::child;
-using stage_input::clickItem;
-using stage_input::drag;
-using stage_input::xdotool;
+using quick_scene::child;
+using x11_input::clickItem;
+using x11_input::drag;
 
 namespace {
 
@@ -117,8 +118,7 @@ void TestWindowsE2e::selectionElsewhereIsTranslatedInThePopup()
     QVERIFY(popup->property("visible").toBool());
 
     // A click into the other application hides the popup.
-    QVERIFY(xdotool(
-        { "mousemove", QString::number(g.center().x()), QString::number(g.center().y()), "click", "1" }));
+    QVERIFY(x11_input::click(g.center()));
     QTRY_VERIFY_WITH_TIMEOUT(!popup->property("visible").toBool(), 5000);
     rig_->hub->switchWordSelectionTrans(false);
 }
@@ -134,7 +134,7 @@ void TestWindowsE2e::shortcutRegionIsRecognisedIntoTheOcrWindow()
     QTest::qWait(300);
 
     QVERIFY(rig_->hub->switchOcrTrans(true)); // the default: Ctrl+Shift+X
-    QVERIFY(xdotool({ "key", "ctrl+shift+x" }));
+    QVERIFY(x11_input::key(QStringLiteral("ctrl+shift+x")));
     auto *launcher = qvariant_cast<QObject *>(root_->property("launcher"));
     QTRY_VERIFY_WITH_TIMEOUT(qvariant_cast<QObject *>(launcher->property("overlay")), 5000);
     auto *overlay = qobject_cast<QQuickWindow *>(qvariant_cast<QObject *>(launcher->property("overlay")));

@@ -9,12 +9,12 @@
 #include "ca_file.h"
 #include "core/settings_helper.h"
 #include "fake_cloud_http.h"
-#include "fake_hub_platform.h"
 #include "hub/biz_delegate.h"
-#include "hub/biz_service_link.h"
-#include "hub_rig.h"
 #include "library/service.h"
+#include "quick_scene.h"
+#include "real_hub_rig.h"
 #include "windows_stage.h"
+#include "x11_input.h"
 
 #include <pellaro/biz.h>
 
@@ -26,9 +26,9 @@
 #include <memory>
 
 using pellaro::fakes::FakeCloudHttp;
-using stage_input::child;
-using stage_input::clickItem;
-using stage_input::drag;
+using quick_scene::child;
+using x11_input::clickItem;
+using x11_input::drag;
 
 namespace {
 
@@ -93,7 +93,8 @@ private:
     std::unique_ptr<FakeCloudHttp> ots_;
     std::unique_ptr<FakeCloudHttp> ocr_;
     SettingsHelper settings_; // not opened: defaults, nothing written
-    std::unique_ptr<HubRig> rig_;
+    std::unique_ptr<RealHubRig> realRig_;
+    HubRig *rig_ = nullptr;
     std::unique_ptr<WindowsStage> stage_;
     // The OCR events the hub's dispatcher has had and the request replies it
     // has routed, each once the hub has dealt with it: (event, msg2).
@@ -107,7 +108,7 @@ void TestWindowsRunsE2e::initTestCase()
     ocr_ = std::make_unique<FakeCloudHttp>(
         FakeCloudHttp::Kind::Ocr, ca_.ca().serverCertPem(), ca_.ca().serverKeyPem(), "ocr-key", "ocr-secret");
 
-    BizInit(0);
+    realRig_ = std::make_unique<RealHubRig>();
     pellaro::Service::current()->identity().setCredentials(cloudCredentials());
     BizSetConfig("goldCoin", "", 5);
     BizSetConfig("caBundle", ca_.path().c_str(), 0);
@@ -116,8 +117,7 @@ void TestWindowsRunsE2e::initTestCase()
     BizSetConfig("netTimeoutMs", "", kNetTimeoutMs);
     BizSetConfig("languageList", kLanguages, 0);
 
-    rig_ = std::make_unique<HubRig>(
-        std::make_unique<FakeHubPlatform>(std::make_shared<HubLog>()), std::make_unique<BizServiceLink>());
+    rig_ = &realRig_->start();
     BizDelegate *hub = rig_->hub.get();
     // Connected after the hub's own dispatch, and queued like it: each runs
     // once the hub has dealt with the event.
@@ -144,9 +144,9 @@ void TestWindowsRunsE2e::cleanupTestCase()
     stage_.reset();
     ots_->release();
     ocr_->release();
-    rig_->hub->freeBiz();
-    BizFree();
-    rig_.reset();
+    realRig_->stop();
+    rig_ = nullptr;
+    realRig_.reset();
 }
 
 QQuickWindow *TestWindowsRunsE2e::openOverlay()

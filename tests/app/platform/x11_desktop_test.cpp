@@ -7,6 +7,7 @@
 #include "platform/x11/linux_permission_probe.h"
 #include "platform/x11/x11_shortcut_grabber.h"
 #include "text_field_process.h"
+#include "x11_input.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -23,6 +24,10 @@ namespace {
 
 // How long an X tool may take on a loaded machine.
 constexpr int kToolTimeoutMs = 10000;
+
+// The input tool runs while this process keeps answering the X server, as
+// the other tools do.
+constexpr x11_input::Loop kServe = x11_input::Loop::Serve;
 
 // Runs a command line tool without blocking the event loop, so that this
 // process keeps answering the X server (clipboard requests, our own events).
@@ -42,24 +47,6 @@ bool runTool(const QString &program, const QStringList &args, QByteArray *output
     if (output)
         *output = process.readAllStandardOutput();
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-bool xdotool(const QString &commands)
-{
-    return runTool(QStringLiteral("xdotool"), commands.split(QLatin1Char(' '), Qt::SkipEmptyParts));
-}
-
-// A left-button drag starting at `start`, with `moves` motions to the right.
-// xdotool's absolute moves warp the pointer, which real mice never do and
-// which makes no device motion; its relative moves are device motion.
-bool drag(QPoint start, int moves)
-{
-    QString commands
-        = QStringLiteral("mousemove %1 %2 sleep 0.2 mousedown 1 sleep 0.1 ").arg(start.x()).arg(start.y());
-    for (int i = 0; i < moves; ++i)
-        commands += QStringLiteral("mousemove_relative -- 120 0 sleep 0.1 ");
-    commands += QStringLiteral("mouseup 1 sleep 0.3");
-    return xdotool(commands);
 }
 
 QByteArray clipboardViaXclip()
@@ -158,7 +145,7 @@ void X11DesktopTest::shortcutFiresOncePerPress()
     QVERIFY(shortcut.setRegistered(true));
 
     auto pressAndSettle = [&](const QString &commands, int expected) {
-        if (!xdotool(commands))
+        if (!x11_input::script(commands, kServe))
             return false;
         if (!QTest::qWaitFor([&] { return fired.count() >= expected; }, 5000))
             return false;
@@ -214,7 +201,7 @@ void X11DesktopTest::selectionInAnotherApplication()
 
     const QRect g = field.geometry;
     const int y = g.center().y();
-    QVERIFY(drag(QPoint(g.left() + 3, y), 3));
+    QVERIFY(x11_input::dragRight(QPoint(g.left() + 3, y), 3, kServe));
     QTRY_COMPARE_WITH_TIMEOUT(int(reports.size()), 1, 5000);
     QTest::qWait(500);
     QCOMPARE(int(reports.size()), 1);
@@ -233,13 +220,15 @@ void X11DesktopTest::noSelectionIsReported()
         TextField field;
         QVERIFY(field.start(QStringLiteral("hello selection")));
         // One motion only: a click that slipped, not a selection.
-        QVERIFY(drag(QPoint(field.geometry.left() + 3, field.geometry.center().y()), 1));
+        QVERIFY(
+            x11_input::dragRight(QPoint(field.geometry.left() + 3, field.geometry.center().y()), 1, kServe));
     }
     {
         TextField field;
         QVERIFY(field.start(QStringLiteral("  x  ")));
         // A proper drag, but a single character.
-        QVERIFY(drag(QPoint(field.geometry.left() + 3, field.geometry.center().y()), 3));
+        QVERIFY(
+            x11_input::dragRight(QPoint(field.geometry.left() + 3, field.geometry.center().y()), 3, kServe));
     }
     {
         QLineEdit own(QStringLiteral("text in our own window"));
@@ -247,13 +236,13 @@ void X11DesktopTest::noSelectionIsReported()
         own.show();
         QVERIFY(QTest::qWaitForWindowExposed(&own));
         QTest::qWait(300);
-        QVERIFY(drag(own.mapToGlobal(QPoint(3, own.height() / 2)), 3));
+        QVERIFY(x11_input::dragRight(own.mapToGlobal(QPoint(3, own.height() / 2)), 3, kServe));
         QCOMPARE(own.selectedText(), own.text()); // the drag did select there
     }
     {
         // A drag over the bare desktop selects nothing; the mouse selection
         // still holds an older text, which must not be reported again.
-        QVERIFY(drag(QPoint(100, 600), 3));
+        QVERIFY(x11_input::dragRight(QPoint(100, 600), 3, kServe));
     }
     QTest::qWait(500);
     QCOMPARE(int(reports.size()), 0);
@@ -262,7 +251,7 @@ void X11DesktopTest::noSelectionIsReported()
     closeHuaci();
     TextField field;
     QVERIFY(field.start(QStringLiteral("hello again")));
-    QVERIFY(drag(QPoint(field.geometry.left() + 3, field.geometry.center().y()), 3));
+    QVERIFY(x11_input::dragRight(QPoint(field.geometry.left() + 3, field.geometry.center().y()), 3, kServe));
     QTest::qWait(500);
     QCOMPARE(int(reports.size()), 0);
 }

@@ -3,8 +3,7 @@
 #include "core/app_info.h"
 #include "core/settings_helper.h"
 #include "fake_network_cb.h"
-#include "ui/kit.h"
-#include "ui/tobrin_plugin.h"
+#include "ui/tobrin_module.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,34 +82,15 @@ void AiSetup::applicationAvailable()
     else
         qWarning() << "no translation for" << locale_;
 
-    Kit::install();
-    using Slot = TobrinPlugin::Slot;
-    const char *uri = TobrinPlugin::uri;
     // Every test file gets an engine of its own; the singletons answer each
     // engine with the same object, which stays owned here.
-    auto shared = [](QObject *object) {
-        return [object](QQmlEngine *, QJSEngine *) -> QObject * {
-            QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
-            return object;
-        };
-    };
-    TobrinPlugin::provide(Slot::AppInfo, [this, uri, shared] {
-        qmlRegisterSingletonType<AppInfo>(uri, 1, 0, "AppInfo", shared(appInfo_.get()));
-    });
-    TobrinPlugin::provide(Slot::SettingsHelper, [uri, shared] {
-        qmlRegisterSingletonType<SettingsHelper>(
-            uri, 1, 0, "SettingsHelper", shared(SettingsHelper::Instance()));
-    });
-    TobrinPlugin::provide(Slot::NetworkCB, [uri] { qmlRegisterType<FakeNetworkCB>(uri, 1, 0, "NetworkCB"); });
-    TobrinPlugin::provide(Slot::BizDelegate, [this, uri, shared] {
-        qmlRegisterSingletonType<FakeBizDelegate>(uri, 1, 0, "BizDelegate", shared(&hub_));
-    });
-    TobrinPlugin::registerTypes();
+    TobrinModule::registerTypes(TobrinModule::parts<FakeNetworkCB>(
+        appInfo_.get(), SettingsHelper::Instance(), &hub_, TobrinModule::Engines::Many));
 }
 
 void AiSetup::qmlEngineAvailable(QQmlEngine *engine)
 {
-    engine->addImportPath(QStringLiteral(":/qt/qml"));
+    TobrinModule::prepareEngine(*engine);
     engine->setBaseUrl(QUrl(QStringLiteral("qrc:/qt/qml/Tobrin/")));
     engine->rootContext()->setContextProperty(QStringLiteral("harness"), harness_.get());
     engine->rootContext()->setContextProperty(QStringLiteral("ini"), &ini_);

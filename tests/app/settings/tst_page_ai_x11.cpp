@@ -9,8 +9,8 @@
 #include "hub/network_cb.h"
 #include "hub_rig.h"
 #include "text_field_process.h"
-#include "ui/kit.h"
-#include "ui/tobrin_plugin.h"
+#include "ui/tobrin_module.h"
+#include "x11_input.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,37 +24,16 @@
 #include <QtTest>
 
 #include <array>
+#include <chrono>
 #include <memory>
 
 namespace {
 
 void ignorePush(const char *, const char *, int) { }
 
-bool xdotool(const QString &commands)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), commands.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        == 0;
-}
-
-// A left-button drag with relative moves, which make device motion as a
-// real mouse does.
-bool drag(QPoint start, int moves)
-{
-    QString commands
-        = QStringLiteral("mousemove %1 %2 sleep 0.2 mousedown 1 sleep 0.1 ").arg(start.x()).arg(start.y());
-    for (int i = 0; i < moves; ++i)
-        commands += QStringLiteral("mousemove_relative -- 120 0 sleep 0.1 ");
-    commands += QStringLiteral("mouseup 1 sleep 0.3");
-    return xdotool(commands);
-}
-
-// A real click through the X server at the centre of a page item.
-bool clickItem(QQuickItem *item)
-{
-    const QPoint centre = item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    return xdotool(
-        QStringLiteral("mousemove %1 %2 sleep 0.2 click 1 sleep 0.2").arg(centre.x()).arg(centre.y()));
-}
+// The page's switches look at hovering: the pointer rests on them before and
+// after a click.
+constexpr std::chrono::milliseconds kHoverRest { 200 };
 
 } // namespace
 
@@ -98,20 +77,10 @@ void TestPageAiX11::initTestCase()
     rig_ = std::make_unique<HubRig>(std::make_unique<DesktopHubPlatform>(*settings));
     rig_->hub->set_coin(10);
 
-    Kit::install();
-    using Slot = TobrinPlugin::Slot;
-    const char *uri = TobrinPlugin::uri;
-    TobrinPlugin::provide(
-        Slot::AppInfo, [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "AppInfo", appInfo_.get()); });
-    TobrinPlugin::provide(Slot::SettingsHelper,
-        [uri, settings] { qmlRegisterSingletonInstance(uri, 1, 0, "SettingsHelper", settings); });
-    TobrinPlugin::provide(Slot::NetworkCB, [uri] { qmlRegisterType<NetworkCB>(uri, 1, 0, "NetworkCB"); });
-    TobrinPlugin::provide(Slot::BizDelegate,
-        [this, uri] { qmlRegisterSingletonInstance(uri, 1, 0, "BizDelegate", rig_->hub.get()); });
-    TobrinPlugin::registerTypes();
+    TobrinModule::registerTypes(TobrinModule::parts<NetworkCB>(appInfo_.get(), settings, rig_->hub.get()));
 
     engine_ = std::make_unique<QQmlEngine>();
-    engine_->addImportPath(QStringLiteral(":/qt/qml"));
+    TobrinModule::prepareEngine(*engine_);
     engine_->setBaseUrl(QUrl(QStringLiteral("qrc:/qt/qml/Tobrin/")));
     view_ = std::make_unique<QQuickView>(engine_.get(), nullptr);
     view_->setResizeMode(QQuickView::SizeRootObjectToView);
@@ -141,22 +110,22 @@ void TestPageAiX11::wordSelectionFromThePage()
     QVERIFY(wordSwitch);
     QSignalSpy popup(rig_->hub.get(), &BizDelegate::showTransBar);
 
-    QVERIFY(clickItem(wordSwitch));
+    QVERIFY(x11_input::clickItem(wordSwitch, kHoverRest));
     QTRY_VERIFY_WITH_TIMEOUT(wordSwitch->property("checked").toBool(), 5000);
 
     TextField field;
     QVERIFY(field.start(QStringLiteral("hello selection")));
     const QRect g = field.geometry;
-    QVERIFY(drag(QPoint(g.left() + 3, g.center().y()), 3));
+    QVERIFY(x11_input::dragRight(QPoint(g.left() + 3, g.center().y()), 3));
     QTRY_COMPARE_WITH_TIMEOUT(popup.count(), 1, 5000);
     QCOMPARE(popup.at(0).at(2).toString(), QStringLiteral("hello selection"));
 
     // Off from the page: the monitor stops, a new drag reaches nothing.
     view_->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(view_.get()));
-    QVERIFY(clickItem(wordSwitch));
+    QVERIFY(x11_input::clickItem(wordSwitch, kHoverRest));
     QTRY_VERIFY_WITH_TIMEOUT(!wordSwitch->property("checked").toBool(), 5000);
-    QVERIFY(drag(QPoint(g.left() + 3, g.center().y()), 3));
+    QVERIFY(x11_input::dragRight(QPoint(g.left() + 3, g.center().y()), 3));
     QTest::qWait(800);
     QCOMPARE(popup.count(), 1);
 }
@@ -167,14 +136,14 @@ void TestPageAiX11::ocrShortcutFromThePage()
     QVERIFY(QTest::qWaitForWindowActive(view_.get()));
     QQuickItem *ocrSwitch = pageItem("ocrSwitch");
     QVERIFY(ocrSwitch);
-    QVERIFY(clickItem(ocrSwitch));
+    QVERIFY(x11_input::clickItem(ocrSwitch, kHoverRest));
     QTRY_VERIFY_WITH_TIMEOUT(ocrSwitch->property("checked").toBool(), 5000);
     QVERIFY(rig_->hub->ocrShortcutOn());
 
     auto *loader = page_->findChild<QQuickItem *>("overlayLoader");
     QVERIFY(loader);
     QVERIFY(!loader->property("item").value<QObject *>());
-    QVERIFY(xdotool(QStringLiteral("key ctrl+shift+y")));
+    QVERIFY(x11_input::key(QStringLiteral("ctrl+shift+y")));
     QTRY_VERIFY_WITH_TIMEOUT(loader->property("item").value<QObject *>(), 5000);
     QObject *overlay = loader->property("item").value<QObject *>();
     QCOMPARE(overlay->property("imageCount").toInt(), 2);
@@ -184,7 +153,7 @@ void TestPageAiX11::ocrShortcutFromThePage()
     // Off from the page: the combination is released.
     view_->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(view_.get()));
-    QVERIFY(clickItem(ocrSwitch));
+    QVERIFY(x11_input::clickItem(ocrSwitch, kHoverRest));
     QTRY_VERIFY_WITH_TIMEOUT(!rig_->hub->ocrShortcutOn(), 5000);
     QCOMPARE(page_->property("imageCounter").toInt(), 2);
 }

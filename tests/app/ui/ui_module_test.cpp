@@ -3,10 +3,11 @@
 // single-instance starter), on a real X server.
 #include "biz_ev.h"
 #include "core/instance_folder.h"
+#include "hub/hub_states.h"
 #include "ui/desktop_image_provider.h"
 #include "ui/kit.h"
 #include "ui/single_instance.h"
-#include "ui/tobrin_plugin.h"
+#include "ui/tobrin_module.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -111,29 +112,23 @@ private:
 
 void UiModuleTest::initTestCase()
 {
-    Kit::install();
-    using Slot = TobrinPlugin::Slot;
     auto &r = m_registered;
-    TobrinPlugin::provide(Slot::BizDelegate, [&r] {
-        r.order << "BizDelegate";
-        qmlRegisterSingletonInstance(TobrinPlugin::uri, 1, 0, "BizDelegate", &r.hub);
-    });
-    TobrinPlugin::provide(Slot::NetworkCB, [&r] {
-        r.order << "NetworkCB";
-        qmlRegisterType<QObject>(TobrinPlugin::uri, 1, 0, "NetworkCB");
-    });
-    TobrinPlugin::provide(Slot::SettingsHelper, [&r] {
-        r.order << "SettingsHelper";
-        qmlRegisterSingletonInstance(TobrinPlugin::uri, 1, 0, "SettingsHelper", &r.settings);
-    });
-    TobrinPlugin::provide(Slot::AppInfo, [&r] {
-        r.order << "AppInfo";
-        qmlRegisterSingletonInstance(TobrinPlugin::uri, 1, 0, "AppInfo", &r.appInfo);
-    });
+    // Each part notes when the module registers it.
+    const auto noted = [&r](const char *name, TobrinPlugin::Registrar registrar) -> TobrinPlugin::Registrar {
+        return [&r, name, registrar] {
+            r.order << name;
+            registrar();
+        };
+    };
+    TobrinModule::Parts parts = TobrinModule::parts<QObject>(&r.appInfo, &r.settings, &r.hub);
+    parts.appInfo = noted("AppInfo", parts.appInfo);
+    parts.settingsHelper = noted("SettingsHelper", parts.settingsHelper);
+    parts.networkCB = noted("NetworkCB", parts.networkCB);
+    parts.bizDelegate = noted("BizDelegate", parts.bizDelegate);
     m_registered.appInfo.setObjectName("appInfo");
     m_registered.settings.setObjectName("settings");
     m_registered.hub.setObjectName("hub");
-    TobrinPlugin::registerTypes();
+    TobrinModule::registerTypes(parts);
 }
 
 void UiModuleTest::registersTheModuleInItsOrder()
@@ -202,6 +197,8 @@ void UiModuleTest::importResolvesSingletonsAndTypes()
             property QtObject ev: BizEV {}
             property int first: BizEV.CB_EV_ERRROR
             property int last: BizEV.CB_EV_REFRESH_USERBLOCKS
+            property int connected: HubState.BleConnected
+            property int answering: HubState.HidAnswering
         })");
     QVERIFY(object);
     QCOMPARE(object->property("info").value<QObject *>(), &m_registered.appInfo);
@@ -211,6 +208,9 @@ void UiModuleTest::importResolvesSingletonsAndTypes()
     QVERIFY(qobject_cast<BizEV *>(object->property("ev").value<QObject *>()));
     QCOMPARE(object->property("first").toInt(), 9999);
     QCOMPARE(object->property("last").toInt(), 10068);
+    // The names of the hub's numbers come with the hub.
+    QCOMPARE(object->property("connected").toInt(), int(HubState::BleConnected));
+    QCOMPARE(object->property("answering").toInt(), int(HubState::HidAnswering));
 }
 
 // Two ids and two colours, each row a new grab: the id must not matter and

@@ -13,7 +13,8 @@
 struct QmlFakes {
     explicit QmlFakes(const QString &locale = QStringLiteral("zh_CN"));
 
-    // Installs the controls kit and registers the module with the fakes.
+    // Registers the module as the program does (the controls kit with it),
+    // with the fakes.
     void registerModule();
 
     FakeAppInfo appInfo;

@@ -1,5 +1,7 @@
 #include "app_harness.h"
 
+#include "x11_input.h"
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QMutex>
@@ -216,22 +218,17 @@ void AppHarness::recordExit(int code)
 
 bool AppHarness::xClick(int x, int y, int button) const
 {
-    return QProcess::execute(QStringLiteral("xdotool"),
-               { QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"),
-                   QString::number(button) })
-        == 0;
+    return x11_input::click(QPoint(x, y), button);
 }
 
 bool AppHarness::xMove(int x, int y) const
 {
-    return QProcess::execute(QStringLiteral("xdotool"),
-               { QStringLiteral("mousemove"), QString::number(x), QString::number(y) })
-        == 0;
+    return x11_input::move(QPoint(x, y));
 }
 
 bool AppHarness::xKey(const QString &key) const
 {
-    return QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("key"), key }) == 0;
+    return x11_input::key(key);
 }
 
 bool AppHarness::saveScreen(const QString &path) const
@@ -249,14 +246,5 @@ void AppHarness::openUrl(const QUrl &url)
 
 bool AppHarness::xDrag(int fromX, int fromY, int toX, int toY) const
 {
-    constexpr int steps = 4;
-    QStringList args { QStringLiteral("mousemove"), QString::number(fromX), QString::number(fromY),
-        QStringLiteral("mousedown"), QStringLiteral("1") };
-    for (int i = 1; i <= steps; ++i) {
-        args << QStringLiteral("mousemove") << QString::number(fromX + (toX - fromX) * i / steps)
-             << QString::number(fromY + (toY - fromY) * i / steps) << QStringLiteral("sleep")
-             << QStringLiteral("0.02");
-    }
-    args << QStringLiteral("mouseup") << QStringLiteral("1");
-    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+    return x11_input::dragByJumps(QPoint(fromX, fromY), QPoint(toX, toY));
 }

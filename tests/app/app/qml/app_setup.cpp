@@ -1,6 +1,6 @@
 #include "app_setup.h"
 
-#include "ui/desktop_image_provider.h"
+#include "ui/tobrin_module.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -40,10 +40,9 @@ void AppSetup::applicationAvailable()
 
 void AppSetup::qmlEngineAvailable(QQmlEngine *engine)
 {
-    engine->addImportPath(QStringLiteral(":/qt/qml"));
+    TobrinModule::prepareEngine(*engine, new RecordingDesktopImageProvider(m_harness.get()));
     // Route files are resolved against the base URL, as in the program.
     engine->setBaseUrl(QUrl(QStringLiteral("qrc:/qt/qml/Tobrin/")));
-    engine->addImageProvider(QStringLiteral("desktop"), new RecordingDesktopImageProvider(m_harness.get()));
     engine->rootContext()->setContextProperty(QStringLiteral("harness"), m_harness.get());
     QObject::connect(engine, &QQmlEngine::exit, m_harness.get(), &AppHarness::recordExit);
 }
