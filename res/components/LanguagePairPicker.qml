@@ -81,7 +81,6 @@ Rectangle {
     }
 
     Row {
-        id: row
         anchors.verticalCenter: parent.verticalCenter
         RadiusComboBox {
             id: sourcePicker

@@ -83,6 +83,7 @@ protected:
     }
     // Checks that `link` got exactly `audio` in 1280-byte chunks (the last one
     // shorter), first frame first, then exactly one closing frame.
+    std::vector<uint8_t> feedOverAMinuteWhileConnecting();
     static void expectDelivered(const FakeLink &link, const std::vector<uint8_t> &audio)
     {
         const auto sent = link.sent();
@@ -456,11 +457,10 @@ TEST_F(AudioPath, AudioIsKeptOnlyDuringACapture)
     expectDelivered(*connection, stream().bytes(50, 60));
 }
 
-TEST_F(AudioPath, BacklogIsCappedToTheLatestMinute)
+// 61 s of audio while the handshake hangs (frames repeat the stream); returns
+// the PCM the connection is to get: the latest minute of it.
+std::vector<uint8_t> AudioPath::feedOverAMinuteWhileConnecting()
 {
-    modes = { FakeLink::Mode::Hold };
-    feed(Path::Usb, kHold);
-    // 61 s of audio while the handshake hangs (frames repeat the stream).
     const std::size_t frames = 61 * kFramesPerSecond + 10;
     std::vector<uint8_t> expected;
     MsbcFrameDecoder decoder;
@@ -474,12 +474,39 @@ TEST_F(AudioPath, BacklogIsCappedToTheLatestMinute)
     expected.erase(
         expected.begin(), expected.end() - static_cast<std::ptrdiff_t>(PcmHelper::kMaxBufferedBytes));
     // Every frame decoded (the volume follows the queueing) and aggregated.
-    ASSERT_TRUE(waitUntil([&] { return recorder().count(CB_EV_PCM_VOLUME) == (frames + 4) / 5; }, 20s));
-    ASSERT_TRUE(waitUntil([&] { return service->devBiz().pcmHelper.ch_data.size() == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return recorder().count(CB_EV_PCM_VOLUME) == (frames + 4) / 5; }, 20s));
+    EXPECT_TRUE(waitUntil([&] { return service->devBiz().pcmHelper.ch_data.size() == 0; }));
+    return expected;
+}
+
+TEST_F(AudioPath, BacklogIsCappedToTheLatestMinute)
+{
+    modes = { FakeLink::Mode::Hold };
+    feed(Path::Usb, kHold);
+    const auto expected = feedOverAMinuteWhileConnecting();
     auto connection = link(0);
     connection->allowConnect();
     ASSERT_TRUE(settled(0));
     feed(Path::Usb, kRelease);
+    ASSERT_TRUE(waitUntil([&] { return connection->closingSent(); }, 20s));
+    expectDelivered(*connection, expected);
+}
+
+// The connection takes nothing for longer than the release waits for room in
+// the send queue: the whole minute still goes out once it takes audio again.
+TEST_F(AudioPath, BacklogWaitsForAConnectionThatPausesAtTheRelease)
+{
+    modes = { FakeLink::Mode::Hold };
+    feed(Path::Usb, kHold);
+    const auto expected = feedOverAMinuteWhileConnecting();
+    auto connection = link(0);
+    connection->blockSends(true);
+    connection->allowConnect();
+    ASSERT_TRUE(settled(0));
+    feed(Path::Usb, kRelease);
+    ASSERT_TRUE(capture->waitStartsWith("语音结束", 20s));
+    std::this_thread::sleep_for(2 * PcmHelper::kTailWait);
+    connection->blockSends(false);
     ASSERT_TRUE(waitUntil([&] { return connection->closingSent(); }, 20s));
     expectDelivered(*connection, expected);
 }

@@ -343,13 +343,15 @@ void PcmHelper::onRelease(uint64_t generation)
     case 3: {
         // Everything heard up to the release goes out, then the closing frame
         // (after its final result the connection only gets the closing frame).
-        // Room in the send queue is waited for briefly, never longer: a
-        // connection that stopped taking audio must not back up the frames
-        // and with them the mouse's reader.
+        // The rest of the audio travels as one item, however long the backlog
+        // from the handshake was, and the sender cuts it into chunks: the
+        // release needs room for two items only.  That room is waited for
+        // briefly, never longer: a connection that stopped taking audio must
+        // not back up the frames and with them the mouse's reader.
         const auto deadline = std::chrono::steady_clock::now() + kTailWait;
         bool queued = true;
-        while (captureState_ == 0 && queued && audio_.size() > audioHead_)
-            queued = SendTail({ false, generation, cut(kChunkBytes) }, deadline);
+        if (captureState_ == 0 && audio_.size() > audioHead_)
+            queued = SendTail({ false, generation, cut(audio_.size() - audioHead_) }, deadline);
         if (queued)
             queued = SendTail({ true, generation, {} }, deadline);
         if (!queued)
@@ -442,7 +444,9 @@ void PcmHelper::sendingWorker()
             error = to.link->sendPcmData({});
             closingSent(item->generation);
         } else {
-            error = to.link->sendPcmData(item->bytes);
+            const std::span<const uint8_t> bytes(item->bytes);
+            for (std::size_t at = 0; at < bytes.size() && !error; at += kChunkBytes)
+                error = to.link->sendPcmData(bytes.subspan(at, std::min(kChunkBytes, bytes.size() - at)));
         }
         if (error)
             trace::line("send xf error. " + *error);

@@ -39,8 +39,9 @@ public:
     static constexpr std::size_t kMaxBufferedBytes = 60 * 16000 * 2;
     // From this many pending chunks on, the application hears of the backlog.
     static constexpr std::size_t kBacklogReport = 10;
-    // How long the end of a capture (its last chunks and the closing item)
-    // may wait, all in all, for room in the send queue before it is dropped.
+    // How long the end of a capture (the rest of its audio and the closing
+    // item) may wait, all in all, for room in the send queue before it is
+    // dropped.
     static constexpr std::chrono::milliseconds kTailWait { 200 };
 
     using PcmFrame = std::array<uint8_t, kFrameBytes>;
@@ -60,7 +61,7 @@ public:
     struct ChunkItem {
         bool last = false; // the end of the capture: send the closing frame
         uint64_t generation = 0;
-        Chunk bytes;
+        Chunk bytes; // one chunk, or at the release all the rest of the audio
     };
 
     explicit PcmHelper(WorkerGroup &workers);

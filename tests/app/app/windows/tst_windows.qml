@@ -588,10 +588,7 @@ Item {
         function cleanupTestCase() {
             popup.hide()
             tryCompare(popup, "visible", false)
-            var x = paintArea.x + paintArea.width - 10
-            var y = paintArea.y + paintArea.height - 10
-            tryVerify(function () { return fuzzyColour(harness.screenPixel(x, y), rightColour) }, screenWaitMs,
-                      "the painter shows at " + x + "," + y + ", not " + harness.screenPixel(x, y))
+            screenShows(paintArea.x + paintArea.width - 10, paintArea.y + paintArea.height - 10, rightColour)
         }
 
         function cleanup() {
