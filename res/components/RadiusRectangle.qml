@@ -18,7 +18,9 @@ Shape {
         return isNaN(r) || r < 0 ? 0 : r
     }
 
-    layer.enabled: true
+    // The layer smooths the curved edges; a shape that draws nothing (an
+    // unselected tab is transparent) needs none.
+    layer.enabled: shape.color.a > 0 || (shape.borderWidth > 0 && shape.borderColor.a > 0)
     layer.samples: 4
     layer.smooth: true
 

@@ -21,8 +21,11 @@
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <csignal>
@@ -36,6 +39,10 @@ namespace {
 constexpr int kRestartCode = 931;
 // How long a second start waits for the first instance to take its request.
 constexpr std::chrono::milliseconds kActivationTimeout { 5000 };
+
+// How long after the event loop starts the heap is trimmed once: by then the
+// first screen and the windows made after its first frame are up.
+constexpr std::chrono::milliseconds kHeapTrimDelay { 3000 };
 
 constexpr char kRootDocument[] = "qrc:/qt/qml/Tobrin/res/App.qml";
 constexpr char kWindowIcon[] = ":/qt/qml/Tobrin/logo_osx.png";
@@ -150,6 +157,11 @@ int main(int argc, char *argv[])
             qWarning("Pellaro cannot take requests from later starts");
 
         deliverStartNotification(autoStart);
+
+        // The start builds and drops much (QML types, documents, images):
+        // the memory it freed goes back to the system instead of idling in
+        // the allocator's arenas for the life of the program.
+        QTimer::singleShot(kHeapTrimDelay, [] { malloc_trim(0); });
 
         result = QApplication::exec();
 
