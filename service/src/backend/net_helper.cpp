@@ -1,8 +1,8 @@
 #include "backend/net_helper.h"
 
+#include "backend/curl_api.h"
 #include "core/trace.h"
 
-#include <curl/curl.h>
 #include <netdb.h>
 #include <sys/socket.h>
 
@@ -14,17 +14,11 @@
 namespace pellaro {
 namespace {
 
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct EasyDeleter {
-    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
+    void operator()(CURL *handle) const { curl::api()->easyCleanup(handle); }
 };
 struct ListDeleter {
-    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist *list) const { curl::api()->slistFreeAll(list); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
@@ -55,7 +49,7 @@ int progress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 
 bool appendHeader(HeaderList &list, const std::string &line)
 {
-    curl_slist *grown = curl_slist_append(list.get(), line.c_str());
+    curl_slist *grown = curl::api()->slistAppend(list.get(), line.c_str());
     if (grown == nullptr)
         return false;
     (void)list.release();
@@ -102,8 +96,10 @@ NetOptions NetOptions::from(const BackendSettings &settings, const std::atomic<b
 NetReply netPostWithHeader(
     std::string_view url, std::string_view body, const HeaderMap *headers, const NetOptions &options)
 {
-    initCurlOnce();
-    EasyHandle curl(curl_easy_init());
+    const curl::Api *cu = curl::api();
+    if (cu == nullptr)
+        return fail(kMakeError, curl::loadError());
+    EasyHandle curl(cu->easyInit());
     if (!curl)
         return fail(kMakeError, "cannot create a transfer");
 
@@ -119,7 +115,7 @@ NetReply netPostWithHeader(
             if (name.empty() || !safeHeaderPart(name) || !safeHeaderPart(value)
                 || name.find(':') != std::string::npos)
                 return fail(kMakeError, "invalid header");
-            typeGiven = typeGiven || curl_strequal(name.c_str(), "Content-Type");
+            typeGiven = typeGiven || cu->strequal(name.c_str(), "Content-Type");
             built = built && appendHeader(list, value.empty() ? name + ";" : name + ": " + value);
         }
         if (!typeGiven)
@@ -132,31 +128,31 @@ NetReply netPostWithHeader(
     Sink sink;
     sink.limit = options.maxReplyBytes;
     CURL *h = curl.get();
-    curl_easy_setopt(h, CURLOPT_URL, target.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_POST, 1L);
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, list.get());
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count()));
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxReplyBytes));
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    cu->easySetopt(h, CURLOPT_URL, target.c_str());
+    cu->easySetopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    cu->easySetopt(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    cu->easySetopt(h, CURLOPT_NOSIGNAL, 1L);
+    cu->easySetopt(h, CURLOPT_POST, 1L);
+    cu->easySetopt(h, CURLOPT_POSTFIELDS, body.data());
+    cu->easySetopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    cu->easySetopt(h, CURLOPT_HTTPHEADER, list.get());
+    cu->easySetopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
+    cu->easySetopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count()));
+    cu->easySetopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxReplyBytes));
+    cu->easySetopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    cu->easySetopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!options.caBundle.empty())
-        curl_easy_setopt(h, CURLOPT_CAINFO, options.caBundle.c_str());
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, options.cancel);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+        cu->easySetopt(h, CURLOPT_CAINFO, options.caBundle.c_str());
+    cu->easySetopt(h, CURLOPT_WRITEFUNCTION, writeBody);
+    cu->easySetopt(h, CURLOPT_WRITEDATA, &sink);
+    cu->easySetopt(h, CURLOPT_XFERINFOFUNCTION, progress);
+    cu->easySetopt(h, CURLOPT_XFERINFODATA, options.cancel);
+    cu->easySetopt(h, CURLOPT_NOPROGRESS, 0L);
 
-    const CURLcode rc = curl_easy_perform(h);
+    const CURLcode rc = cu->easyPerform(h);
     if (rc != CURLE_OK) {
         // The library's own message: it names neither the URL's query nor the body.
-        const std::string error = curl_easy_strerror(rc);
+        const std::string error = cu->easyStrerror(rc);
         switch (rc) {
         case CURLE_URL_MALFORMAT:
         case CURLE_UNSUPPORTED_PROTOCOL:
@@ -178,7 +174,7 @@ NetReply netPostWithHeader(
     }
 
     long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    cu->easyGetinfo(h, CURLINFO_RESPONSE_CODE, &status);
     if (status != 200 && !options.anyStatus)
         return NetReply { {}, "StatusCode: " + std::to_string(status), NetStage::Status, status };
     return NetReply { std::move(sink.body), {}, NetStage::None, status };

@@ -1,8 +1,8 @@
 #include "backend/update_download.h"
 
+#include "backend/curl_api.h"
 #include "core/trace.h"
 
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <sys/stat.h>
@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace pellaro {
@@ -24,12 +23,6 @@ namespace {
 constexpr mode_t kPackageMode = 0644;
 constexpr long kMaxRedirects = 10;
 constexpr int64_t kFullPercent = 100;
-
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 std::string lower(std::string_view text)
 {
@@ -46,10 +39,10 @@ bool fetchableScheme(std::string_view url)
 }
 
 struct EasyDeleter {
-    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
+    void operator()(CURL *handle) const { curl::api()->easyCleanup(handle); }
 };
 struct ListDeleter {
-    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist *list) const { curl::api()->slistFreeAll(list); }
 };
 struct DigestDeleter {
     void operator()(EVP_MD_CTX *ctx) const { EVP_MD_CTX_free(ctx); }
@@ -148,13 +141,13 @@ bool startBody(Transfer &t)
 {
     t.started = true;
     long status = 0;
-    curl_easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &status);
+    curl::api()->easyGetinfo(t.curl, CURLINFO_RESPONSE_CODE, &status);
     if (status != 200) {
         t.badStatus = true;
         return false;
     }
     curl_off_t length = -1;
-    curl_easy_getinfo(t.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    curl::api()->easyGetinfo(t.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     t.progress.TotalSize = length;
     if (length < 0)
         trace::line("无法获取文件大小，进度显示功能将不可用");
@@ -224,13 +217,15 @@ DownloadResult netGetDownload(std::string_view url, std::string_view md5Hex, con
     if (!fetchableScheme(url))
         return failed("not an http or https URL");
 
-    initCurlOnce();
-    std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+    const curl::Api *cu = curl::api();
+    if (cu == nullptr)
+        return failed(curl::loadError());
+    std::unique_ptr<CURL, EasyDeleter> curl(cu->easyInit());
     std::unique_ptr<EVP_MD_CTX, DigestDeleter> digest(EVP_MD_CTX_new());
     if (!curl || !digest || EVP_DigestInit_ex(digest.get(), EVP_md5(), nullptr) != 1)
         return failed("cannot set up the transfer");
     std::unique_ptr<curl_slist, ListDeleter> headers(
-        curl_slist_append(nullptr, "Content-Type: application/octet-stream"));
+        cu->slistAppend(nullptr, "Content-Type: application/octet-stream"));
     if (!headers)
         return failed("out of memory");
 
@@ -248,26 +243,26 @@ DownloadResult netGetDownload(std::string_view url, std::string_view md5Hex, con
 
     const std::string target(url);
     CURL *h = curl.get();
-    curl_easy_setopt(h, CURLOPT_URL, target.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    cu->easySetopt(h, CURLOPT_URL, target.c_str());
+    cu->easySetopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    cu->easySetopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    cu->easySetopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    cu->easySetopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
+    cu->easySetopt(h, CURLOPT_HTTPGET, 1L);
+    cu->easySetopt(h, CURLOPT_HTTPHEADER, headers.get());
+    cu->easySetopt(h, CURLOPT_NOSIGNAL, 1L);
+    cu->easySetopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
+    cu->easySetopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    cu->easySetopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!options.caBundle.empty())
-        curl_easy_setopt(h, CURLOPT_CAINFO, options.caBundle.c_str());
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBlock);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+        cu->easySetopt(h, CURLOPT_CAINFO, options.caBundle.c_str());
+    cu->easySetopt(h, CURLOPT_WRITEFUNCTION, writeBlock);
+    cu->easySetopt(h, CURLOPT_WRITEDATA, &t);
+    cu->easySetopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+    cu->easySetopt(h, CURLOPT_XFERINFODATA, &t);
+    cu->easySetopt(h, CURLOPT_NOPROGRESS, 0L);
 
-    const CURLcode rc = curl_easy_perform(h);
+    const CURLcode rc = cu->easyPerform(h);
     if (t.badStatus)
         return failed("StatusCode!=200");
     if (t.writeFailed)
@@ -277,7 +272,7 @@ DownloadResult netGetDownload(std::string_view url, std::string_view md5Hex, con
     if (t.digestFailed)
         return failed("计算哈希值失败: digest update");
     if (rc != CURLE_OK)
-        return failed(curl_easy_strerror(rc));
+        return failed(cu->easyStrerror(rc));
     if (!t.started && !startBody(t)) // an empty body: no block was written
         return failed("StatusCode!=200");
 
