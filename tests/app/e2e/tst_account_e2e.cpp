@@ -8,6 +8,7 @@
 // error or a binding loop in the output.
 #include "fake_backend.h"
 #include "hub/biz_delegate.h"
+#include "message_log.h"
 #include "program_stage.h"
 #include "quick_scene.h"
 #include "reply_sealer.h"
@@ -22,8 +23,6 @@
 #include <QDir>
 #include <QImage>
 #include <QJSValue>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -51,24 +50,9 @@ constexpr int kBlackLevel = 40;
 constexpr int kSwitches = 12;
 
 // Every message of the run, for the X errors and binding loops among them.
-QMutex messagesMutex;
-QStringList messages;
-QtMessageHandler previousHandler = nullptr;
-
-void keepMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    {
-        QMutexLocker lock(&messagesMutex);
-        messages << text;
-    }
-    if (previousHandler)
-        previousHandler(type, context, text);
-}
-
 QStringList messagesContaining(const QString &text)
 {
-    QMutexLocker lock(&messagesMutex);
-    return messages.filter(text, Qt::CaseInsensitive);
+    return message_log::containing(text, Qt::CaseInsensitive);
 }
 
 // A guest on a mouse with cloud credentials.
@@ -179,7 +163,7 @@ private:
 void TestAccountEndToEnd::initTestCase()
 {
     // After the test library's own handler, which it passes everything on to.
-    previousHandler = qInstallMessageHandler(keepMessage);
+    message_log::install();
     locale_ = qEnvironmentVariable("PELLARO_TEST_LOCALE", QStringLiteral("zh_CN"));
     backend_.answer("/api/get_deviceInfo", { 200, deviceInfoReply() });
     // The quiet check after the first registration information finds nothing.

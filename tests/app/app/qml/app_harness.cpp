@@ -1,11 +1,10 @@
 #include "app_harness.h"
 
+#include "message_log.h"
 #include "x11_input.h"
 
 #include <QFont>
 #include <QGuiApplication>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -21,20 +20,6 @@
 #include <utility>
 
 namespace {
-
-QMutex messagesMutex;
-QStringList messages;
-QtMessageHandler previousHandler = nullptr;
-
-void keepMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    {
-        QMutexLocker lock(&messagesMutex);
-        messages << text;
-    }
-    if (previousHandler)
-        previousHandler(type, context, text);
-}
 
 // Chinese, Japanese and Korean text may break between any two characters.
 bool breaksAnywhere(QChar c)
@@ -126,13 +111,12 @@ QVariantMap AppHarness::lineBreaks(QObject *textItem) const
 
 void AppHarness::recordMessages()
 {
-    previousHandler = qInstallMessageHandler(keepMessage);
+    message_log::install();
 }
 
 QStringList AppHarness::messagesContaining(const QString &text) const
 {
-    QMutexLocker lock(&messagesMutex);
-    return messages.filter(text);
+    return message_log::containing(text);
 }
 
 AppHarness::AppHarness(QString locale, QString artefactDir, QObject *parent)
