@@ -18,10 +18,13 @@ Shape {
         return isNaN(r) || r < 0 ? 0 : r
     }
 
-    // The layer smooths the curved edges; a shape that draws nothing (an
-    // unselected tab is transparent) needs none.
+    // The layer smooths the curved edges: the shape is drawn at twice its
+    // size and scaled down smoothly (multisampling costs the software
+    // renderers several megabytes).  A shape that draws nothing (an
+    // unselected tab is transparent) needs no layer.
+    readonly property int smoothingScale: 2
     layer.enabled: shape.color.a > 0 || (shape.borderWidth > 0 && shape.borderColor.a > 0)
-    layer.samples: 4
+    layer.textureSize: Qt.size(Math.ceil(width) * smoothingScale, Math.ceil(height) * smoothingScale)
     layer.smooth: true
 
     ShapePath {
