@@ -9,7 +9,7 @@ PACKAGES=(
   # Qt 5.15
   qtbase5-dev qtbase5-private-dev qtdeclarative5-dev qtquickcontrols2-5-dev
   qml-module-qtquick2 qml-module-qtquick-controls2 qml-module-qtquick-layouts
-  qml-module-qtquick-window2 qml-module-qtquick-shapes qml-module-qtgraphicaleffects
+  qml-module-qtquick-window2 qml-module-qtquick-shapes
   qml-module-qt-labs-platform qml-module-qttest qml-module-qtquick-templates2
   qtmultimedia5-dev libqt5multimedia5-plugins libqt5x11extras5-dev
   qttools5-dev qttools5-dev-tools qtdeclarative5-dev-tools
