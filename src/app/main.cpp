@@ -43,6 +43,11 @@ constexpr std::chrono::milliseconds kActivationTimeout { 5000 };
 // How long after the event loop starts the heap is trimmed once: by then the
 // first screen and the windows made after its first frame are up.
 constexpr std::chrono::milliseconds kHeapTrimDelay { 3000 };
+// Blocks from this size on are mapped on their own and given back to the
+// system when freed (the allocator's default, held fixed: left to itself it
+// raises the bound after the start's large temporaries, which then stay in
+// the heap for the life of the program).
+constexpr int kLargeBlockBytes = 128 * 1024;
 
 constexpr char kRootDocument[] = "qrc:/qt/qml/Tobrin/res/App.qml";
 constexpr char kWindowIcon[] = ":/qt/qml/Tobrin/logo_osx.png";
@@ -85,6 +90,7 @@ void deliverStartNotification(bool autoStart)
 
 int main(int argc, char *argv[])
 {
+    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
     QCoreApplication::setAttribute(Qt::AA_UseOpenGLES, true);
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
