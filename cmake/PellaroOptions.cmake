@@ -11,6 +11,15 @@ if(PELLARO_SANITIZE)
   add_link_options(-fsanitize=${PELLARO_SANITIZE})
 endif()
 
+# Debug information is most of a program's size here (the networking code's
+# template names alone: about 140 MB per test program of some forty in a
+# tree); the linker compresses it, so a build tree fits a small disk.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,--compress-debug-sections=zlib" PELLARO_LINKER_COMPRESSES_DEBUG)
+if(PELLARO_LINKER_COMPRESSES_DEBUG)
+  add_link_options(-Wl,--compress-debug-sections=zlib)
+endif()
+
 # Warnings for targets built from our own sources (never for third-party code).
 function(pellaro_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow

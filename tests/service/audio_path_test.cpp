@@ -81,9 +81,9 @@ protected:
             out.push_back(f.status);
         return out;
     }
+    std::vector<uint8_t> feedOverAMinuteWhileConnecting();
     // Checks that `link` got exactly `audio` in 1280-byte chunks (the last one
     // shorter), first frame first, then exactly one closing frame.
-    std::vector<uint8_t> feedOverAMinuteWhileConnecting();
     static void expectDelivered(const FakeLink &link, const std::vector<uint8_t> &audio)
     {
         const auto sent = link.sent();
@@ -484,6 +484,7 @@ TEST_F(AudioPath, BacklogIsCappedToTheLatestMinute)
     modes = { FakeLink::Mode::Hold };
     feed(Path::Usb, kHold);
     const auto expected = feedOverAMinuteWhileConnecting();
+    ASSERT_FALSE(HasFailure()) << "every frame decoded and aggregated";
     auto connection = link(0);
     connection->allowConnect();
     ASSERT_TRUE(settled(0));
@@ -499,6 +500,7 @@ TEST_F(AudioPath, BacklogWaitsForAConnectionThatPausesAtTheRelease)
     modes = { FakeLink::Mode::Hold };
     feed(Path::Usb, kHold);
     const auto expected = feedOverAMinuteWhileConnecting();
+    ASSERT_FALSE(HasFailure()) << "every frame decoded and aggregated";
     auto connection = link(0);
     connection->blockSends(true);
     connection->allowConnect();
