@@ -18,45 +18,63 @@ T.TextArea {
     implicitWidth: Math.max(contentWidth + leftPadding + rightPadding, 20)
     implicitHeight: contentHeight + topPadding + bottomPadding
 
+    // The text menu, made on the first right click (null before): a page
+    // shows many of these texts and its first frame should not wait for
+    // menus nobody opened.
+    readonly property alias textMenu: made.menu
+
+    function menu() {
+        if (!made.menu)
+            made.menu = menuComponent.createObject(control, { "parent": control })
+        return made.menu
+    }
+
+    QtObject {
+        id: made
+        property Menu menu: null
+    }
+
     MouseArea {
         anchors.fill: parent
         acceptedButtons: Qt.RightButton
         cursorShape: Qt.IBeamCursor
-        onClicked: textMenu.popup()
+        onClicked: control.menu().popup()
     }
 
-    Menu {
-        id: textMenu
-        objectName: "textMenu"
-        MenuItem {
-            text: qsTr("Cut")
-            visible: !control.readOnly
-            height: visible ? implicitHeight : 0
-            enabled: control.selectedText !== ""
-            onTriggered: control.cut()
-        }
-        MenuItem {
-            text: qsTr("Copy")
-            enabled: control.selectedText !== ""
-            onTriggered: control.copy()
-        }
-        MenuItem {
-            text: qsTr("Paste")
-            visible: !control.readOnly
-            height: visible ? implicitHeight : 0
-            enabled: control.canPaste
-            onTriggered: control.paste()
-        }
-        MenuItem {
-            text: qsTr("Undo")
-            visible: !control.readOnly
-            height: visible ? implicitHeight : 0
-            enabled: control.canUndo
-            onTriggered: control.undo()
-        }
-        MenuItem {
-            text: qsTr("Select All")
-            onTriggered: control.selectAll()
+    Component {
+        id: menuComponent
+        Menu {
+            objectName: "textMenu"
+            MenuItem {
+                text: qsTr("Cut")
+                visible: !control.readOnly
+                height: visible ? implicitHeight : 0
+                enabled: control.selectedText !== ""
+                onTriggered: control.cut()
+            }
+            MenuItem {
+                text: qsTr("Copy")
+                enabled: control.selectedText !== ""
+                onTriggered: control.copy()
+            }
+            MenuItem {
+                text: qsTr("Paste")
+                visible: !control.readOnly
+                height: visible ? implicitHeight : 0
+                enabled: control.canPaste
+                onTriggered: control.paste()
+            }
+            MenuItem {
+                text: qsTr("Undo")
+                visible: !control.readOnly
+                height: visible ? implicitHeight : 0
+                enabled: control.canUndo
+                onTriggered: control.undo()
+            }
+            MenuItem {
+                text: qsTr("Select All")
+                onTriggered: control.selectAll()
+            }
         }
     }
 }

@@ -17,8 +17,10 @@ Item {
     // The main screen: setCoin(gold, silver) and openGarden().
     property QtObject host: null
 
-    readonly property alias prompt: promptDialog
-    readonly property alias notePrompt: smallPrompt
+    // The two prompt windows are made on their first showing (null before):
+    // the first screen does not wait for windows it may never open.
+    readonly property alias prompt: made.prompt
+    readonly property alias notePrompt: made.notePrompt
     readonly property alias prizeCallback: prizeCb
 
     // The backend's code of a reply that went through, and the prize draw's refusals.
@@ -26,7 +28,20 @@ Item {
     readonly property int prizeNotNeeded: -207
     readonly property int prizeAlreadyHad: -208
 
+    function taskPrompt() {
+        if (!made.prompt)
+            made.prompt = promptComponent.createObject(prompts)
+        return made.prompt
+    }
+
+    function smallPrompt() {
+        if (!made.notePrompt)
+            made.notePrompt = notePromptComponent.createObject(prompts)
+        return made.notePrompt
+    }
+
     function showRegisterPrompt() {
+        var promptDialog = taskPrompt()
         promptDialog.promptText = qsTr("该功能只对注册用户开放，请去注册账号，初始注册用户送 500个银豆哦!")
         promptDialog.actionText = ""
         promptDialog.model = []
@@ -50,6 +65,7 @@ Item {
                                "actionID": a.actionID, "taskID": taskID })
             }
         }
+        var promptDialog = taskPrompt()
         promptDialog.title = qsTr("任务信息")
         promptDialog.promptText = info.message === undefined ? "" : String(info.message)
         promptDialog.actionText = ""
@@ -60,14 +76,16 @@ Item {
     }
 
     function joinTask(taskID, actionID) {
-        promptDialog.close()
+        if (made.prompt)
+            made.prompt.close()
         BizDelegate.requestNet(BizEV.CB_EV_JOIN_TASKINFO_POST, JSON.stringify({ "taskID": taskID, "actionID": actionID }),
                                "", joinTaskCb)
     }
 
     function showNote(text) {
-        smallPrompt.promptText = text
-        dialogs.openPrompt(smallPrompt)
+        var note = smallPrompt()
+        note.promptText = text
+        dialogs.openPrompt(note)
     }
 
     // The prize draw's reply, printed first.
@@ -91,8 +109,15 @@ Item {
         }
     }
 
-    PromptDialog {
-        id: promptDialog
+    QtObject {
+        id: made
+        property PromptDialog prompt: null
+        property PromptDialog notePrompt: null
+    }
+
+    Component {
+        id: promptComponent
+        PromptDialog {}
     }
     Component {
         id: registerAction
@@ -102,7 +127,7 @@ Item {
             height: 24
             text: qsTr("还没账号？去注册")
             onClicked: {
-                promptDialog.close()
+                prompts.prompt.close()
                 prompts.dialogs.openRegisterDialog()
             }
         }
@@ -124,16 +149,19 @@ Item {
         }
     }
 
-    PromptDialog {
-        id: smallPrompt
-        objectName: "notePrompt"
-        title: qsTr("提示")
-        action: Component {
-            RadiusButton {
-                width: 100
-                height: 24
-                text: qsTr("确定")
-                onClicked: smallPrompt.close()
+    Component {
+        id: notePromptComponent
+        PromptDialog {
+            id: notePrompt
+            objectName: "notePrompt"
+            title: qsTr("提示")
+            action: Component {
+                RadiusButton {
+                    width: 100
+                    height: 24
+                    text: qsTr("确定")
+                    onClicked: notePrompt.close()
+                }
             }
         }
     }

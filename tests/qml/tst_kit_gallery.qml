@@ -200,10 +200,7 @@ TestCase {
 
         var copyable = gallery.copyable
         mouseClick(copyable, 10, 5, Qt.RightButton)
-        var menu = null
-        for (var i = 0; i < copyable.data.length; ++i)
-            if (copyable.data[i].objectName === "textMenu")
-                menu = copyable.data[i]
+        var menu = copyable.textMenu
         verify(menu)
         tryCompare(menu, "opened", true)
         menu.close()

@@ -247,8 +247,13 @@ private slots:
         const QVariant notice
             = QVariantMap { { "title", "task" }, { "url", "" }, { "startMode", 3 }, { "taskID", 7 } };
         QMetaObject::invokeMethod(screen, "noticeClicked", Q_ARG(QVariant, notice));
-        auto *prompt = screen->property("prompt").value<QObject *>();
-        QTRY_VERIFY_WITH_TIMEOUT(prompt->property("visible").toBool(), 5000);
+        // The prompt window is made when the task's reply has come.
+        const auto shownPrompt = [screen]() -> QObject * {
+            auto *made = screen->property("prompt").value<QObject *>();
+            return made && made->property("visible").toBool() ? made : nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(shownPrompt(), 5000);
+        QObject *prompt = shownPrompt();
         QCOMPARE(prompt->property("promptText").toString(), QStringLiteral("Join us"));
         QQuickItem *go = findNamed(prompt->property("actionItem").value<QQuickItem *>(), "taskAction_0");
         QVERIFY(go);

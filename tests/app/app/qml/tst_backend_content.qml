@@ -92,8 +92,10 @@ TestCase {
     }
 
     function cleanup() {
-        main.prompt.close()
-        main.notePrompt.close()
+        if (main.prompt)
+            main.prompt.close()
+        if (main.notePrompt)
+            main.notePrompt.close()
         host.infoBar.clear()
         main.marquee.model = []
         BizDelegate.dev_reg_info = savedRegInfo

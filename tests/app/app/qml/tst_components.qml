@@ -324,11 +324,10 @@ Item {
                 return
             }
             var text = createTemporaryObject(copyableComponent, root)
-            var menu = null
-            for (var i = 0; i < text.data.length; ++i)
-                if (text.data[i].objectName === "textMenu")
-                    menu = text.data[i]
+            compare(text.textMenu, null, "the menu waits for the first right click")
+            var menu = text.menu()
             verify(menu)
+            compare(text.textMenu, menu)
             compare(menu.itemAt(row.entry).text, expected)
         }
 

@@ -209,9 +209,9 @@ TestCase {
     // A long task prompt, then the guest's registration prompt (shorter), its
     // sign-up action, then the long task prompt again and its action.
     function test_guestPrompt() {
-        var prompt = screen.prompt
         var task = { "message": longTask, "actions": [{ "buttonTitle": english ? "Join" : "参加", "actionID": 7 }] }
         notify({ "event": BizEV.CB_EV_GET_TASKINFO_POST, "data": task, "attach": { "taskID": 3 } })
+        var prompt = screen.prompt
         var taskHeight = verifyPlacedOverMainWindow(prompt).height
         closeByItsButton(prompt)
 
@@ -261,10 +261,10 @@ TestCase {
 
     // The prompt's top left pixel lies outside its rounded frame.
     function test_cornersWithAndWithoutCompositor() {
-        var prompt = screen.prompt
         BizDelegate.user_type = 0
         verify(!WindowHelper.compositing, "openbox runs without a compositor")
         notify({ "event": BizEV.CB_EV_NEED_LOGIN })
+        var prompt = screen.prompt
         var g = verifyPlacedOverMainWindow(prompt)
         verify(prompt.backdropShown)
         var corner = harness.screenPixel(g.x, g.y)

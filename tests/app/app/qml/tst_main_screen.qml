@@ -47,6 +47,9 @@ Item {
             window.show()
             screen = findChild(window.contentItem, "mainScreen")
             verify(screen)
+            // The prompt windows wait for their first showing.
+            compare(screen.prompt, null)
+            compare(screen.notePrompt, null)
             // Complete: the device connections are asked for once, so a
             // receiver plugged in before the start is opened too.
             compare(BizDelegate.callsOf("openDev").length, 1)
@@ -66,8 +69,10 @@ Item {
         function cleanup() {
             if (!screen)
                 return
-            screen.prompt.close()
-            screen.notePrompt.close()
+            if (screen.prompt)
+                screen.prompt.close()
+            if (screen.notePrompt)
+                screen.notePrompt.close()
         }
 
         function notify(map) {
@@ -289,7 +294,7 @@ Item {
             screen.setCoin(0, 0)
             var prizeCb = screen.prizeCallback
             prizeCb.success(data.reply)
-            compare(screen.notePrompt.visible, data.note !== null)
+            compare(screen.notePrompt !== null && screen.notePrompt.visible, data.note !== null)
             if (data.note !== null)
                 compare(screen.notePrompt.promptText, data.note)
             if (data.coin !== undefined)

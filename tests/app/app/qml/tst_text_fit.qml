@@ -325,7 +325,7 @@ TestCase {
         compare(lines.lines, text.lineCount)
         // ... no line ends inside a word.
         compare(lines.brokenWords, [])
-        if (main.prompt.visible) {
+        if (main.prompt && main.prompt.visible) {
             leave()
             main.prompt.close()
         }
