@@ -9,6 +9,7 @@
 #include "hub/biz_delegate.h"
 #include "hub/network_cb.h"
 #include "hub_log.h"
+#include "quick_scene.h"
 #include "real_hub_rig.h"
 #include "reply_sealer.h"
 #include "stdout_capture.h"
@@ -255,7 +256,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shownPrompt(), 5000);
         QObject *prompt = shownPrompt();
         QCOMPARE(prompt->property("promptText").toString(), QStringLiteral("Join us"));
-        QQuickItem *go = findNamed(prompt->property("actionItem").value<QQuickItem *>(), "taskAction_0");
+        QQuickItem *go
+            = quick_scene::named(prompt->property("actionItem").value<QQuickItem *>(), "taskAction_0");
         QVERIFY(go);
         QMetaObject::invokeMethod(go, "clicked");
 
@@ -351,22 +353,9 @@ private:
             return window;
         }
         auto *quickWindow = qobject_cast<QQuickWindow *>(window.get());
-        *screen = quickWindow ? findNamed(quickWindow->contentItem(), QStringLiteral("mainScreen")) : nullptr;
+        *screen = quickWindow ? quick_scene::named(quickWindow->contentItem(), QStringLiteral("mainScreen"))
+                              : nullptr;
         return window;
-    }
-
-    // An item of that object name under `root` (the visual tree).
-    static QQuickItem *findNamed(QQuickItem *root, const QString &name)
-    {
-        if (!root)
-            return nullptr;
-        for (auto *item : root->childItems()) {
-            if (item->objectName() == name)
-                return item;
-            if (auto *found = findNamed(item, name))
-                return found;
-        }
-        return nullptr;
     }
 
     // The garden's tabs as "type title".

@@ -6,22 +6,18 @@
 
 namespace quick_scene {
 
-namespace {
-
-// Items a view makes (a repeater's, a loader's) have no object parent of the
-// scene: they are found through the visual tree.
-QQuickItem *findInScene(QQuickItem *root, const QString &name)
+QQuickItem *named(QQuickItem *root, const QString &name)
 {
+    if (!root)
+        return nullptr;
     for (QQuickItem *item : root->childItems()) {
         if (item->objectName() == name)
             return item;
-        if (QQuickItem *found = findInScene(item, name))
+        if (QQuickItem *found = named(item, name))
             return found;
     }
     return nullptr;
 }
-
-} // namespace
 
 QQuickItem *child(QObject *window, const char *name)
 {
@@ -32,7 +28,7 @@ QQuickItem *child(QObject *window, const char *name)
         return item;
     if (auto *item = quick->contentItem()->findChild<QQuickItem *>(QLatin1String(name)))
         return item;
-    return findInScene(quick->contentItem(), QLatin1String(name));
+    return named(quick->contentItem(), QLatin1String(name));
 }
 
 } // namespace quick_scene
