@@ -7,6 +7,7 @@
 
 #include <curl/curl.h>
 
+#include <memory>
 #include <string>
 
 namespace pellaro::curl {
@@ -28,5 +29,16 @@ struct Api {
 const Api *api();
 // Why api() is null.
 const std::string &loadError();
+
+// Owners of a transfer and of a header list, released through the library
+// that made them (so only made once api() is not null).
+struct EasyDeleter {
+    void operator()(CURL *handle) const { api()->easyCleanup(handle); }
+};
+struct ListDeleter {
+    void operator()(curl_slist *list) const { api()->slistFreeAll(list); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
+using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
 
 } // namespace pellaro::curl

@@ -14,14 +14,8 @@
 namespace pellaro {
 namespace {
 
-struct EasyDeleter {
-    void operator()(CURL *handle) const { curl::api()->easyCleanup(handle); }
-};
-struct ListDeleter {
-    void operator()(curl_slist *list) const { curl::api()->slistFreeAll(list); }
-};
-using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
-using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
+using curl::EasyHandle;
+using curl::HeaderList;
 
 struct Sink {
     std::string body;

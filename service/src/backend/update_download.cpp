@@ -38,12 +38,6 @@ bool fetchableScheme(std::string_view url)
     return head.starts_with("http://") || head.starts_with("https://");
 }
 
-struct EasyDeleter {
-    void operator()(CURL *handle) const { curl::api()->easyCleanup(handle); }
-};
-struct ListDeleter {
-    void operator()(curl_slist *list) const { curl::api()->slistFreeAll(list); }
-};
 struct DigestDeleter {
     void operator()(EVP_MD_CTX *ctx) const { EVP_MD_CTX_free(ctx); }
 };
@@ -220,12 +214,11 @@ DownloadResult netGetDownload(std::string_view url, std::string_view md5Hex, con
     const curl::Api *cu = curl::api();
     if (cu == nullptr)
         return failed(curl::loadError());
-    std::unique_ptr<CURL, EasyDeleter> curl(cu->easyInit());
+    curl::EasyHandle curl(cu->easyInit());
     std::unique_ptr<EVP_MD_CTX, DigestDeleter> digest(EVP_MD_CTX_new());
     if (!curl || !digest || EVP_DigestInit_ex(digest.get(), EVP_md5(), nullptr) != 1)
         return failed("cannot set up the transfer");
-    std::unique_ptr<curl_slist, ListDeleter> headers(
-        cu->slistAppend(nullptr, "Content-Type: application/octet-stream"));
+    curl::HeaderList headers(cu->slistAppend(nullptr, "Content-Type: application/octet-stream"));
     if (!headers)
         return failed("out of memory");
 
