@@ -43,11 +43,20 @@ constexpr std::chrono::milliseconds kActivationTimeout { 5000 };
 // How long after the event loop starts the heap is trimmed once: by then the
 // first screen and the windows made after its first frame are up.
 constexpr std::chrono::milliseconds kHeapTrimDelay { 3000 };
-// Blocks from this size on are mapped on their own and given back to the
-// system when freed (the allocator's default, held fixed: left to itself it
-// raises the bound after the start's large temporaries, which then stay in
-// the heap for the life of the program).
+// From the trim on, blocks from this size on are mapped on their own and
+// given back to the system when freed (the allocator's default, held fixed:
+// left to itself it raises the bound after large temporaries, which then stay
+// in the heap for the life of the program).  Not during the start: the
+// graphics driver's start-up makes and frees many such blocks, and mapping
+// each one on its own makes the first window come tens of milliseconds later.
 constexpr int kLargeBlockBytes = 128 * 1024;
+
+// Hands the start's freed memory back to the system and holds large blocks
+// out of the heap from now on.
+void settleHeap()
+{
+    malloc_trim(0);
+}
 
 constexpr char kRootDocument[] = "qrc:/qt/qml/Tobrin/res/App.qml";
 constexpr char kWindowIcon[] = ":/qt/qml/Tobrin/logo_osx.png";
@@ -90,7 +99,6 @@ void deliverStartNotification(bool autoStart)
 
 int main(int argc, char *argv[])
 {
-    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
     QCoreApplication::setAttribute(Qt::AA_UseOpenGLES, true);
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
@@ -167,7 +175,7 @@ int main(int argc, char *argv[])
         // The start builds and drops much (QML types, documents, images):
         // the memory it freed goes back to the system instead of idling in
         // the allocator's arenas for the life of the program.
-        QTimer::singleShot(kHeapTrimDelay, [] { malloc_trim(0); });
+        QTimer::singleShot(kHeapTrimDelay, &settleHeap);
 
         result = QApplication::exec();
 

@@ -28,7 +28,7 @@ QAudioFormat recordingFormat()
 } // namespace
 
 QtAudioRecorder::QtAudioRecorder(QObject *parent)
-    : Recorder(parent)
+    : QObject(parent)
 {
 }
 

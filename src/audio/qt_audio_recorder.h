@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/recorder.h"
+#include "audio/recording_backend.h"
 
 #include <QAudioInput>
 #include <QPointer>
@@ -15,8 +16,12 @@ class WavWriter;
 //
 // The audio input is released with deleteLater: it may be stopping inside
 // one of its own signals, and Qt's code goes on running on it afterwards.
-class QtAudioRecorder final : public Recorder {
+//
+// It lives in the audio module (see ModuleRecorder), so it is a recording
+// back end with the Recorder's signals and numbers rather than a Recorder.
+class QtAudioRecorder final : public QObject, public RecordingBackend {
     Q_OBJECT
+    Q_INTERFACES(pellaro::audio::RecordingBackend)
 public:
     static constexpr int kSampleRate = 44100;
     static constexpr int kChannels = 2;
@@ -32,6 +37,11 @@ public:
     void record() override;
     void stop() override;
     qint64 duration() const override;
+
+signals:
+    void statusChanged(int status);
+    void stateChanged(int state);
+    void failed();
 
 private:
     enum class Phase {

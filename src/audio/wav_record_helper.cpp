@@ -1,6 +1,6 @@
 #include "audio/wav_record_helper.h"
 
-#include "audio/qt_audio_recorder.h"
+#include "audio/module_recorder.h"
 #include "audio/recording_rules.h"
 #include "audio/wav_to_mp3.h"
 
@@ -52,7 +52,7 @@ WavRecordHelper::Binding defaults(QObject *context)
 WavRecordHelper *WavRecordHelper::Instance()
 {
     if (!g_instance) {
-        g_instance = new WavRecordHelper(new QtAudioRecorder, {});
+        g_instance = new WavRecordHelper(new ModuleRecorder(ModuleRecorder::defaultModulePaths()), {});
         qAddPostRoutine(deleteInstance);
     }
     return g_instance;

@@ -7,7 +7,6 @@
 
 #include <QHash>
 #include <QImage>
-#include <QMediaRecorder>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -37,6 +36,10 @@ class OcrShortcutSwitch;
 // under way, so that a late event never touches a destroyed hub.
 class BizDelegate : public QObject {
     Q_OBJECT
+public:
+    static constexpr int kRecordStatusUnavailable = 0;
+
+private:
     PELLARO_PROPERTY(int, mic_volume, 0)
     PELLARO_PROPERTY(int, battery_level, 0)
     PELLARO_PROPERTY(int, dpi_level_index, -1)
@@ -62,7 +65,11 @@ class BizDelegate : public QObject {
     PELLARO_PROPERTY(int, user_type, -1)
     // The hub itself writes it quietly (the page that asked shows it already).
     PELLARO_PROPERTY(int, dev_mic_mode, HubState::MicModeNone)
-    PELLARO_PROPERTY(QMediaRecorder::Status, record_states, QMediaRecorder::UnavailableStatus)
+    // The recorder's status numbers (0 unavailable, 1 unloaded, ... 5
+    // recording, 6 paused, 7 finalizing), Qt's media recorder statuses.  A
+    // plain number, so that the hub does not load Qt Multimedia: the recorder
+    // comes in a module of its own at the first recording.
+    PELLARO_PROPERTY(int, record_states, kRecordStatusUnavailable)
     PELLARO_PROPERTY(QString, record_time)
     PELLARO_PROPERTY(int, mic_recording, 0)
     PELLARO_PROPERTY(int, curr_dev_mode, -1)

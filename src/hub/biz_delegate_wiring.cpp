@@ -85,7 +85,7 @@ BizDelegate::BizDelegate(HubDependencies deps, QObject *parent)
     if (!deps_.platform)
         deps_.platform = std::make_unique<DefaultHubPlatform>();
     deps_.platform->bindRecording({
-        [this](int status) { set_record_states(static_cast<QMediaRecorder::Status>(status)); },
+        [this](int status) { set_record_states(status); },
         [this](const QString &time) { set_record_time(time); },
     });
 

@@ -228,9 +228,9 @@ void TestRealRecording::recordingOfAnInputThatCannotBeOpenedSaysSo()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     pellaro::audio::QtAudioRecorder recorder;
-    QSignalSpy statuses(&recorder, &pellaro::audio::Recorder::statusChanged);
-    QSignalSpy states(&recorder, &pellaro::audio::Recorder::stateChanged);
-    QSignalSpy failed(&recorder, &pellaro::audio::Recorder::failed);
+    QSignalSpy statuses(&recorder, &pellaro::audio::QtAudioRecorder::statusChanged);
+    QSignalSpy states(&recorder, &pellaro::audio::QtAudioRecorder::stateChanged);
+    QSignalSpy failed(&recorder, &pellaro::audio::QtAudioRecorder::failed);
     recorder.setAudioInput(QStringLiteral("gone_mic"));
     recorder.setOutputLocation(dir.filePath(QStringLiteral("gone.wav")));
     recorder.record();
@@ -258,8 +258,8 @@ void TestRealRecording::inputFailingWhileRecordingKeepsWhatWasRecorded()
     QVERIFY(dir.isValid());
     const QString wav = dir.filePath(QStringLiteral("cut.wav"));
     pellaro::audio::QtAudioRecorder recorder;
-    QSignalSpy states(&recorder, &pellaro::audio::Recorder::stateChanged);
-    QSignalSpy failed(&recorder, &pellaro::audio::Recorder::failed);
+    QSignalSpy states(&recorder, &pellaro::audio::QtAudioRecorder::stateChanged);
+    QSignalSpy failed(&recorder, &pellaro::audio::QtAudioRecorder::failed);
     recorder.setAudioInput(QStringLiteral("pellaro_mic"));
     recorder.setOutputLocation(wav);
     recorder.record();

@@ -1,5 +1,6 @@
 // The hub object: its properties, construction order, the entry of library
 // and transport events, and the shutdown order.
+#include "audio/recorder.h"
 #include "hub_rig.h"
 
 #include <pellaro/biz.h>
@@ -56,7 +57,7 @@ void TestBizDelegate::initialValues()
     QCOMPARE(hub.dev_mic_mode(), -1);
     QCOMPARE(hub.curr_dev_mode(), -1);
     QCOMPARE(hub.battery_level(), 0);
-    QCOMPARE(hub.record_states(), QMediaRecorder::UnavailableStatus);
+    QCOMPARE(hub.record_states(), int(pellaro::audio::kStatusUnavailable));
     QVERIFY(!hub.notification().isValid());
     QVERIFY(!hub.permission_notification().isValid());
     QVERIFY(!hub.dev_reg_info().isValid());
@@ -85,7 +86,7 @@ void TestBizDelegate::changeSignalsOnlyOnChange_data()
     QTest::newRow("notification map")
         << "notification" << QVariant(QVariantMap { { "event", 10063 }, { "t", qint64(1) } });
     QTest::newRow("dpi_level_list") << "dpi_level_list" << QVariant(QStringList { "1" });
-    QTest::newRow("record_states") << "record_states" << QVariant::fromValue(QMediaRecorder::LoadedStatus);
+    QTest::newRow("record_states") << "record_states" << QVariant(int(pellaro::audio::kStatusLoaded));
 }
 
 void TestBizDelegate::changeSignalsOnlyOnChange()

@@ -5,6 +5,7 @@
 // ahead of it; the page's check answered through the main screen into the
 // update dialog; the package served by the fake downloaded and verified, left
 // with mode 0644, and only its folder revealed.
+#include "audio/recorder.h"
 #include "fake_app_info.h"
 #include "fake_backend.h"
 #include "fake_settings_helper.h"
@@ -316,11 +317,11 @@ void TestSoftUpdate::recordingOnTheRealHub()
     hub->set_curr_dev_mode(2);
     QVERIFY(!micSwitch->property("enabled").toBool());
 
-    hub->set_record_states(QMediaRecorder::RecordingStatus);
+    hub->set_record_states(pellaro::audio::kStatusRecording);
     QCOMPARE(stateLabel->property("text").toString(), QStringLiteral("录制中"));
-    hub->set_record_states(QMediaRecorder::FinalizingStatus);
+    hub->set_record_states(pellaro::audio::kStatusFinalizing);
     QCOMPARE(stateLabel->property("text").toString(), QStringLiteral("完成"));
-    hub->set_record_states(QMediaRecorder::UnavailableStatus);
+    hub->set_record_states(pellaro::audio::kStatusUnavailable);
     QCOMPARE(stateLabel->property("text").toString(), QString());
 
     hub->set_mic_recording(3);
@@ -331,8 +332,8 @@ void TestSoftUpdate::recordingOnTheRealHub()
     hub->set_mic_recording(5);
     QVERIFY(page->property("recording").toBool());
     QVERIFY(hub->wavRecording());
-    hub->set_record_states(QMediaRecorder::StartingStatus);
-    hub->set_record_states(QMediaRecorder::UnavailableStatus);
+    hub->set_record_states(pellaro::audio::kStatusStarting);
+    hub->set_record_states(pellaro::audio::kStatusUnavailable);
     QVERIFY(!page->property("recording").toBool());
     QVERIFY(!hub->wavRecording());
     QCOMPARE(page->property("message").toString(), QStringLiteral("无法开始录制！"));
