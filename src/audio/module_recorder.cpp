@@ -31,9 +31,9 @@ ModuleRecorder::~ModuleRecorder()
 QStringList ModuleRecorder::defaultModulePaths()
 {
     const QDir programDir(QCoreApplication::applicationDirPath());
-    return { QDir::cleanPath(programDir.filePath(QStringLiteral(PELLARO_MODULE_DIR_FROM_BINDIR))
+    return { QDir::cleanPath(programDir.filePath(QString::fromLatin1(PELLARO_MODULE_DIR_FROM_BINDIR))
                  + QLatin1Char('/') + QLatin1String(kModuleFile)),
-        QStringLiteral(PELLARO_BUILD_MODULE_DIR) + QLatin1Char('/') + QLatin1String(kModuleFile) };
+        QString::fromLatin1(PELLARO_BUILD_MODULE_DIR) + QLatin1Char('/') + QLatin1String(kModuleFile) };
 }
 
 RecordingBackend *ModuleRecorder::backend() const

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build tree into a prefix of its own and checks that the
-# program, its desktop entry, its icon and the udev rule are where a desktop
-# and udev look for them, and that the entry names what was installed.
+# program, its audio module, its desktop entry, its icon and the udev rule are
+# where the program, a desktop and udev look for them, and that the entry
+# names what was installed.
 # Arguments: the build tree, the source tree.
 set -euo pipefail
 build="$1"
@@ -13,6 +14,13 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "check_install: $*" >&2; exit 1; }
 [ -x "$prefix/bin/pellaro" ] || fail "no program in bin/"
+# The recorder looks for its module in lib/pellaro/ (lib/<arch>/pellaro/ under
+# /usr), beside the program's libraries.
+module="$(find "$prefix/lib" -path '*/pellaro/pellaro_qt_audio.so' | head -n 1)"
+[ -n "$module" ] || fail "no audio module in lib/pellaro/"
+module_dir="$(dirname "${module#"$prefix"/}")"
+grep -aqF "../$module_dir" "$prefix/bin/pellaro" \
+  || fail "the program does not look for its audio module in $module_dir"
 entry="$prefix/share/applications/pellaro.desktop"
 [ -f "$entry" ] || fail "no desktop entry in share/applications/"
 grep -qx 'Exec=pellaro' "$entry" || fail "the entry does not start the installed program"
@@ -27,4 +35,4 @@ cmp -s "$prefix/lib/udev/rules.d/70-pellaro-receiver.rules" "$source/packaging/u
 if command -v desktop-file-validate >/dev/null 2>&1; then
   desktop-file-validate "$entry" || fail "the desktop entry does not validate"
 fi
-echo "check_install: program, desktop entry, icons and udev rule in place"
+echo "check_install: program, audio module, desktop entry, icons and udev rule in place"
