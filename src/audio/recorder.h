@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audio/recording_backend.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -33,21 +35,10 @@ enum RecorderState : int {
 // the input fails before any sound arrived) reports failed() instead of the
 // stopped state, after record() has returned: nothing was recorded and no
 // file is left, so there is nothing to convert.
-class Recorder : public QObject {
+class Recorder : public QObject, public RecordingBackend {
     Q_OBJECT
 public:
     using QObject::QObject;
-
-    // The names of the audio inputs that may be recorded.
-    virtual QStringList audioInputs() const = 0;
-    virtual void setAudioInput(const QString &name) = 0;
-    // The WAV file of the next recording.
-    virtual void setOutputLocation(const QString &path) = 0;
-    virtual QString outputLocation() const = 0;
-    virtual void record() = 0;
-    virtual void stop() = 0;
-    // Milliseconds recorded so far.
-    virtual qint64 duration() const = 0;
 
 signals:
     void statusChanged(int status);

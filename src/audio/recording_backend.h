@@ -7,20 +7,23 @@
 
 namespace pellaro::audio {
 
-// What a recording back end does, seen from the program: the Recorder calls
-// without its signals.  A back end is a QObject that also declares the
-// Recorder's three signals by name (statusChanged(int), stateChanged(int),
-// failed()), so the program joins them by name whichever module made it.
+// What a recorder does, without its signals (Recorder adds them).  A back end
+// in a module is a QObject that also declares the Recorder's three signals by
+// name (statusChanged(int), stateChanged(int), failed()), so the program
+// joins them by name whichever module made it.
 class RecordingBackend {
 public:
     virtual ~RecordingBackend() = default;
 
+    // The names of the audio inputs that may be recorded.
     virtual QStringList audioInputs() const = 0;
     virtual void setAudioInput(const QString &name) = 0;
+    // The WAV file of the next recording.
     virtual void setOutputLocation(const QString &path) = 0;
     virtual QString outputLocation() const = 0;
     virtual void record() = 0;
     virtual void stop() = 0;
+    // Milliseconds recorded so far.
     virtual qint64 duration() const = 0;
 };
 
