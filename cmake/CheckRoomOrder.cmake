@@ -5,13 +5,16 @@
 # from the rooms listed before it, never from one listed after it.  Fails,
 # naming every offending line, when a file includes upwards or lies outside
 # every room.  Includes without a folder, or of folders that are not rooms
-# (the public header, third-party code), are not looked at.
+# (the public header, third-party code), are not looked at, nor are the build
+# files (CMakeLists.txt), which include nothing; the tree's own lies outside
+# the rooms.
 if(NOT ROOT OR NOT ROOMS)
   message(FATAL_ERROR "usage: cmake -DROOT=<folder> -DROOMS=<room>,<room>,... -P CheckRoomOrder.cmake")
 endif()
 string(REPLACE "," ";" rooms "${ROOMS}")
 
 file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${ROOT}" "${ROOT}/*")
+list(FILTER files EXCLUDE REGEX "(^|/)CMakeLists\\.txt$")
 list(SORT files)
 set(faults "")
 foreach(file IN LISTS files)

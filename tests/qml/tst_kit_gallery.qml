@@ -51,20 +51,6 @@ TestCase {
         compare(window.visible, false)
     }
 
-    function findChild(item, objectName) {
-        if (!item)
-            return null
-        if (item.objectName === objectName)
-            return item
-        var children = item.children || []
-        for (var i = 0; i < children.length; ++i) {
-            var found = findChild(children[i], objectName)
-            if (found)
-                return found
-        }
-        return null
-    }
-
     function init() {
         Theme.dark = false
         gallery = createTemporaryObject(galleryComponent, null)

@@ -44,20 +44,6 @@ Item {
                 dialog.close()
         }
 
-        function findChild(item, name) {
-            if (!item)
-                return null
-            if (item.objectName === name)
-                return item
-            var kids = item.children
-            for (var i = 0; i < kids.length; ++i) {
-                var found = findChild(kids[i], name)
-                if (found)
-                    return found
-            }
-            return null
-        }
-
         function child(name) {
             var found = findChild(dialog.contentItem, name)
             verify(found, name)

@@ -78,20 +78,6 @@ Item {
             return page
         }
 
-        function findChild(item, name) {
-            if (!item)
-                return null
-            if (item.objectName === name)
-                return item
-            var kids = item.children
-            for (var i = 0; i < kids.length; ++i) {
-                var found = findChild(kids[i], name)
-                if (found)
-                    return found
-            }
-            return null
-        }
-
         function child(name) {
             var found = findChild(page, name)
             verify(found, name)
@@ -186,7 +172,8 @@ Item {
             // The user's choice in the translation group, through its popup.
             mouseClick(trans)
             tryVerify(function () { return trans.popup.opened })
-            var list = findChild(trans.popup.contentItem, "popupList") || trans.popup.contentItem
+            var list = findChild(trans.popup, "popupList")
+            verify(list, "popupList")
             tryVerify(function () { return list.itemAtIndex(3) !== null })
             mouseClick(list.itemAtIndex(3))
             tryCompare(trans.popup, "visible", false)

@@ -60,20 +60,6 @@ Item {
             compare(Fit.trouble(harness).slice(troubleBefore), [])
         }
 
-        function findChild(item, name) {
-            if (!item)
-                return null
-            if (item.objectName === name)
-                return item
-            var kids = item.children
-            for (var i = 0; i < kids.length; ++i) {
-                var found = findChild(kids[i], name)
-                if (found)
-                    return found
-            }
-            return null
-        }
-
         function xClick(item) {
             var p = item.mapToGlobal(item.width / 2, item.height / 2)
             verify(harness.xClick(Math.round(p.x), Math.round(p.y), 1))

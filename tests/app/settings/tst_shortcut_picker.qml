@@ -135,20 +135,6 @@ Item {
             return picker
         }
 
-        function findChild(item, name) {
-            if (!item)
-                return null
-            if (item.objectName === name)
-                return item
-            var kids = item.children
-            for (var i = 0; i < kids.length; ++i) {
-                var found = findChild(kids[i], name)
-                if (found)
-                    return found
-            }
-            return null
-        }
-
         function test_keyClicksRecord_data() {
             return [
                 { tag: "Ctrl+Shift+X", key: Qt.Key_X, mods: Qt.ControlModifier | Qt.ShiftModifier,

@@ -76,20 +76,6 @@ Item {
             Theme.dark = false
         }
 
-        function findChild(item, name) {
-            if (!item)
-                return null
-            if (item.objectName === name)
-                return item
-            var children = item.children || []
-            for (var i = 0; i < children.length; ++i) {
-                var found = findChild(children[i], name)
-                if (found)
-                    return found
-            }
-            return null
-        }
-
         function test_checkButtonGroupShapes() {
             var group = createTemporaryObject(groupComponent, root, { buttonModel: ["A", "B", "C"], currentIndex: 2 })
             verify(group)

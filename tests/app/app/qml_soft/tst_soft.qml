@@ -32,22 +32,6 @@ Item {
 
     SignalSpy { id: spy }
 
-    function findChild(item, name) {
-        if (!item)
-            return null
-        if (item.objectName === name)
-            return item
-        var children = item.children || []
-        for (var i = 0; i < children.length; ++i) {
-            var found = findChild(children[i], name)
-            if (found)
-                return found
-        }
-        if (item.contentItem && item.contentItem !== item && children.indexOf(item.contentItem) < 0)
-            return findChild(item.contentItem, name)
-        return null
-    }
-
     function lastRequest() { return BizDelegate.requests[BizDelegate.requests.length - 1] }
 
     TestCase {

@@ -37,22 +37,6 @@ Item {
     Component { id: pageComponent; Page_soft { width: 660; height: 460 } }
     Component { id: dialogComponent; UpdateDialog { } }
 
-    function findChild(item, name) {
-        if (!item)
-            return null
-        if (item.objectName === name)
-            return item
-        var children = item.children || []
-        for (var i = 0; i < children.length; ++i) {
-            var found = findChild(children[i], name)
-            if (found)
-                return found
-        }
-        if (item.contentItem && item.contentItem !== item && children.indexOf(item.contentItem) < 0)
-            return findChild(item.contentItem, name)
-        return null
-    }
-
     TestCase {
         id: fitTest
         name: "SoftTextFit"
