@@ -14,6 +14,9 @@ DialogWindow {
 
     readonly property real widthDivisor: 1.8
     readonly property int fallbackWidth: 400
+    // The sizes of the other dialogs' texts and buttons.
+    readonly property int bodySize: 11
+    readonly property int buttonSize: 10
 
     dialogWidth: transientParent ? Math.ceil(transientParent.width / widthDivisor) : fallbackWidth
     color: "transparent"
@@ -24,8 +27,11 @@ DialogWindow {
     }
 
     Rectangle {
+        objectName: "frame"
         width: dialog.width
-        height: column.childrenRect.height
+        // The layout's own height, which counts the margin under the
+        // buttons (its children's bounds end at the buttons).
+        height: column.height
         radius: 6
         color: Theme.surfaceColor
         border.color: Theme.dividerColor
@@ -52,8 +58,10 @@ DialogWindow {
                 }
                 Text {
                     Layout.fillWidth: true
+                    objectName: "bodyText"
                     text: qsTr("你的算力豆数不足了，需要进行加油。请参与抽奖，获取免费的银豆，每日仅限一次哦！")
-                    font: Typography.bodyLarge
+                    // The dialogs' body size, under their 12-pixel titles.
+                    font.pixelSize: dialog.bodySize
                     wrapMode: Text.Wrap
                     color: Theme.textColor
                 }
@@ -67,12 +75,14 @@ DialogWindow {
                     objectName: "lotteryButton"
                     width: 100
                     highlighted: true
+                    font.pixelSize: dialog.buttonSize
                     text: qsTr("抽奖")
                     onClicked: dialog.accept()
                 }
                 Button {
                     objectName: "cancelButton"
                     width: 100
+                    font.pixelSize: dialog.buttonSize
                     text: qsTr("取消")
                     onClicked: dialog.close()
                 }

@@ -22,9 +22,45 @@ DialogWindow {
     // The picture shown: the user's own from the web, or a default picture.
     readonly property string avatarSource: imageUrl === defaultMan || imageUrl === defaultWoman
                                            ? imageUrl : Net.webImage(imageUrl, sex === male ? defaultMan : defaultWoman)
+    // The rows' labels share one width, the widest label's, so that the
+    // values stand in one column whatever the language makes of the labels.
+    readonly property int labelMinWidth: 50
+    readonly property int labelWidth: Math.max(labelMinWidth, labelMetrics.widest)
+    // The same margin under the button as the other dialogs keep.
+    readonly property int bottomMargin: 20
 
     dialogWidth: 320
     color: "transparent"
+
+    readonly property var fields: [
+        { "name": "userNameField", "label": qsTr("用户名："), "hint": qsTr("请输入用户名"), "edit": true },
+        { "name": "sexField", "label": qsTr("性别："), "hint": "", "edit": false },
+        { "name": "phoneField", "label": qsTr("手机号："), "hint": qsTr("请输入手机号"), "edit": true },
+        { "name": "nickField", "label": qsTr("用户昵称："), "hint": qsTr("请输入用户昵称"), "edit": true }
+    ]
+
+    FontMetrics {
+        id: labelMetrics
+        font.pixelSize: 10
+        readonly property int widest: {
+            var w = 0
+            for (var i = 0; i < dialog.fields.length; ++i)
+                w = Math.max(w, Math.ceil(advanceWidth(dialog.fields[i].label)))
+            return w
+        }
+    }
+
+    // At sign-out: nothing of the last user stays to be read, not even what
+    // was typed into the fields.
+    function forgetRecord() {
+        imageUrl = ""
+        phoneNo = ""
+        sex = 0
+        userName = ""
+        userNickName = ""
+        for (var i = 0; i < rows.count; ++i)
+            rows.itemAt(i).showRecord()
+    }
 
     Rectangle {
         objectName: "frame"
@@ -57,13 +93,19 @@ DialogWindow {
             source: dialog.avatarSource
         }
         Repeater {
-            model: [
-                { "name": "userNameField", "label": qsTr("用户名："), "hint": qsTr("请输入用户名"), "edit": true },
-                { "name": "sexField", "label": qsTr("性别："), "hint": "", "edit": false },
-                { "name": "phoneField", "label": qsTr("手机号："), "hint": qsTr("请输入手机号"), "edit": true },
-                { "name": "nickField", "label": qsTr("用户昵称："), "hint": qsTr("请输入用户昵称"), "edit": true }
-            ]
+            id: rows
+            model: dialog.fields
             Rectangle {
+                // The field shows the record again, dropping what was typed.
+                function showRecord() {
+                    field.text = Qt.binding(function () { return recordValue() })
+                }
+                function recordValue() {
+                    return index === 0 ? dialog.userName
+                         : index === 1 ? (dialog.sex === dialog.male ? qsTr("男") : qsTr("女"))
+                         : index === 2 ? dialog.phoneNo : dialog.userNickName
+                }
+
                 Layout.fillWidth: true
                 Layout.leftMargin: 6
                 Layout.rightMargin: 6
@@ -72,14 +114,16 @@ DialogWindow {
                 color: "#FFFFFF"
                 Text {
                     id: rowLabel
+                    objectName: modelData.name + "Label"
                     x: 16
-                    width: Math.max(50, implicitWidth)
+                    width: dialog.labelWidth
                     anchors.verticalCenter: parent.verticalCenter
                     text: modelData.label
-                    font.pixelSize: 10
+                    font: labelMetrics.font
                     color: "#323E54"
                 }
                 TextField {
+                    id: field
                     objectName: modelData.name
                     anchors.left: rowLabel.right
                     anchors.right: parent.right
@@ -92,9 +136,7 @@ DialogWindow {
                     font.pixelSize: 10
                     readOnly: !modelData.edit
                     placeholderText: modelData.hint
-                    text: index === 0 ? dialog.userName
-                        : index === 1 ? (dialog.sex === dialog.male ? qsTr("男") : qsTr("女"))
-                        : index === 2 ? dialog.phoneNo : dialog.userNickName
+                    text: parent.recordValue()
                 }
             }
         }
@@ -102,7 +144,7 @@ DialogWindow {
             objectName: "confirmButton"
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: 137
-            Layout.bottomMargin: 6
+            Layout.bottomMargin: dialog.bottomMargin
             text: qsTr("确认修改")
             font.pixelSize: 10
             enabled: false

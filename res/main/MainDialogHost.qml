@@ -138,6 +138,7 @@ QtObject {
         callDialog("RegisterDialog", "clear")
         forgetSecrets()
         callDialog("UserInfoDialog", "forgetRecord")
+        callDialog("UserInfoModifyDialog", "forgetRecord")
     }
 
     function closeUserPanel() {

@@ -40,14 +40,23 @@ Item {
         return made.notePrompt
     }
 
-    function showRegisterPrompt() {
+    // The registration and the task prompts share one window: each showing
+    // sets everything the window shows, so that nothing of the prompt shown
+    // before stays (a guest's prompt once kept the task prompt's title).
+    function showSharedPrompt(name, title, text, action, model) {
         var promptDialog = taskPrompt()
-        promptDialog.promptText = qsTr("该功能只对注册用户开放，请去注册账号，初始注册用户送 500个银豆哦!")
+        promptDialog.title = title
+        promptDialog.promptText = text
         promptDialog.actionText = ""
-        promptDialog.model = []
-        promptDialog.action = registerAction
-        dialogs.note("RegisterPrompt", {}, true)
+        promptDialog.model = model
+        promptDialog.action = action
+        dialogs.note(name, { "actions": model }, true)
         dialogs.openPrompt(promptDialog)
+    }
+
+    function showRegisterPrompt() {
+        showSharedPrompt("RegisterPrompt", qsTr("提示"),
+                         qsTr("该功能只对注册用户开放，请去注册账号，初始注册用户送 500个银豆哦!"), registerAction, [])
     }
 
     // `data` is the task information (an object or its JSON text); every
@@ -65,14 +74,8 @@ Item {
                                "actionID": a.actionID, "taskID": taskID })
             }
         }
-        var promptDialog = taskPrompt()
-        promptDialog.title = qsTr("任务信息")
-        promptDialog.promptText = info.message === undefined ? "" : String(info.message)
-        promptDialog.actionText = ""
-        promptDialog.model = actions
-        promptDialog.action = taskActions
-        dialogs.note("TaskPrompt", { "actions": actions }, true)
-        dialogs.openPrompt(promptDialog)
+        showSharedPrompt("TaskPrompt", qsTr("任务信息"), info.message === undefined ? "" : String(info.message),
+                         taskActions, actions)
     }
 
     function joinTask(taskID, actionID) {

@@ -48,6 +48,17 @@ DialogWindow {
     // of the check that opened it, unless a download is still under way.
     onOpening: if (!downloading) reset()
 
+    // Where the opening put the dialog's middle.  A download makes it taller
+    // (the progress row, then a line or three of outcome); it grows up and
+    // down alike and stays where it was put.
+    property real placedCentreY: 0
+    onOpened: placedCentreY = y + height / 2
+
+    function keepCentre(contentHeight) {
+        if (visible)
+            y = Math.round(placedCentreY - contentHeight / 2)
+    }
+
     function reset() {
         downloadRow.visible = false
         downloadLabel.text = qsTr("下载中：")
@@ -112,6 +123,8 @@ DialogWindow {
         // read, and reading it here re-entered this binding.  The bottom
         // margin is the button row's.
         height: content.height
+        // The window takes this height at the same turn; its top moves with it.
+        onHeightChanged: dialog.keepCentre(height)
         radius: 8
         color: Theme.surfaceColor
         border.color: Theme.controlBorderColor

@@ -6,8 +6,8 @@ import Tobrin.Kit 1.0
 import "../../../qml/shots.js" as Shots
 
 // The user information, profile and prize dialogs in the locale of the run:
-// the fields from a user record, logout, the disabled confirm button and the
-// prize dialog's accept.
+// the fields from a user record, logout, the profile's values in one column,
+// the disabled confirm button and the prize dialog's accept.
 TestCase {
     id: test
     name: "UserInfoDialogs"
@@ -80,6 +80,19 @@ TestCase {
         compare(BizDelegate.notification.data, reply)
     }
 
+    // The profile's values start at one x, each right of its whole label.
+    function verifyValuesInOneColumn() {
+        var names = ["userNameField", "sexField", "phoneField", "nickField"]
+        var column = findChild(modify.contentItem, names[0]).mapToItem(modify.contentItem, 0, 0).x
+        for (var i = 0; i < names.length; ++i) {
+            var field = findChild(modify.contentItem, names[i])
+            var label = findChild(modify.contentItem, names[i] + "Label")
+            compare(field.mapToItem(modify.contentItem, 0, 0).x, column, names[i] + " starts in the column")
+            var labelEnd = label.mapToItem(modify.contentItem, 0, 0).x + label.implicitWidth
+            verify(labelEnd <= column, label.text + " ends at " + labelEnd + ", past the values at " + column)
+        }
+    }
+
     function test_modify_dialog() {
         var spy = createTemporaryQmlObject('import QtTest 1.15; SignalSpy { signalName: "modifyClicked" }', test)
         spy.target = panel
@@ -97,6 +110,7 @@ TestCase {
         compare(findChild(modify.contentItem, "userNameField").text, "bob")
         compare(findChild(modify.contentItem, "sexField").text, tr("男", "Male"))
         compare(findChild(modify.contentItem, "phoneField").text, "13812345678")
+        verifyValuesInOneColumn()
         var confirm = findChild(modify.contentItem, "confirmButton")
         compare(confirm.enabled, false)
         modify.close()
