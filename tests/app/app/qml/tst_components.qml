@@ -123,6 +123,7 @@ Item {
 
             mouseClick(group.buttonAt(0))
             compare(spy.count, 0, "clicking the current segment emits nothing")
+            verify(group.buttonAt(0).checked, "the current segment stays checked")
 
             mouseClick(group.buttonAt(2))
             compare(spy.count, 1)
