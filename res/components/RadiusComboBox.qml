@@ -43,6 +43,8 @@ T.ComboBox {
 
         contentItem: Text {
             text: entry.text
+            // Entries are named by the backend and by desktop files: never markup.
+            textFormat: Text.PlainText
             font: entry.font
             color: entry.current ? "#FFFFFF" : "#000000"
             elide: Text.ElideRight
