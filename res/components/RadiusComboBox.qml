@@ -16,6 +16,7 @@ T.ComboBox {
     property bool popupOverBox: false
     // The room of the caret at the right end (the text stops before it).
     property int indicatorWidth: 28
+    readonly property int entryHeight: 28
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)
@@ -32,7 +33,7 @@ T.ComboBox {
     delegate: ItemDelegate {
         id: entry
         width: ListView.view ? ListView.view.width : implicitWidth
-        height: 28
+        height: control.entryHeight
         leftPadding: 18
         text: control.textRole ? (Array.isArray(control.model) ? modelData[control.textRole] : model[control.textRole])
                                : modelData
@@ -43,13 +44,15 @@ T.ComboBox {
 
         contentItem: Text {
             text: entry.text
+            // Entries are named by the backend and by desktop files: never markup.
+            textFormat: Text.PlainText
             font: entry.font
             color: entry.current ? "#FFFFFF" : "#000000"
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
         }
         background: Item {
-            implicitHeight: 28
+            implicitHeight: control.entryHeight
             Rectangle {
                 objectName: "currentFill"
                 anchors.fill: parent
@@ -108,8 +111,21 @@ T.ComboBox {
 
     popup: T.Popup {
         id: popup
-        readonly property real fullHeight: Math.min(list.contentHeight + topPadding + bottomPadding,
-                                                   control.Window.height - topMargin - bottomMargin)
+        readonly property real listHeight: list.contentHeight + topPadding + bottomPadding
+        // The box's top in its window, taken as the list opens.
+        property real boxTop: 0
+        // Over the box, the list keeps to the room from the box down to the
+        // window's bottom margin and scrolls there, since a list that does
+        // not fit is pushed up over the label above the box.  Where that
+        // room would show fewer than `fewestRows` entries, the list keeps
+        // that many and is pushed up.
+        readonly property int fewestRows: 4
+        readonly property real room: control.popupOverBox
+                                     ? Math.max(control.Window.height - bottomMargin - boxTop,
+                                                fewestRows * control.entryHeight + topPadding + bottomPadding)
+                                     : control.Window.height - topMargin - bottomMargin
+        readonly property real fullHeight: Math.min(listHeight, room)
+        onAboutToShow: boxTop = control.mapToItem(null, 0, 0).y
         // Animated instead of the height itself, so the height keeps following the list.
         property real grow: 1
         readonly property bool opening: grow < 1
@@ -118,7 +134,7 @@ T.ComboBox {
         y: control.editable ? control.height
            : control.popupOverBox ? 0
            : -Math.max(control.background ? control.background.height + control.topInset + control.bottomInset : 0,
-                       list.contentHeight + topPadding + bottomPadding) / 4
+                       listHeight) / 4
         topMargin: 8
         bottomMargin: 8
         padding: 8

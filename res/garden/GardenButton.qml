@@ -33,7 +33,9 @@ Item {
     width: 198
     height: 134
 
-    ToolTip.visible: hovered && (type === 0 || detailsText.truncated)
+    // Only over the card itself: the buttons of its bar have tips of their
+    // own, and the tip is one shared window.
+    ToolTip.visible: hover.containsMouse && (type === 0 || detailsText.truncated)
     ToolTip.text: type === 0 ? qsTr("新建") : details
     ToolTip.delay: 500
 
@@ -163,16 +165,20 @@ Item {
             objectName: "videoButton"
             x: 8
             anchors.verticalCenter: parent.verticalCenter
-            height: 16
-            width: videoRow.width
+            // Sized by what it shows: the control sizes its content item to
+            // itself, so a size bound to the content would collapse to none
+            // and leave the clicks to the card below.
+            padding: 0
+            implicitWidth: implicitContentWidth
+            implicitHeight: implicitContentHeight
             hoverEnabled: true
             ToolTip.visible: hovered
             ToolTip.text: qsTr("视频列表（访问数/视频数）")
             onClicked: if (card.videoNum > 0) card.videoListShowClicked(card.data_)
             contentItem: Row {
-                id: videoRow
                 spacing: 4
                 Rectangle {
+                    objectName: "playCircle"
                     width: 16
                     height: 16
                     radius: 8

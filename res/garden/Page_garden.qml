@@ -5,6 +5,7 @@ import QtQuick.Window 2.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
 import "qrc:/qt/qml/Tobrin/res/components/net_util.js" as Net
+import "qrc:/qt/qml/Tobrin/res/components/placement.js" as Place
 
 // Page_garden: the user's AI tools and learning material as grids of cards,
 // one grid per tab: the favourites, the recommendations, and the blocks the
@@ -22,6 +23,9 @@ Item {
     readonly property int builtIn: 0
     readonly property int partnerBlock: 1
     readonly property int userBlock: 2
+    // The page's dialogs open centred on the main window, this much above
+    // its centre.
+    readonly property int dialogRaise: 20
 
     property int currentTab: 0
     // Tab index -> its grid.
@@ -137,12 +141,8 @@ Item {
             request(BizEV.CB_EV_VIDEO_LIST_POST, JSON.stringify(card.data_), videosCb)
     }
 
-    function centreOnWindow(dlg) {
-        var w = page.window_
-        if (!w)
-            return
-        dlg.x = w.x + w.width / 2 - dlg.width / 2
-        dlg.y = w.y + w.height / 2 - dlg.height / 2 - 20
+    function placeOverWindow(dlg) {
+        Place.overWindow(dlg, page.window_, page.dialogRaise)
     }
 
     function newFavorite() {
@@ -153,8 +153,6 @@ Item {
         if (favoriteDialog)
             favoriteDialog.destroy()
         favoriteDialog = favoriteComponent.createObject(page, { "transientParent": page.window_ })
-        favoriteDialog.centred = false
-        centreOnWindow(favoriteDialog)
         favoriteDialog.open()
     }
 
@@ -192,77 +190,54 @@ Item {
         }
     }
 
-    NetworkCB {
-        id: favoritesCb
-        onSuccess: {
-            var list = Net.parse(result)
-            if (!Array.isArray(list))
+    // The reply to a list request fills the grid of the tab named by its
+    // `attach`.  The lists differ only in their shape: `listKey` empty for a
+    // bare array, else the key of the list in an object whose errorcode
+    // must be 0 (another code is shown as the screen's warning); whether
+    // the grid remembers its tab; whether the "new" card ends the list; and
+    // whether a failed request is shown.
+    component ListReply: NetworkCB {
+        id: reply
+        property string listKey: ""
+        property bool remembersTab: false
+        property bool newCard: false
+        property bool showsFailure: false
+        onSuccess: page.fillGrid(reply, result)
+        onError: if (showsFailure) page.warnEnvelope(result)
+    }
+
+    function fillGrid(reply, result) {
+        var r = Net.parse(result)
+        var list
+        if (reply.listKey === "") {
+            if (!Array.isArray(r))
                 return
-            var g = page.gridOf(attach)
-            if (!g)
+            list = r
+        } else {
+            if (!r || typeof r !== "object")
                 return
-            g.clear()
-            for (var i = 0; i < list.length; ++i)
-                g.add(list[i])
+            if (r.errorcode !== 0) {
+                warn(r.errorcode)
+                return
+            }
+            list = Array.isArray(r[reply.listKey]) ? r[reply.listKey] : []
+        }
+        var g = gridOf(reply.attach)
+        if (!g)
+            return
+        if (reply.remembersTab)
+            g.tabIndex = Number(reply.attach)
+        g.clear()
+        for (var i = 0; i < list.length; ++i)
+            g.add(list[i])
+        if (reply.newCard)
             g.add({ "name": "", "memo": "", "icon": "", "viewNum": 0, "visitNum": 0 })
-        }
-        onError: page.warnEnvelope(result)
     }
-    NetworkCB {
-        id: recommendCb
-        onSuccess: {
-            var list = Net.parse(result)
-            if (!Array.isArray(list))
-                return
-            var g = page.gridOf(attach)
-            if (!g)
-                return
-            g.tabIndex = Number(attach)
-            g.clear()
-            for (var i = 0; i < list.length; ++i)
-                g.add(list[i])
-        }
-        onError: page.warnEnvelope(result)
-    }
-    NetworkCB {
-        id: learningCb
-        onSuccess: {
-            var r = Net.parse(result)
-            if (!r || typeof r !== "object")
-                return
-            if (r.errorcode !== 0) {
-                page.warn(r.errorcode)
-                return
-            }
-            var g = page.gridOf(attach)
-            if (!g)
-                return
-            g.tabIndex = Number(attach)
-            g.clear()
-            var list = Array.isArray(r.aiList) ? r.aiList : []
-            for (var i = 0; i < list.length; ++i)
-                g.add(list[i])
-        }
-    }
-    NetworkCB {
-        id: courseCb
-        onSuccess: {
-            var r = Net.parse(result)
-            if (!r || typeof r !== "object")
-                return
-            if (r.errorcode !== 0) {
-                page.warn(r.errorcode)
-                return
-            }
-            var g = page.gridOf(attach)
-            if (!g)
-                return
-            g.clear()
-            var list = Array.isArray(r.courseList) ? r.courseList : []
-            for (var i = 0; i < list.length; ++i)
-                g.add(list[i])
-        }
-    }
+
+    ListReply { id: favoritesCb; newCard: true; showsFailure: true }
+    ListReply { id: recommendCb; remembersTab: true; showsFailure: true }
+    ListReply { id: learningCb; listKey: "aiList"; remembersTab: true }
+    ListReply { id: courseCb; listKey: "courseList" }
     NetworkCB {
         id: deleteCb
         onSuccess: page.requestFavorites()
@@ -278,8 +253,6 @@ Item {
             if (!r || typeof r !== "object")
                 return
             videoDialog.model = Array.isArray(r.videoList) ? r.videoList : []
-            videoDialog.centred = false
-            page.centreOnWindow(videoDialog)
             videoDialog.open()
         }
         onError: console.warn("my_favorai_playList_cb err", result)
@@ -308,12 +281,14 @@ Item {
     VideoListDialog {
         id: videoDialog
         transientParent: page.window_
+        placement: page.placeOverWindow
     }
 
     Component {
         id: favoriteComponent
         FavoriteAddEditDialog {
             id: dlg
+            placement: page.placeOverWindow
             onAddClicked: {
                 apiErrorText = ""
                 BizDelegate.requestNet(BizEV.CB_EV_NEW_MYFAVOR_POST, JSON.stringify(data), "", newFavoriteCb)

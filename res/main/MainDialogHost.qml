@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Window 2.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
+import "qrc:/qt/qml/Tobrin/res/components/placement.js" as Place
 
 // The one place where the main screen's dialogs are made, opened, placed,
 // closed and called.  Each dialog of the account, prize and update features
@@ -158,13 +159,7 @@ QtObject {
 
     // Centred on the main window, 40 pixels above its centre.
     function placeOverWindow(d) {
-        if ("centred" in d)
-            d.centred = false
-        var w = mainWindow
-        if (!w)
-            return
-        d.x = w.x + Math.round((w.width - d.width) / 2)
-        d.y = w.y + Math.round((w.height - d.height) / 2) - windowRaise
+        Place.overWindow(d, mainWindow, windowRaise)
     }
 
     // Centred on the main window's screen, 20 pixels above its centre.

@@ -26,6 +26,11 @@ Pane {
                 readonly property bool first: index === 0
                 readonly property bool last: index === repeater.count - 1 && !first
                 // The selection lives in currentIndex; the buttons only show it.
+                // A checked button is checkable, and one that is not exclusive
+                // would uncheck itself when clicked again: exclusive, a click
+                // on the checked segment leaves it checked.
+                checkable: true
+                autoExclusive: true
                 checked: index === group.currentIndex
                 implicitWidth: 74
                 implicitHeight: 22

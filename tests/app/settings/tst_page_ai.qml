@@ -3,6 +3,7 @@ import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
 import "../../qml/shots.js" as Shots
+import "../../qml/pointer.js" as Pointer
 
 // The AI settings page on the real settings (a temporary INI file) and the
 // fake hub: start values, the link dialog's round trip, the coin gate, the
@@ -161,6 +162,62 @@ Item {
             compare(ini.value("voicePunctuationSwitch"), "off")
             mouseClick(child("punctuationSwitch"))
             compare(ini.value("voicePunctuationSwitch"), "on")
+        }
+
+        // The segmented switches under the user's pointer: a click on the
+        // selected segment changes nothing, a click on another selects it;
+        // either way exactly one segment is drawn highlighted, the selected
+        // one, and the page shows its mode.
+        function test_segmentClicks_data() {
+            var keyType = { group: "aiKeyTypeGroup", setting: "aiKeyTypeIndex",
+                            values: [0, 1], shows: ["webCombo", "appCombo"] }
+            var voice = { group: "voiceModeGroup", setting: "voiceMode",
+                          values: ["typing", "trans", "search"], shows: ["typingGroup", "transGroup", "searchGroup"] }
+            return [
+                { tag: "to web, on to web", sw: keyType, start: 0, click: 0 },
+                { tag: "to web, on to app", sw: keyType, start: 0, click: 1 },
+                { tag: "to app, on to app", sw: keyType, start: 1, click: 1 },
+                { tag: "to app, on to web", sw: keyType, start: 1, click: 0 },
+                { tag: "typing, on typing", sw: voice, start: 0, click: 0 },
+                { tag: "typing, on search", sw: voice, start: 0, click: 2 },
+                { tag: "translation, on translation", sw: voice, start: 1, click: 1 },
+                { tag: "translation, on typing", sw: voice, start: 1, click: 0 },
+                { tag: "search, on search", sw: voice, start: 2, click: 2 },
+                { tag: "search, on translation", sw: voice, start: 2, click: 1 }
+            ]
+        }
+        function test_segmentClicks(row) {
+            if (row.sw.setting === "voiceMode")
+                SettingsHelper.saveVoiceMode(row.sw.values[row.start])
+            else
+                SettingsHelper.saveAikeyTypeIndex(row.sw.values[row.start])
+            createPage()
+            var group = child(row.sw.group)
+            compare(group.currentIndex, row.start)
+            var clicked = 0
+            group.clicked.connect(function () { ++clicked })
+            // Twice on the same segment: the second click is the one that
+            // took the highlight away.
+            for (var n = 0; n < 2; ++n) {
+                Pointer.click(testCase, group.buttonAt(row.click))
+                tryCompare(group, "currentIndex", row.click)
+                Pointer.move(testCase, holder, holder.width - 2, holder.height - 2)
+                Shots.rendered(testCase, group)
+                var lit = []
+                for (var i = 0; i < row.sw.values.length; ++i) {
+                    var b = group.buttonAt(i)
+                    // The segment's fill, above its text.
+                    var fill = Pointer.countColor(b, b.width / 2 - 2, 1, 4, 2, "#1161EA", 0.05)
+                    compare(b.checked, fill === 8, "segment " + i + " checked as drawn")
+                    if (fill === 8)
+                        lit.push(i)
+                }
+                compare(lit, [row.click], "highlighted after click " + (n + 1))
+                compare(ini.value(row.sw.setting), row.sw.values[row.click])
+                for (var k = 0; k < row.sw.shows.length; ++k)
+                    compare(child(row.sw.shows[k]).visible, k === row.click, row.sw.shows[k])
+            }
+            compare(clicked, row.click === row.start ? 0 : 1, "changes reported")
         }
 
         function test_translationGroupMirrorsTyping() {

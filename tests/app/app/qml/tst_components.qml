@@ -5,6 +5,7 @@ import Tobrin 1.0
 import Tobrin.Kit 1.0
 import "qrc:/qt/qml/Tobrin/res/components" as Own
 import "../../../qml/shots.js" as Shots
+import "../../../qml/pointer.js" as Pointer
 
 // The shared controls: sizes, colours, and the signals their users rely on.
 Item {
@@ -27,6 +28,7 @@ Item {
     Component { id: barWindowComponent; FramelessWindow { width: 300; height: 100; appBar.showStayTop: true } }
 
     SignalSpy { id: spy }
+    TextMetrics { id: metrics }
 
     // All controls side by side, for the eye (saved as an artefact), with
     // texts of the program's own translations, so that each locale's picture
@@ -109,6 +111,7 @@ Item {
 
             mouseClick(group.buttonAt(0))
             compare(spy.count, 0, "clicking the current segment emits nothing")
+            verify(group.buttonAt(0).checked, "the current segment stays checked")
 
             mouseClick(group.buttonAt(2))
             compare(spy.count, 1)
@@ -180,6 +183,44 @@ Item {
             compare(spy.signalArguments[0][0], 2)
             compare(combo.currentIndex, 2)
             tryCompare(combo.popup, "visible", false)
+        }
+
+        // Entries named by the backend or by desktop files are shown as
+        // they are written, in the opened list and as the shown choice:
+        // markup draws nothing and loads no picture.
+        function test_comboBoxShowsPlainText_data() {
+            var picture = Qt.resolvedUrl("../../../../res/imgs/url_image_1.png")
+            return [
+                { tag: "local picture", name: "<img src='" + picture + "' width=60 height=60>" },
+                { tag: "provider picture", name: "<img src='image://desktop/combo-entry'>" },
+                { tag: "bold", name: "<b>bold</b> &amp; more" }
+            ]
+        }
+        function test_comboBoxShowsPlainText(row) {
+            var combo = createTemporaryObject(comboComponent, root, {
+                model: [{ "name": "(None)" }, { "name": row.name }], textRole: "name", width: 254, x: 20, y: 150 })
+            var grabs = harness.desktopRequests().length
+            Shots.rendered(controlsTest, combo)
+            Pointer.click(controlsTest, combo)
+            tryCompare(combo.popup, "opened", true)
+            tryCompare(combo.popup, "grow", 1)
+            var list = combo.popup.contentItem
+            var entry = list.itemAtIndex(1)
+            verify(entry)
+            Shots.rendered(controlsTest, entry)
+            metrics.font = entry.contentItem.font
+            metrics.text = row.name
+            compare(entry.contentItem.text, row.name)
+            compare(entry.contentItem.lineCount, 1)
+            fuzzyCompare(entry.contentItem.implicitWidth, metrics.advanceWidth, 2, "the entry's width is its text's")
+            Pointer.click(controlsTest, entry)
+            tryCompare(combo.popup, "visible", false)
+            compare(combo.currentIndex, 1)
+            compare(combo.contentItem.text, row.name)
+            metrics.font = combo.contentItem.font
+            fuzzyCompare(combo.contentItem.contentWidth, metrics.advanceWidth, 2, "the choice's width is its text's")
+            compare(harness.desktopRequests().length, grabs, "no picture was asked for")
+            Pointer.leave(controlsTest, Screen)
         }
 
         function test_dialogHead_data() {

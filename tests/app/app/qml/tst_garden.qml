@@ -1,13 +1,16 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15
 import QtQuick.Window 2.15
 import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
 import "../../../qml/shots.js" as Shots
+import "../../../qml/pointer.js" as Pointer
 
 // The garden page and its dialogs in the locale of the run: the tabs from the
 // registration profile, the request per block kind, the replies filling the
-// cards, each card action, the user-blocks refresh and the two dialogs.
+// cards, each card action (clicked with the pointer through the X server),
+// the user-blocks refresh and the two dialogs.
 TestCase {
     id: test
     name: "Garden"
@@ -45,7 +48,10 @@ TestCase {
         loader.active = true
         tryVerify(function() { return loader.item !== null })
     }
-    function cleanup() { loader.active = false }
+    function cleanup() {
+        Pointer.leave(test, Screen)
+        loader.active = false
+    }
 
     function page() { return loader.item }
     function opened_() {
@@ -71,6 +77,45 @@ TestCase {
     function fillFavorites(list) {
         page().clickTab(0)
         lastRequest()[3].success(JSON.stringify(list))
+    }
+    function fillRecommended(list) {
+        page().clickTab(1)
+        lastRequest()[3].success(JSON.stringify(list))
+    }
+
+    // The request a click sent, once the click has reached the page.
+    function requestAfterClick(event, count) {
+        tryVerify(function () { return BizDelegate.requests.length > count }, 5000, "a request was sent")
+        compare(lastRequest()[0], event)
+        return lastRequest()
+    }
+    function waitOpened(count) {
+        tryVerify(function () { return opened_().length === count }, 5000, count + " pages opened")
+    }
+
+    // The pointer on a card, which shows the bar with its buttons; the
+    // card's button of that name, once drawn.
+    function pointAtCard(card, button) {
+        Shots.rendered(test, card)
+        Pointer.move(test, card)
+        var pill = findChild(card, "pill")
+        tryCompare(pill, "visible", true)
+        var b = findChild(card, button)
+        verify(b !== null, button)
+        Shots.rendered(test, b)
+        return b
+    }
+    // The accent-coloured pixels the screen shows in the play button's circle.
+    function playButtonAccent(circle) {
+        return Pointer.countColor(circle, 0, 0, 16, 16, Theme.primaryColor, 0.1)
+    }
+    // The circle with the play icon, where the user sees the video button;
+    // the pointer goes there, whatever the button's own geometry says.
+    function playCircle(card) {
+        pointAtCard(card, "videoButton")
+        var circle = findChild(card, "playCircle")
+        verify(circle !== null)
+        return circle
     }
 
     function test_tabs_from_profile() {
@@ -172,26 +217,21 @@ TestCase {
         fillFavorites([tool])
         var fav = cards(0)[0]
         var opened = opened_().length
-        fav.clicked()
+        Shots.rendered(test, fav)
+        Pointer.click(test, fav, fav.width / 2, 30)
+        waitOpened(opened + 1)
         compare(opened_()[opened], "http://www.writer.test/x")
         var use = usages_()[usages_().length - 1]
         compare(use[0], "visit_app")
         compare(use[1], '{"appID":"a1","appSource":2,"duration":0}')
 
-        fav.delClicked({ "appID": "a1", "appSource": 2 })
-        compare(lastRequest()[0], BizEV.CB_EV_DEL_MYFAVOR_POST)
+        var n = BizDelegate.requests.length
+        Pointer.click(test, pointAtCard(fav, "deleteButton"))
+        requestAfterClick(BizEV.CB_EV_DEL_MYFAVOR_POST, n)
         compare(lastRequest()[1], '{"appID":"a1","appSource":2}')
+        compare(opened_().length, opened + 1, "the delete button does not open the card's page")
         lastRequest()[3].success("{}")
         compare(lastRequest()[0], BizEV.CB_EV_MY_FAVORAI_POST)
-
-        // videos: only with videoNum above 0
-        fav.videoListShowClicked(fav.data_)
-        compare(lastRequest()[0], BizEV.CB_EV_VIDEO_LIST_POST)
-        compare(lastRequest()[1], '{"appID":"a1","appSource":2}')
-        var n = BizDelegate.requests.length
-        fav.videoNum = 0
-        page().showVideos(fav)
-        compare(BizDelegate.requests.length, n)
 
         // a refused address opens nothing and records no visit
         var usages = usages_().length
@@ -205,8 +245,10 @@ TestCase {
         page().clickTab(2)
         lastRequest()[3].success(JSON.stringify({ "errorcode": 0, "aiList": [tool] }))
         var card = cards(2)[0]
-        card.favorClicked(card.data_)
-        compare(lastRequest()[0], BizEV.CB_EV_ADD_MYFAVOR_POST)
+        var opened = opened_().length, n = BizDelegate.requests.length
+        Pointer.click(test, pointAtCard(card, "favorButton"))
+        requestAfterClick(BizEV.CB_EV_ADD_MYFAVOR_POST, n)
+        compare(opened_().length, opened, "the star does not open the card's page")
         compare(lastRequest()[1], '{"appID":"a1","appSource":2,"fromBlock":"learningTools"}')
         compare(lastRequest()[3].attach, "learningTools")
         compare(lastRequest()[3].attachNumb, 2)
@@ -359,10 +401,91 @@ TestCase {
         compare(d.pictureIndex, start)
     }
 
+    // The play button of a favourite and of a recommended card, as the user
+    // meets it: it lights under the pointer and shows its tip (not the
+    // card's, although the card's details are cut short), and a click asks
+    // for the video list and opens it, never the card's page.  A tool
+    // without videos neither lights nor asks.
+    function test_play_button_data() {
+        var longMemo = "A helpful tool that writes, draws, answers questions, summarises long documents, "
+                 + "translates them and reads them aloud"
+        var withVideos = Object.assign({}, tool, { "memo": longMemo })
+        var without = Object.assign({}, withVideos, { "appID": "a2", "videoNum": 0 })
+        return [
+            { tag: "favourite", tab: 0, item: withVideos, button: "deleteButton", videos: true, shots: true },
+            { tag: "recommended", tab: 1, item: withVideos, button: "favorButton", videos: true },
+            { tag: "favourite without videos", tab: 0, item: without, button: "deleteButton", videos: false },
+            { tag: "recommended without videos", tab: 1, item: without, button: "favorButton", videos: false }
+        ]
+    }
+    function test_play_button(row) {
+        if (row.tab === 0)
+            fillFavorites([row.item])
+        else
+            fillRecommended([row.item])
+        var card = cards(row.tab)[0]
+        verify(findChild(card, "cardDetails").truncated, "the card has a tip of its own")
+        var play = findChild(card, "videoButton")
+        var circle = playCircle(card)
+        verify(findChild(card, row.button) !== null)
+        var unlit = playButtonAccent(circle)
+
+        Pointer.move(test, circle)
+        tryCompare(play, "hovered", true)
+        var tip = play.ToolTip.toolTip
+        tryCompare(tip, "opened", true)
+        compare(tip.text, tr("视频列表（访问数/视频数）", "Video List (Views/Video Count)"))
+        Shots.rendered(test, circle)
+        if (row.videos)
+            tryVerify(function () { return playButtonAccent(circle) > unlit + 60 }, 5000,
+                      "lit: " + playButtonAccent(circle) + " accent pixels, " + unlit + " before")
+        else
+            verify(playButtonAccent(circle) < unlit + 20, "no videos: the button stays unlit")
+        if (row.shots) {
+            wait(150)
+            verify(harness.saveScreen(harness.artefactDir + "/garden_play_tip_" + harness.locale + ".png"))
+        }
+
+        var opened = opened_().length, usages = usages_().length, requests = BizDelegate.requests.length
+        var files = harness.openedUrls.length
+        var dlg = findChild(page(), "videoDialog")
+        Pointer.click(test, circle)
+        if (row.videos) {
+            requestAfterClick(BizEV.CB_EV_VIDEO_LIST_POST, requests)
+            compare(BizDelegate.requests.length, requests + 1)
+            compare(lastRequest()[1], '{"appID":"a1","appSource":2}')
+            compare(lastRequest()[2], "")
+            lastRequest()[3].success(JSON.stringify({ "videoList": [
+                { "icon": "qrc:/qt/qml/Tobrin/res/imgs/url_image_1.png", "title": "Intro", "source": "tube",
+                  "visitUrl": "https://video.test/1" }] }))
+            tryCompare(dlg, "visible", true)
+            compare(findChild(dlg.contentItem, "videoList").count, 1)
+            if (row.shots) {
+                Shots.rendered(test, dlg.contentItem)
+                wait(150)
+                verify(harness.saveScreen(harness.artefactDir + "/garden_video_list_" + harness.locale + ".png"))
+            }
+            Pointer.click(test, findChild(dlg.contentItem, "closeButton"))
+            tryCompare(dlg, "visible", false)
+        } else {
+            // Whatever the click did has reached the page when a later
+            // move has: the pointer leaving the button takes its tip.
+            Pointer.move(test, card, card.width / 2, 30)
+            tryCompare(tip, "visible", false)
+            compare(BizDelegate.requests.length, requests)
+            verify(!dlg.visible)
+        }
+        compare(opened_().length, opened, "the card's page was not opened")
+        compare(usages_().length, usages, "no visit recorded")
+        compare(harness.openedUrls.length, files)
+    }
+
     function test_video_dialog() {
         fillFavorites([tool])
         var fav = cards(0)[0]
-        fav.videoListShowClicked(fav.data_)
+        var n = BizDelegate.requests.length
+        Pointer.click(test, playCircle(fav))
+        requestAfterClick(BizEV.CB_EV_VIDEO_LIST_POST, n)
         lastRequest()[3].success(JSON.stringify({ "videoList": [
             { "icon": "", "title": "Intro", "source": "tube", "visitUrl": "https://video.test/1" },
             { "icon": "", "title": "Deep", "source": "tube", "visitUrl": "javascript:alert(1)" }] }))
@@ -370,19 +493,27 @@ TestCase {
         tryCompare(dlg, "visible", true)
         var list = findChild(dlg.contentItem, "videoList")
         compare(list.count, 2)
+        Shots.rendered(test, dlg.contentItem)
         var before = opened_().length
-        list.itemAtIndex(0).clicked()
+        Pointer.click(test, list.itemAtIndex(0))
+        waitOpened(before + 1)
         compare(opened_()[before], "https://video.test/1")
-        list.itemAtIndex(1).clicked()
+        var calls = BizDelegate.callsOf("openWebUrl").length
+        Pointer.click(test, list.itemAtIndex(1))
+        tryVerify(function () { return BizDelegate.callsOf("openWebUrl").length === calls + 1 })
         compare(opened_().length, before + 1)
         verify(dlg.visible)
         dlg.close()
+        tryCompare(dlg, "visible", false)
         // an empty list: an empty dialog
-        fav.videoListShowClicked(fav.data_)
+        n = BizDelegate.requests.length
+        Pointer.click(test, playCircle(fav))
+        requestAfterClick(BizEV.CB_EV_VIDEO_LIST_POST, n)
         lastRequest()[3].success('{"videoList":[]}')
         tryCompare(dlg, "visible", true)
         compare(list.count, 0)
         dlg.close()
+        tryCompare(dlg, "visible", false)
     }
 
     // Screenshots of the garden, its favourite dialog and its video dialog
@@ -418,7 +549,9 @@ TestCase {
         d.close()
         fillFavorites(list)
         var fav = cards(0)[1]
-        fav.videoListShowClicked(fav.data_)
+        var n = BizDelegate.requests.length
+        Pointer.click(test, playCircle(fav))
+        requestAfterClick(BizEV.CB_EV_VIDEO_LIST_POST, n)
         lastRequest()[3].success(JSON.stringify({ "videoList": [
             { "icon": img + "1.png", "title": "Getting started with the tool in five minutes", "source": "Tube", "visitUrl": "https://video.test/1" },
             { "icon": img + "2.png", "title": "Advanced use", "source": "Tube", "visitUrl": "https://video.test/2" }] }))
