@@ -32,7 +32,7 @@ Item {
 
     ListModel { id: tabs }
 
-    function isGuest() { return BizDelegate.user_type === 0 }
+    function isGuest() { return BizDelegate.user_type === HubState.UserGuest }
 
     function needLogin() {
         BizDelegate.notification = { "event": BizEV.CB_EV_NEED_LOGIN, "t": Net.now() }

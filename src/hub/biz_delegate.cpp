@@ -52,7 +52,7 @@ bool BizDelegate::onConnectionEvent(const BizEvent &e)
         aiKeyHeld_ = false;
         set_hid_conn_state(HubState::HidClosed);
         set_battery_level(0);
-        set_curr_dev_mode(-1);
+        set_curr_dev_mode(HubState::DevModeNone);
         if (wavRecording_)
             requestRecording(false);
         return true;
@@ -69,7 +69,7 @@ bool BizDelegate::onConnectionEvent(const BizEvent &e)
         return true;
     case CB_EV_BLE_DEV_CONN:
         set_ble_conn_state(HubState::BleConnected);
-        set_curr_dev_mode(2);
+        set_curr_dev_mode(HubState::DevModeBluetooth);
         deps_.hid->openDev();
         return true;
     case CB_EV_HID_WAKEUP:

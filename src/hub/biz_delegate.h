@@ -36,10 +36,6 @@ class OcrShortcutSwitch;
 // under way, so that a late event never touches a destroyed hub.
 class BizDelegate : public QObject {
     Q_OBJECT
-public:
-    static constexpr int kRecordStatusUnavailable = 0;
-
-private:
     PELLARO_PROPERTY(int, mic_volume, 0)
     PELLARO_PROPERTY(int, battery_level, 0)
     PELLARO_PROPERTY(int, dpi_level_index, -1)
@@ -62,17 +58,16 @@ private:
     // window's busy ring, which an empty result must end too.
     PELLARO_PROPERTY(bool, ocr_busy, false)
     PELLARO_PROPERTY(QString, err_info)
-    PELLARO_PROPERTY(int, user_type, -1)
+    PELLARO_PROPERTY(int, user_type, HubState::UserUnknown)
     // The hub itself writes it quietly (the page that asked shows it already).
     PELLARO_PROPERTY(int, dev_mic_mode, HubState::MicModeNone)
-    // The recorder's status numbers (0 unavailable, 1 unloaded, ... 5
-    // recording, 6 paused, 7 finalizing), Qt's media recorder statuses.  A
-    // plain number, so that the hub does not load Qt Multimedia: the recorder
-    // comes in a module of its own at the first recording.
-    PELLARO_PROPERTY(int, record_states, kRecordStatusUnavailable)
+    // The recorder's status (HubState::RecorderStatus), Qt's media recorder
+    // statuses.  A plain number, so that the hub does not load Qt Multimedia:
+    // the recorder comes in a module of its own at the first recording.
+    PELLARO_PROPERTY(int, record_states, HubState::RecorderUnavailable)
     PELLARO_PROPERTY(QString, record_time)
     PELLARO_PROPERTY(int, mic_recording, 0)
-    PELLARO_PROPERTY(int, curr_dev_mode, -1)
+    PELLARO_PROPERTY(int, curr_dev_mode, HubState::DevModeNone)
     PELLARO_PROPERTY(QVariant, permission_notification)
     PELLARO_PROPERTY(bool, lang_lock, false)
     PELLARO_PROPERTY(bool, usbmic_lock, false)

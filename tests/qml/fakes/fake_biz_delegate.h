@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hub/hub_states.h"
+
 #include <QColor>
 #include <QImage>
 #include <QObject>
@@ -230,7 +232,7 @@ public:
     bool iat_window_visible = false;
     int xunfei_iat_state = 0;
     QString err_info;
-    int user_type = -1;
+    int user_type = HubState::UserUnknown;
     QVariant permission_notification;
     bool lang_lock = false;
     bool usbmic_lock = false;
@@ -248,8 +250,8 @@ public:
     QStringList windowCalls;
     bool ocrSwitchResult = true;
     QVariantList switchCalls;
-    int curr_dev_mode = 0;
-    int record_states = 0;
+    int curr_dev_mode = HubState::DevModeSbc;
+    int record_states = HubState::RecorderUnavailable;
     QString record_time;
     int mic_recording = 0;
     int recordResult = 1;
