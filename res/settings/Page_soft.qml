@@ -121,11 +121,7 @@ Item {
     NetworkCB {
         id: versionCallback
         onSuccess: function (text) {
-            BizDelegate.notification = {
-                "event": BizEV.CB_EV_CHECK_VERSION_POST,
-                "data": text,
-                "t": Date.now()
-            }
+            BizDelegate.postNotice(BizEV.CB_EV_CHECK_VERSION_POST, { "data": text })
         }
     }
 

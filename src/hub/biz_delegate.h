@@ -3,6 +3,7 @@
 #include "hub/hub_dependencies.h"
 #include "hub/hub_property.h"
 #include "hub/hub_states.h"
+#include "hub/notices.h"
 #include "hub/reply_router.h"
 
 #include <QHash>
@@ -131,6 +132,12 @@ public:
     Q_INVOKABLE void openCef2(const QString &url);
     Q_INVOKABLE void voiceSearch(const QString &text);
     Q_INVOKABLE void aikeyDownEvent();
+    // The one way onto the notification map, for the dispatcher and the
+    // pages alike: `event` with the keys of `fields` and the next stamp.
+    Q_INVOKABLE void postNotice(int event, const QVariantMap &fields = {});
+    // Shows an error: err_info goes through the empty text, so that the same
+    // error shown again signals again.
+    Q_INVOKABLE void postError(const QString &text);
     // Opens a web address with the desktop's handler; false (and nothing
     // opened) for anything but http and https.
     Q_INVOKABLE bool openWebUrl(const QString &url);
@@ -189,7 +196,6 @@ private:
     void onDictationFinalText(const QString &text);
 
     void requestRecording(bool start);
-    void writeNotification(QVariantMap map);
     void schedule(std::chrono::milliseconds delay, HubDependencies::Task task);
     bool isReceiverKey(const QString &dev) const;
     bool ocrScreenshot(const QImage &img);
@@ -197,6 +203,7 @@ private:
     bool isCurrentOcrRun(int64_t run) const { return run == ocrRun_; }
 
     HubDependencies deps_;
+    NoticeStamps notices_ { [this] { return deps_.now(); } };
     // Until freeBiz deletes it.
     std::unique_ptr<QDeviceWatcher> deviceWatcher;
     // Made on first use, with the grabber of the desktop side; freeBiz

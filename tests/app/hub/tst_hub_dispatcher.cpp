@@ -85,6 +85,9 @@ private slots:
     void sameErrorSignalsTwice();
     void registrationInfoAsksForUpdateCheckOnce();
     void notificationValueTypes();
+    void noticeStampsAlwaysDiffer_data();
+    void noticeStampsAlwaysDiffer();
+    void postedNoticeKeepsItsKeys();
     void silentMicModeWrites();
     void recordingRequestsAlwaysDiffer();
     void bufferSizeWarning();
@@ -411,6 +414,53 @@ void TestHubDispatcher::notificationValueTypes()
     QCOMPARE(map.value("t").toLongLong(), kNow);
     emit rig.hub->bizData(CB_EV_REG_INFO_POST, 0, 0, "{}");
     QCOMPARE(rig.hub->notification().toMap().value("checkUpdate").userType(), int(QMetaType::Bool));
+}
+
+// Every notice differs from the one before by its stamp, so that a repeated
+// notice reaches the main screen: the clock's time, or one past the previous
+// stamp while the clock stands still or goes back.
+void TestHubDispatcher::noticeStampsAlwaysDiffer_data()
+{
+    QTest::addColumn<QList<qint64>>("clock");
+    QTest::addColumn<QList<qint64>>("stamps");
+    QTest::newRow("clock moves on") << QList<qint64> { 100, 200, 201 } << QList<qint64> { 100, 200, 201 };
+    QTest::newRow("clock stands still") << QList<qint64> { 100, 100, 100 } << QList<qint64> { 100, 101, 102 };
+    QTest::newRow("clock goes back") << QList<qint64> { 100, 50, 150 } << QList<qint64> { 100, 101, 150 };
+    QTest::newRow("clock catches up") << QList<qint64> { 100, 100, 101 } << QList<qint64> { 100, 101, 102 };
+}
+
+void TestHubDispatcher::noticeStampsAlwaysDiffer()
+{
+    QFETCH(QList<qint64>, clock);
+    QFETCH(QList<qint64>, stamps);
+    int reading = 0;
+    HubDependencies given;
+    given.now = [&] { return clock.at(reading++); };
+    HubRig rig(std::move(given));
+    QList<qint64> seen;
+    connect(rig.hub.get(), &BizDelegate::notificationChanged, this,
+        [&] { seen << rig.hub->notification().toMap().value("t").toLongLong(); });
+    // The same notice each time, from the dispatcher and from a page.
+    emit rig.hub->bizData(CB_EV_COIN_NOT_ENOUGH, 0, 0, "");
+    rig.hub->postNotice(CB_EV_COIN_NOT_ENOUGH);
+    emit rig.hub->bizData(CB_EV_COIN_NOT_ENOUGH, 0, 0, "");
+    QCOMPARE(seen, stamps);
+}
+
+// A page's keys go into the map as they are; "event" and the stamp are the
+// hub's.
+void TestHubDispatcher::postedNoticeKeepsItsKeys()
+{
+    HubRig rig;
+    const QVariantMap attach { { "taskID", 7 } };
+    rig.hub->postNotice(CB_EV_GET_TASKINFO_POST,
+        { { "data", QVariantMap { { "message", "m" } } }, { "attach", attach }, { "event", 1 }, { "t", 2 } });
+    const QVariantMap map = rig.hub->notification().toMap();
+    QCOMPARE(map.keys(), (QStringList { "attach", "data", "event", "t" }));
+    QCOMPARE(map.value("event"), QVariant(int(CB_EV_GET_TASKINFO_POST)));
+    QCOMPARE(map.value("t"), QVariant(kNow));
+    QCOMPARE(map.value("attach"), QVariant(attach));
+    QCOMPARE(map.value("data").toMap().value("message").toString(), QString("m"));
 }
 
 void TestHubDispatcher::silentMicModeWrites()

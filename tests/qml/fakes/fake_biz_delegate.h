@@ -1,8 +1,10 @@
 #pragma once
 
 #include "hub/hub_states.h"
+#include "hub/notices.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -125,6 +127,21 @@ public:
     // Plays the hub's uiEvent signal.
     Q_INVOKABLE void emitUiEvent(int event, const QVariant &data) { emit uiEvent(event, data); }
     Q_INVOKABLE void openCef2(const QString &url) { record({ QStringLiteral("openCef2"), url }); }
+    // As the hub posts: the notices stamped the hub's way, on the wall clock.
+    Q_INVOKABLE void postNotice(int event, const QVariantMap &fields = {})
+    {
+        notification = QVariant(notices.notice(event, fields));
+        emit notificationChanged();
+    }
+    Q_INVOKABLE void postError(const QString &text)
+    {
+        for (const QString &value : { QString(), text }) {
+            if (err_info != value) {
+                err_info = value;
+                emit err_infoChanged();
+            }
+        }
+    }
 
     // The calls named `name`, each as its list of arguments.
     Q_INVOKABLE QVariantList callsOf(const QString &name) const
@@ -257,6 +274,7 @@ public:
     int recordResult = 1;
     QVariantList permissions { true, true, true };
     QStringList actions;
+    NoticeStamps notices { [] { return QDateTime::currentMSecsSinceEpoch(); } };
 
 signals:
     void main_activate_windowChanged();
