@@ -76,7 +76,7 @@ DialogWindow {
     }
 
     function post(event, text) {
-        BizDelegate.notification = { "event": event, "data": text, "t": Net.now() }
+        BizDelegate.postNotice(event, { "data": text })
     }
 
     NetworkCB {

@@ -124,7 +124,7 @@ DialogWindow {
         onSuccess: {
             if (result === "")
                 return
-            BizDelegate.notification = { "event": BizEV.CB_EV_GET_USER_INFO_POST, "data": result, "t": Net.now() }
+            BizDelegate.postNotice(BizEV.CB_EV_GET_USER_INFO_POST, { "data": result })
             dialog.clear()
             dialog.clearSecrets()
             dialog.close()

@@ -100,7 +100,7 @@ DialogWindow {
         onSuccess: {
             if (result === "")
                 return
-            BizDelegate.notification = { "event": BizEV.CB_EV_LOGOUT_USER_INFO_POST, "data": result, "t": Net.now() }
+            BizDelegate.postNotice(BizEV.CB_EV_LOGOUT_USER_INFO_POST, { "data": result })
         }
     }
 

@@ -93,7 +93,3 @@ function userBlockList(value) {
         return value.userBlocks
     return null
 }
-
-function now() {
-    return new Date().getTime()
-}

@@ -36,21 +36,19 @@ Item {
 
     ListModel { id: tabs }
 
-    function isGuest() { return BizDelegate.user_type === 0 }
+    function isGuest() { return BizDelegate.user_type === HubState.UserGuest }
 
     function needLogin() {
-        BizDelegate.notification = { "event": BizEV.CB_EV_NEED_LOGIN, "t": Net.now() }
+        BizDelegate.postNotice(BizEV.CB_EV_NEED_LOGIN)
     }
 
     function warn(code) {
-        BizDelegate.err_info = ""
-        BizDelegate.err_info = Net.codeText(AppInfo.error_info_code, code)
+        BizDelegate.postError(Net.codeText(AppInfo.error_info_code, code))
     }
 
     function warnEnvelope(text) {
         var r = Net.parse(text)
-        BizDelegate.err_info = ""
-        BizDelegate.err_info = r && r.errorcode !== undefined ? Net.codeText(AppInfo.error_info_code, r.errorcode) : text
+        BizDelegate.postError(r && r.errorcode !== undefined ? Net.codeText(AppInfo.error_info_code, r.errorcode) : text)
     }
 
     function blockTab(b, type) {

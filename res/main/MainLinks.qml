@@ -74,11 +74,9 @@ QtObject {
             if (!r)
                 return
             if (r.errorcode === links.replyOk) {
-                BizDelegate.notification = { "event": BizEV.CB_EV_GET_TASKINFO_POST, "data": r.taskInfo,
-                                             "attach": taskCb.attach, "t": Date.now() }
+                BizDelegate.postNotice(BizEV.CB_EV_GET_TASKINFO_POST, { "data": r.taskInfo, "attach": taskCb.attach })
             } else {
-                BizDelegate.err_info = ""
-                BizDelegate.err_info = links.errors.errorTableText(r.errorcode)
+                BizDelegate.postError(links.errors.errorTableText(r.errorcode))
             }
         }
     }

@@ -19,7 +19,6 @@ QtObject {
 
     readonly property int upToDate: 0
     readonly property int noStatus: -1
-    readonly property int guestUser: 0
 
     function handle(n) {
         if (!n || n.event === undefined || !host)
@@ -138,7 +137,7 @@ QtObject {
 
     // A guest is asked to register instead.
     function taskInfo(n) {
-        if (BizDelegate.user_type === guestUser)
+        if (BizDelegate.user_type === HubState.UserGuest)
             host.showRegisterPrompt()
         else
             host.showTaskPrompt(n.data, n.attach)

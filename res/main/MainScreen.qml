@@ -60,8 +60,6 @@ Item {
     })
     // Paths whose page's restart request is connected.
     property var restartHooks: ({})
-    readonly property int unknownUser: -1
-    readonly property int guestUser: 0
 
     // ---- navigation and the avatar -------------------------------------------
 
@@ -89,9 +87,9 @@ Item {
 
     function avatarClicked() {
         var type = BizDelegate.user_type
-        if (type <= unknownUser)
+        if (type <= HubState.UserUnknown)
             BizDelegate.requestNet(BizEV.CB_EV_NET_CHECK, "", "")
-        else if (type === guestUser)
+        else if (type === HubState.UserGuest)
             dialogHost.openLoginDialog()
         else if (userPanelOpen)
             dialogHost.closeUserPanel()

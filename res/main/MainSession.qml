@@ -33,12 +33,10 @@ QtObject {
     // of the registration information is applied then.
     property bool restartScheduled: false
 
-    // The user type as it was before its latest change: leaving 1 is a
-    // sign-out.
-    property int lastUserType: -1
+    // The user type as it was before its latest change: leaving the
+    // registered user is a sign-out.
+    property int lastUserType: HubState.UserUnknown
 
-    readonly property int guestUser: 0
-    readonly property int signedUser: 1
     readonly property int manSex: 1
 
     readonly property string guestAvatar: "qrc:/qt/qml/Tobrin/res/imgs/default_guest.png"
@@ -64,7 +62,7 @@ QtObject {
 
     function setUserInfo(d) {
         setCoin(d.goldCoin, d.silverCoin)
-        BizDelegate.user_type = signedUser
+        BizDelegate.user_type = HubState.UserRegistered
         avatarSource = userAvatar(d)
     }
 
@@ -121,9 +119,9 @@ QtObject {
 
     function applyUser(d) {
         BizDelegate.user_type = Main.toInt(d.userType)
-        if (BizDelegate.user_type === guestUser)
+        if (BizDelegate.user_type === HubState.UserGuest)
             avatarSource = guestAvatar
-        else if (BizDelegate.user_type === signedUser)
+        else if (BizDelegate.user_type === HubState.UserRegistered)
             avatarSource = userAvatar(d)
     }
 
@@ -140,9 +138,9 @@ QtObject {
     property Connections hubLink: Connections {
         target: BizDelegate
         function onUser_typeChanged() {
-            if (BizDelegate.user_type === session.guestUser)
+            if (BizDelegate.user_type === HubState.UserGuest)
                 session.avatarSource = session.guestAvatar
-            if (session.lastUserType === session.signedUser && BizDelegate.user_type !== session.signedUser)
+            if (session.lastUserType === HubState.UserRegistered && BizDelegate.user_type !== HubState.UserRegistered)
                 session.signedOut()
             session.lastUserType = BizDelegate.user_type
         }

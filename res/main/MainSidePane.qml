@@ -20,8 +20,6 @@ ColumnLayout {
     // The fourth page entry, which a joined task selects.
     property Item gardenButton: null
 
-    readonly property int unknownUser: -1
-
     signal pageChosen(string path)
     signal menuEntryChosen(var entry)
 
@@ -54,7 +52,7 @@ ColumnLayout {
             // The page is compiled to tell whether it is part of the build
             // only once the entry can be enabled: not before the first
             // screen shows, while the user state is still unknown.
-            enabled: BizDelegate.user_type > pane.unknownUser && pane.host !== null
+            enabled: BizDelegate.user_type > HubState.UserUnknown && pane.host !== null
                      && pane.host.pageAvailable(modelData.path)
             opacity: enabled ? 1 : 0.45
             onClicked: pane.pageChosen(modelData.path)

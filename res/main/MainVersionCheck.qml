@@ -25,7 +25,7 @@ QtObject {
 
     readonly property NetworkCB callback: NetworkCB {
         onSuccess: function (result) {
-            BizDelegate.notification = { "event": BizEV.CB_EV_CHECK_VERSION_POST, "data": result, "t": Date.now() }
+            BizDelegate.postNotice(BizEV.CB_EV_CHECK_VERSION_POST, { "data": result })
         }
     }
 

@@ -66,7 +66,7 @@ FramelessWindow {
         }
         updateCallback.success.connect(function (text) {
             if (window.hub)
-                window.hub.notification = { "event": BizEV.CB_EV_CHECK_VERSION_POST, "data": text, "t": Date.now() }
+                window.hub.postNotice(BizEV.CB_EV_CHECK_VERSION_POST, { "data": text })
         })
         return updateCallback
     }

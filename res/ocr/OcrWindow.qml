@@ -24,8 +24,6 @@ FramelessWindow {
     appBar.title: ""
 
     readonly property QtObject hub: typeof BizDelegate !== "undefined" ? BizDelegate : null
-    // The coin gate's refusal in the hub's notification map.
-    readonly property int coinRefusedEvent: 10065
 
     Connections {
         target: window.hub
@@ -34,7 +32,7 @@ FramelessWindow {
         }
         function onNotificationChanged() {
             var note = window.hub.notification
-            if (note && note.event === window.coinRefusedEvent && window.visible && window.hub.ocr_busy)
+            if (note && note.event === BizEV.CB_EV_COIN_NOT_ENOUGH && window.visible && window.hub.ocr_busy)
                 window.hide()
         }
     }

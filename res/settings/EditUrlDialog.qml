@@ -93,7 +93,7 @@ DialogWindow {
 
     function listChecked(on) {
         if (on) {
-            if (openType === 0 && BizDelegate.user_type === 0) {
+            if (openType === 0 && BizDelegate.user_type === HubState.UserGuest) {
                 showError(qsTr("此功能需要登录"))
                 listCheck.checked = false
                 return

@@ -29,7 +29,7 @@ Item {
     readonly property var voiceModes: ["typing", "trans", "search"]
 
     function raiseCoinNotice() {
-        BizDelegate.notification = { "event": page.coinNotEnoughEvent, "t": Date.now() }
+        BizDelegate.postNotice(page.coinNotEnoughEvent)
     }
 
     // Without coins a feature may not be switched on; switching off always

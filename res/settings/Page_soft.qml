@@ -21,17 +21,11 @@ Item {
     property int vSpacing: 56
 
     // Device modes that carry the microphone through the receiver's sound card.
-    readonly property int modeSbc: 0
-    readonly property int modeUsb: 3
-    readonly property bool soundCardMode: BizDelegate.curr_dev_mode === modeSbc
-                                          || BizDelegate.curr_dev_mode === modeUsb
+    readonly property bool soundCardMode: BizDelegate.curr_dev_mode === HubState.DevModeSbc
+                                          || BizDelegate.curr_dev_mode === HubState.DevModeUsb
     // recordWav("on") results with a message of their own.
     readonly property int noAudioInput: -1
     readonly property int noPellaroMic: -2
-    // The recorder's status after a recording asked for could not start
-    // (its input or its file could not be opened); it comes after
-    // recordWav("on") has returned.
-    readonly property int recorderUnavailable: 0
     readonly property int recorderStatus: BizDelegate.record_states
 
     readonly property alias message: messageLabel.text
@@ -42,12 +36,12 @@ Item {
 
     function recordStateText(state) {
         switch (state) {
-        case 2: return qsTr("载入中")
-        case 3: return qsTr("已载入")
-        case 4: return qsTr("开始中")
-        case 5: return qsTr("录制中")
-        case 6: return qsTr("已暂停")
-        case 7: return qsTr("完成")
+        case HubState.RecorderLoading: return qsTr("载入中")
+        case HubState.RecorderLoaded: return qsTr("已载入")
+        case HubState.RecorderStarting: return qsTr("开始中")
+        case HubState.RecorderRecording: return qsTr("录制中")
+        case HubState.RecorderPaused: return qsTr("已暂停")
+        case HubState.RecorderFinalizing: return qsTr("完成")
         default: return ""
         }
     }
@@ -85,8 +79,8 @@ Item {
 
     function switchSoundCard(on) {
         if (on) {
-            BizDelegate.setUsbMicMode(BizDelegate.curr_dev_mode === modeSbc ? HubState.MicModeSoundCard
-                                                                              : HubState.MicModeSoundCardAlt)
+            BizDelegate.setUsbMicMode(BizDelegate.curr_dev_mode === HubState.DevModeSbc
+                                      ? HubState.MicModeSoundCard : HubState.MicModeSoundCardAlt)
         } else {
             BizDelegate.setUsbMicMode(HubState.MicModeNormal)
             messageLabel.text = ""
@@ -109,7 +103,10 @@ Item {
     }
 
     onRecorderStatusChanged: {
-        if (recorderStatus === recorderUnavailable && recordButton.checked)
+        // A recording asked for that could not start (its input or its file
+        // could not be opened) ends unavailable, after recordWav("on") has
+        // returned.
+        if (recorderStatus === HubState.RecorderUnavailable && recordButton.checked)
             recordingFailed()
     }
 
@@ -124,11 +121,7 @@ Item {
     NetworkCB {
         id: versionCallback
         onSuccess: function (text) {
-            BizDelegate.notification = {
-                "event": BizEV.CB_EV_CHECK_VERSION_POST,
-                "data": text,
-                "t": Date.now()
-            }
+            BizDelegate.postNotice(BizEV.CB_EV_CHECK_VERSION_POST, { "data": text })
         }
     }
 

@@ -16,7 +16,6 @@
 #include "ui/tobrin_module.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QIcon>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -89,10 +88,7 @@ void showWindows(const QQmlApplicationEngine &engine)
 // otherwise shown as soon as it is made.
 void deliverStartNotification(bool autoStart)
 {
-    BizDelegate::Instance()->set_notification(
-        QVariantMap { { QStringLiteral("event"), static_cast<int>(CB_EV_AUTO_BOOT) },
-            { QStringLiteral("isAutoStart"), autoStart },
-            { QStringLiteral("t"), QDateTime::currentMSecsSinceEpoch() } });
+    BizDelegate::Instance()->postNotice(CB_EV_AUTO_BOOT, { { QStringLiteral("isAutoStart"), autoStart } });
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/recorder_status.h"
 #include "audio/recording_backend.h"
 
 #include <QObject>
@@ -7,18 +8,6 @@
 #include <QStringList>
 
 namespace pellaro::audio {
-
-// The recorder's status numbers, as the hub's `record_states` shows them.
-enum RecorderStatus : int {
-    kStatusUnavailable = 0,
-    kStatusUnloaded = 1,
-    kStatusLoading = 2,
-    kStatusLoaded = 3,
-    kStatusStarting = 4,
-    kStatusRecording = 5,
-    kStatusPaused = 6,
-    kStatusFinalizing = 7,
-};
 
 // The recorder's states; a stopped recording is what the conversion waits for.
 enum RecorderState : int {

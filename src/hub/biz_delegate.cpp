@@ -52,7 +52,7 @@ bool BizDelegate::onConnectionEvent(const BizEvent &e)
         aiKeyHeld_ = false;
         set_hid_conn_state(HubState::HidClosed);
         set_battery_level(0);
-        set_curr_dev_mode(-1);
+        set_curr_dev_mode(HubState::DevModeNone);
         if (wavRecording_)
             requestRecording(false);
         return true;
@@ -69,7 +69,7 @@ bool BizDelegate::onConnectionEvent(const BizEvent &e)
         return true;
     case CB_EV_BLE_DEV_CONN:
         set_ble_conn_state(HubState::BleConnected);
-        set_curr_dev_mode(2);
+        set_curr_dev_mode(HubState::DevModeBluetooth);
         deps_.hid->openDev();
         return true;
     case CB_EV_HID_WAKEUP:
@@ -241,25 +241,21 @@ bool BizDelegate::onNotificationEvent(const BizEvent &e)
 {
     switch (e.event) {
     case CB_EV_ERRROR:
-        // Through the empty text, so that the same error shown again signals again.
-        set_err_info(QString());
-        set_err_info(e.data);
+        postError(e.data);
         return true;
     case CB_EV_REG_INFO_POST:
         // The text holds the device's credentials: it goes to the UI, never to a log.
-        writeNotification(
-            { { QStringLiteral("event"), int(CB_EV_REG_INFO_POST) }, { QStringLiteral("data"), e.data },
-                { QStringLiteral("checkUpdate"), checkUpdateOnce_ }, { QStringLiteral("t"), deps_.now() } });
+        postNotice(CB_EV_REG_INFO_POST,
+            { { QStringLiteral("data"), e.data }, { QStringLiteral("checkUpdate"), checkUpdateOnce_ } });
         checkUpdateOnce_ = false;
         return true;
     case CB_EV_SUBMIT_USER_CONSUMED_AI_POST:
-        writeNotification({ { QStringLiteral("event"), int(CB_EV_SUBMIT_USER_CONSUMED_AI_POST) },
-            { QStringLiteral("data"), e.data }, { QStringLiteral("gold"), qint64(e.msg1) },
-            { QStringLiteral("silver"), qint64(e.msg2) }, { QStringLiteral("t"), deps_.now() } });
+        postNotice(CB_EV_SUBMIT_USER_CONSUMED_AI_POST,
+            { { QStringLiteral("data"), e.data }, { QStringLiteral("gold"), qint64(e.msg1) },
+                { QStringLiteral("silver"), qint64(e.msg2) } });
         return true;
     case CB_EV_COIN_NOT_ENOUGH:
-        writeNotification({ { QStringLiteral("event"), int(CB_EV_COIN_NOT_ENOUGH) },
-            { QStringLiteral("t"), deps_.now() } });
+        postNotice(CB_EV_COIN_NOT_ENOUGH);
         // The refusal of the OCR run under way ends it; the notification goes
         // first, so that the OCR window sees it while the run still waits.
         if (ocrRun_ != 0 && isCurrentOcrRun(e.msg2))
@@ -277,9 +273,15 @@ void BizDelegate::requestRecording(bool start)
     set_mic_recording(static_cast<int>(start ? c + 1 : ~c));
 }
 
-void BizDelegate::writeNotification(QVariantMap map)
+void BizDelegate::postNotice(int event, const QVariantMap &fields)
 {
-    set_notification(QVariant(std::move(map)));
+    set_notification(QVariant(notices_.notice(event, fields)));
+}
+
+void BizDelegate::postError(const QString &text)
+{
+    set_err_info(QString());
+    set_err_info(text);
 }
 
 void BizDelegate::openDev()

@@ -3,6 +3,7 @@
 #include "hub/hub_dependencies.h"
 #include "hub/hub_property.h"
 #include "hub/hub_states.h"
+#include "hub/notices.h"
 #include "hub/reply_router.h"
 
 #include <QHash>
@@ -36,10 +37,6 @@ class OcrShortcutSwitch;
 // under way, so that a late event never touches a destroyed hub.
 class BizDelegate : public QObject {
     Q_OBJECT
-public:
-    static constexpr int kRecordStatusUnavailable = 0;
-
-private:
     PELLARO_PROPERTY(int, mic_volume, 0)
     PELLARO_PROPERTY(int, battery_level, 0)
     PELLARO_PROPERTY(int, dpi_level_index, -1)
@@ -62,17 +59,16 @@ private:
     // window's busy ring, which an empty result must end too.
     PELLARO_PROPERTY(bool, ocr_busy, false)
     PELLARO_PROPERTY(QString, err_info)
-    PELLARO_PROPERTY(int, user_type, -1)
+    PELLARO_PROPERTY(int, user_type, HubState::UserUnknown)
     // The hub itself writes it quietly (the page that asked shows it already).
     PELLARO_PROPERTY(int, dev_mic_mode, HubState::MicModeNone)
-    // The recorder's status numbers (0 unavailable, 1 unloaded, ... 5
-    // recording, 6 paused, 7 finalizing), Qt's media recorder statuses.  A
-    // plain number, so that the hub does not load Qt Multimedia: the recorder
-    // comes in a module of its own at the first recording.
-    PELLARO_PROPERTY(int, record_states, kRecordStatusUnavailable)
+    // The recorder's status (HubState::RecorderStatus), Qt's media recorder
+    // statuses.  A plain number, so that the hub does not load Qt Multimedia:
+    // the recorder comes in a module of its own at the first recording.
+    PELLARO_PROPERTY(int, record_states, HubState::RecorderUnavailable)
     PELLARO_PROPERTY(QString, record_time)
     PELLARO_PROPERTY(int, mic_recording, 0)
-    PELLARO_PROPERTY(int, curr_dev_mode, -1)
+    PELLARO_PROPERTY(int, curr_dev_mode, HubState::DevModeNone)
     PELLARO_PROPERTY(QVariant, permission_notification)
     PELLARO_PROPERTY(bool, lang_lock, false)
     PELLARO_PROPERTY(bool, usbmic_lock, false)
@@ -136,6 +132,12 @@ public:
     Q_INVOKABLE void openCef2(const QString &url);
     Q_INVOKABLE void voiceSearch(const QString &text);
     Q_INVOKABLE void aikeyDownEvent();
+    // The one way onto the notification map, for the dispatcher and the
+    // pages alike: `event` with the keys of `fields` and the next stamp.
+    Q_INVOKABLE void postNotice(int event, const QVariantMap &fields = {});
+    // Shows an error: err_info goes through the empty text, so that the same
+    // error shown again signals again.
+    Q_INVOKABLE void postError(const QString &text);
     // Opens a web address with the desktop's handler; false (and nothing
     // opened) for anything but http and https.
     Q_INVOKABLE bool openWebUrl(const QString &url);
@@ -194,7 +196,6 @@ private:
     void onDictationFinalText(const QString &text);
 
     void requestRecording(bool start);
-    void writeNotification(QVariantMap map);
     void schedule(std::chrono::milliseconds delay, HubDependencies::Task task);
     bool isReceiverKey(const QString &dev) const;
     bool ocrScreenshot(const QImage &img);
@@ -202,6 +203,7 @@ private:
     bool isCurrentOcrRun(int64_t run) const { return run == ocrRun_; }
 
     HubDependencies deps_;
+    NoticeStamps notices_ { [this] { return deps_.now(); } };
     // Until freeBiz deletes it.
     std::unique_ptr<QDeviceWatcher> deviceWatcher;
     // Made on first use, with the grabber of the desktop side; freeBiz

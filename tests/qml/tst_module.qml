@@ -30,6 +30,17 @@ TestCase {
             { tag: "no microphone mode", value: HubState.MicModeNone, expected: -1 },
             { tag: "sound-card mode", value: HubState.MicModeSoundCard, expected: 2 },
             { tag: "paste keystroke", value: HubState.PasteKeystroke, expected: 2 },
+            { tag: "recorder unavailable", value: HubState.RecorderUnavailable, expected: 0 },
+            { tag: "recorder loading", value: HubState.RecorderLoading, expected: 2 },
+            { tag: "recorder recording", value: HubState.RecorderRecording, expected: 5 },
+            { tag: "recorder finalizing", value: HubState.RecorderFinalizing, expected: 7 },
+            { tag: "no device mode", value: HubState.DevModeNone, expected: -1 },
+            { tag: "SBC device mode", value: HubState.DevModeSbc, expected: 0 },
+            { tag: "Bluetooth device mode", value: HubState.DevModeBluetooth, expected: 2 },
+            { tag: "USB device mode", value: HubState.DevModeUsb, expected: 3 },
+            { tag: "user unknown", value: HubState.UserUnknown, expected: -1 },
+            { tag: "guest", value: HubState.UserGuest, expected: 0 },
+            { tag: "registered user", value: HubState.UserRegistered, expected: 1 },
         ]
     }
     function test_hub_state_names(row) {
@@ -56,7 +67,7 @@ TestCase {
         compare(b.id, a.id + 1)
         BizDelegate.requestNet(BizEV.CB_EV_CHECK_VERSION_POST, "", AppInfo.version, a)
         compare(BizDelegate.requests.length, 1)
-        compare(BizDelegate.requests[0][0], 10046)
+        compare(BizDelegate.requests[0][0], BizEV.CB_EV_CHECK_VERSION_POST)
     }
 
     function test_url_opening_is_captured() {

@@ -147,7 +147,7 @@ public:
     std::unique_ptr<FakeCloudHttp> ocr_;
 };
 
-// --- Word-selection translation: BizNet(10031, text) ---------------------
+// --- Word-selection translation: BizNet(CB_EV_XUNFEI_HUACI_OTS_FINISH, text) ---
 
 struct SelectionRow {
     const char *name;

@@ -72,7 +72,7 @@ TEST_F(Interface, NullRegistrationDropsEvents)
 {
     BizRegCallback(onFirst);
     BizRegCallback(nullptr);
-    raiseThroughDevice(CB_EV_SN, 10001, 1, "01AB0C");
+    raiseThroughDevice(CB_EV_SN, CB_EV_HID_MODE, 1, "01AB0C");
     EXPECT_TRUE(first.take().empty());
 }
 

@@ -1,6 +1,6 @@
 // Signed partner links: the HMAC-MD5 primitive against RFC 2202, links signed
 // with a pinned time stamp against a signature computed here independently,
-// and request 10067 through BizNet.
+// and request CB_EV_URL_PARAMS_MD5_SIGN through BizNet.
 #include "backend/net_helper.h"
 #include "backend/partner_link.h"
 #include "backend_request_harness.h"
@@ -168,7 +168,7 @@ TEST(PartnerLinkTrace, UnusableInputIsTracedWithoutItsKey)
     EXPECT_EQ(lines[0].find("pk-secret-77"), std::string::npos) << lines[0];
 }
 
-// Through BizNet: the answer is always 10067, signed with the current time.
+// Through BizNet: the answer is always CB_EV_URL_PARAMS_MD5_SIGN, signed with the current time.
 TEST_F(BackendRequests, PartnerLinkThroughBizNet)
 {
     const std::string link = "https://partner.example/tool?from=menu";

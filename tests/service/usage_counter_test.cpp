@@ -213,7 +213,7 @@ int clampToInt(int64_t value)
         std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-// Does with 10040 what the application does: pushes the new balance back.
+// Does with CB_EV_SUBMIT_USER_CONSUMED_AI_POST what the application does: pushes the new balance back.
 void onEvent(int event, int64_t msg1, int64_t msg2, char *data)
 {
     if (event == CB_EV_SUBMIT_USER_CONSUMED_AI_POST) {

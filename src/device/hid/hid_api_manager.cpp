@@ -64,7 +64,7 @@ bool HIDApiManager::openDev()
         reader_ = std::thread([this, raw = device_.get()] { hidReadLoop(raw); });
     } catch (const std::system_error &error) {
         // Without a reader nothing would ever be heard; undo the opening so the
-        // 10005 just sent is answered.
+        // CB_EV_HID_DEV_FIND just sent is answered.
         qWarning("hid reader could not start: %s", error.what());
         device_.reset();
         emit updateState(CB_EV_HID_DEV_NOT_CONN, 0, 0, QString());

@@ -84,7 +84,7 @@ void TestBizDelegate::changeSignalsOnlyOnChange_data()
     QTest::newRow("sn") << "sn" << QVariant("A1B2");
     QTest::newRow("battery_level") << "battery_level" << QVariant(50);
     QTest::newRow("notification map")
-        << "notification" << QVariant(QVariantMap { { "event", 10063 }, { "t", qint64(1) } });
+        << "notification" << QVariant(QVariantMap { { "event", CB_EV_AUTO_BOOT }, { "t", qint64(1) } });
     QTest::newRow("dpi_level_list") << "dpi_level_list" << QVariant(QStringList { "1" });
     QTest::newRow("record_states") << "record_states" << QVariant(int(pellaro::audio::kStatusLoaded));
 }

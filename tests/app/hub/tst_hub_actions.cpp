@@ -3,6 +3,8 @@
 #include "fake_shortcut_grabber.h"
 #include "hub_rig.h"
 
+#include <pellaro/biz.h>
+
 #include <QPainter>
 #include <QSignalSpy>
 #include <QWindow>
@@ -408,24 +410,36 @@ void TestHubActions::ocrRuns_data()
               bool busy) { QTest::newRow(name) << steps << text << translation << busy; };
 
     row("started, waiting", { run }, "", "", true);
-    row("translation alone still waits", { run, event(10034, 0, 1, "译文") }, "", "译文", true);
-    row("recognised text ends the run", { run, event(10034, 0, 1, "译文"), event(10033, 1, 1, "text") },
+    row("translation alone still waits", { run, event(CB_EV_XUNFEI_OCR_OTS_FINISH, 0, 1, "译文") }, "",
+        "译文", true);
+    row("recognised text ends the run",
+        { run, event(CB_EV_XUNFEI_OCR_OTS_FINISH, 0, 1, "译文"),
+            event(CB_EV_XUNFEI_OCR_FINISH, 1, 1, "text") },
         "text", "译文", false);
-    row("empty recognition ends the run", { run, event(10034, 0, 1, "[en>cn]"), event(10033, 1, 1, "") }, "",
-        "[en>cn]", false);
-    row("failure ends the run", { run, event(10033, 0, 1, timeout) }, timeout, "", false);
-    row("coin refusal ends the run", { run, event(10065, 0, 1, "") }, "", "", false);
-    row("another feature's coin refusal leaves it waiting", { run, event(10065, 0, 0, "") }, "", "", true);
+    row("empty recognition ends the run",
+        { run, event(CB_EV_XUNFEI_OCR_OTS_FINISH, 0, 1, "[en>cn]"),
+            event(CB_EV_XUNFEI_OCR_FINISH, 1, 1, "") },
+        "", "[en>cn]", false);
+    row("failure ends the run", { run, event(CB_EV_XUNFEI_OCR_FINISH, 0, 1, timeout) }, timeout, "", false);
+    row("coin refusal ends the run", { run, event(CB_EV_COIN_NOT_ENOUGH, 0, 1, "") }, "", "", false);
+    row("another feature's coin refusal leaves it waiting", { run, event(CB_EV_COIN_NOT_ENOUGH, 0, 0, "") },
+        "", "", true);
     row("a new run clears the last one's texts",
-        { run, event(10034, 0, 1, "a"), event(10033, 1, 1, "b"), run }, "", "", true);
+        { run, event(CB_EV_XUNFEI_OCR_OTS_FINISH, 0, 1, "a"), event(CB_EV_XUNFEI_OCR_FINISH, 1, 1, "b"),
+            run },
+        "", "", true);
     row("late answers of a replaced run are dropped",
-        { run, run, event(10034, 0, 2, "second"), event(10033, 1, 2, "second text"),
-            event(10034, 0, 1, "first"), event(10033, 0, 1, timeout) },
+        { run, run, event(CB_EV_XUNFEI_OCR_OTS_FINISH, 0, 2, "second"),
+            event(CB_EV_XUNFEI_OCR_FINISH, 1, 2, "second text"),
+            event(CB_EV_XUNFEI_OCR_OTS_FINISH, 0, 1, "first"),
+            event(CB_EV_XUNFEI_OCR_FINISH, 0, 1, timeout) },
         "second text", "second", false);
     row("a replaced run answering first leaves the newer one waiting",
-        { run, run, event(10034, 0, 1, "first"), event(10033, 1, 1, "first text") }, "", "", true);
-    row("a replaced run's coin refusal leaves the newer one waiting", { run, run, event(10065, 0, 1, "") },
+        { run, run, event(CB_EV_XUNFEI_OCR_OTS_FINISH, 0, 1, "first"),
+            event(CB_EV_XUNFEI_OCR_FINISH, 1, 1, "first text") },
         "", "", true);
+    row("a replaced run's coin refusal leaves the newer one waiting",
+        { run, run, event(CB_EV_COIN_NOT_ENOUGH, 0, 1, "") }, "", "", true);
 }
 
 void TestHubActions::ocrRuns()

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <initializer_list>
 #include <limits>
 
 namespace {
@@ -84,6 +85,9 @@ private slots:
     void sameErrorSignalsTwice();
     void registrationInfoAsksForUpdateCheckOnce();
     void notificationValueTypes();
+    void noticeStampsAlwaysDiffer_data();
+    void noticeStampsAlwaysDiffer();
+    void postedNoticeKeepsItsKeys();
     void silentMicModeWrites();
     void recordingRequestsAlwaysDiffer();
     void bufferSizeWarning();
@@ -102,199 +106,232 @@ void TestHubDispatcher::dispatch_data()
 
     const qint64 big = (qint64(1) << 32) + 42;
 
-    QTest::newRow("9999 error text") << QVariantMap {} << 9999 << qint64(-3) << qint64(0)
+    QTest::newRow("9999 error text") << QVariantMap {} << int(CB_EV_ERRROR) << qint64(-3) << qint64(0)
                                      << R"({"errorcode":-1000,"target":"x"})"
                                      << QVariantMap { { "err_info", R"({"errorcode":-1000,"target":"x"})" } }
                                      << QStringList {};
-    QTest::newRow("10000 device mode") << QVariantMap {} << 10000 << qint64(3) << qint64(0) << "Dev Mode"
-                                       << QVariantMap { { "curr_dev_mode", 3 } } << QStringList {};
+    QTest::newRow("10000 device mode")
+        << QVariantMap {} << int(CB_EV_DEV_MODE) << qint64(3) << qint64(0) << "Dev Mode"
+        << QVariantMap { { "curr_dev_mode", 3 } } << QStringList {};
     QTest::newRow("10005 receiver opened")
-        << QVariantMap {} << 10005 << qint64(0) << qint64(0) << "" << QVariantMap { { "hid_conn_state", 1 } }
-        << QStringList { "hid.sendMicRecordState 0" };
+        << QVariantMap {} << int(CB_EV_HID_DEV_FIND) << qint64(0) << qint64(0) << ""
+        << QVariantMap { { "hid_conn_state", 1 } } << QStringList { "hid.sendMicRecordState 0" };
     QTest::newRow("10006 receiver closed")
-        << QVariantMap { { "hid_conn_state", 3 }, { "battery_level", 70 }, { "curr_dev_mode", 1 } } << 10006
-        << qint64(0) << qint64(0) << ""
+        << QVariantMap { { "hid_conn_state", 3 }, { "battery_level", 70 }, { "curr_dev_mode", 1 } }
+        << int(CB_EV_HID_DEV_NOT_CONN) << qint64(0) << qint64(0) << ""
         << QVariantMap { { "hid_conn_state", 0 }, { "battery_level", 0 }, { "curr_dev_mode", -1 } }
         << QStringList {};
     QTest::newRow("10006 while recording asks to stop")
-        << QVariantMap { { "hid_conn_state", 3 }, { "@wav", true } } << 10006 << qint64(0) << qint64(0) << ""
-        << QVariantMap { { "hid_conn_state", 0 }, { "mic_recording", -1 } } << QStringList {};
+        << QVariantMap { { "hid_conn_state", 3 }, { "@wav", true } } << int(CB_EV_HID_DEV_NOT_CONN)
+        << qint64(0) << qint64(0) << "" << QVariantMap { { "hid_conn_state", 0 }, { "mic_recording", -1 } }
+        << QStringList {};
     QTest::newRow("10008 ble lookup")
-        << QVariantMap { { "ble_conn_state", 3 } } << 10008 << qint64(0) << qint64(0) << ""
-        << QVariantMap { { "ble_conn_state", 0 } } << QStringList {};
-    QTest::newRow("10009 ble found") << QVariantMap {} << 10009 << qint64(0) << qint64(0) << ""
-                                     << QVariantMap { { "ble_conn_state", 1 } } << QStringList {};
+        << QVariantMap { { "ble_conn_state", 3 } } << int(CB_EV_BLE_DEV_NOT_FIND) << qint64(0) << qint64(0)
+        << "" << QVariantMap { { "ble_conn_state", 0 } } << QStringList {};
+    QTest::newRow("10009 ble found") << QVariantMap {} << int(CB_EV_BLE_DEV_FIND) << qint64(0) << qint64(0)
+                                     << "" << QVariantMap { { "ble_conn_state", 1 } } << QStringList {};
     QTest::newRow("10010 ble closed")
-        << QVariantMap { { "ble_conn_state", 3 }, { "battery_level", 50 } } << 10010 << qint64(0) << qint64(0)
-        << "" << QVariantMap { { "ble_conn_state", 2 }, { "battery_level", 0 } } << QStringList {};
+        << QVariantMap { { "ble_conn_state", 3 }, { "battery_level", 50 } } << int(CB_EV_BLE_DEV_NOT_CONN)
+        << qint64(0) << qint64(0) << "" << QVariantMap { { "ble_conn_state", 2 }, { "battery_level", 0 } }
+        << QStringList {};
     QTest::newRow("10011 ble ready opens the receiver")
-        << QVariantMap {} << 10011 << qint64(0) << qint64(0) << ""
+        << QVariantMap {} << int(CB_EV_BLE_DEV_CONN) << qint64(0) << qint64(0) << ""
         << QVariantMap { { "ble_conn_state", 3 }, { "curr_dev_mode", 2 } } << QStringList { "hid.openDev" };
     QTest::newRow("10011 receiver's close nests inside")
-        << QVariantMap { { "hid_conn_state", 3 }, { "@hidOpenEvents", QVariantList { 10006 } } } << 10011
-        << qint64(0) << qint64(0) << ""
+        << QVariantMap { { "hid_conn_state", 3 },
+               { "@hidOpenEvents", QVariantList { CB_EV_HID_DEV_NOT_CONN } } }
+        << int(CB_EV_BLE_DEV_CONN) << qint64(0) << qint64(0) << ""
         << QVariantMap { { "ble_conn_state", 3 }, { "curr_dev_mode", -1 }, { "hid_conn_state", 0 } }
         << QStringList { "hid.openDev" };
     QTest::newRow("10012 heartbeat 85/42")
-        << QVariantMap {} << 10012 << qint64(85) << qint64(42) << "usb心跳"
+        << QVariantMap {} << int(CB_EV_HEARTBEAT) << qint64(85) << qint64(42) << "usb心跳"
         << QVariantMap { { "battery_level", 85 }, { "dpi_level_index", 2 } }
         << QStringList { "service.setConfig mouseDpiLevel 3 0" };
     QTest::newRow("10012 heartbeat first and last codes")
-        << QVariantMap { { "dpi_level_index", 4 } } << 10012 << qint64(10) << qint64(21) << ""
+        << QVariantMap { { "dpi_level_index", 4 } } << int(CB_EV_HEARTBEAT) << qint64(10) << qint64(21) << ""
         << QVariantMap { { "battery_level", 10 }, { "dpi_level_index", 0 } }
         << QStringList { "service.setConfig mouseDpiLevel 1 0" };
     QTest::newRow("10012 heartbeat code 0")
-        << QVariantMap { { "dpi_level_index", 1 } } << 10012 << qint64(60) << qint64(0) << ""
+        << QVariantMap { { "dpi_level_index", 1 } } << int(CB_EV_HEARTBEAT) << qint64(60) << qint64(0) << ""
         << QVariantMap { { "battery_level", 60 } } << QStringList {};
     QTest::newRow("10012 heartbeat code beyond 32 bits")
-        << QVariantMap {} << 10012 << qint64(60) << big << "" << QVariantMap { { "battery_level", 60 } }
-        << QStringList {};
+        << QVariantMap {} << int(CB_EV_HEARTBEAT) << qint64(60) << big << ""
+        << QVariantMap { { "battery_level", 60 } } << QStringList {};
     QTest::newRow("10013 new serial via receiver")
-        << QVariantMap {} << 10013 << qint64(10001) << qint64(1) << "A1B2"
+        << QVariantMap {} << int(CB_EV_SN) << qint64(CB_EV_HID_MODE) << qint64(1) << "A1B2"
         << QVariantMap { { "sn", "A1B2" }, { "hid_conn_state", 3 }, { "dev_mic_mode", 1 } }
         << QStringList { "hid.sendMicVoiceMode 1" };
     QTest::newRow("10013 known serial via receiver")
-        << QVariantMap {} << 10013 << qint64(10001) << qint64(0) << "A1B2"
+        << QVariantMap {} << int(CB_EV_SN) << qint64(CB_EV_HID_MODE) << qint64(0) << "A1B2"
         << QVariantMap { { "sn", "A1B2" }, { "hid_conn_state", 3 } } << QStringList {};
     QTest::newRow("10013 new serial in sound-card mode")
-        << QVariantMap { { "dev_mic_mode", 2 } } << 10013 << qint64(10001) << qint64(1) << "A1B2"
-        << QVariantMap { { "sn", "A1B2" }, { "hid_conn_state", 3 } } << QStringList {};
-    QTest::newRow("10013 serial over ble") << QVariantMap {} << 10013 << qint64(10002) << qint64(1) << "C3"
-                                           << QVariantMap { { "sn", "C3" }, { "ble_conn_state", 3 } }
-                                           << QStringList { "ble.sendMicVoiceMode 1" };
-    QTest::newRow("10013 empty serial") << QVariantMap { { "sn", "OLD" } } << 10013 << qint64(10001)
-                                        << qint64(1) << "" << QVariantMap { { "sn", "" } } << QStringList {};
-    QTest::newRow("10014 firmware") << QVariantMap {} << 10014 << qint64(0) << qint64(0) << "V1.2.3"
-                                    << QVariantMap { { "firmware_ver", "V1.2.3" } } << QStringList {};
+        << QVariantMap { { "dev_mic_mode", 2 } } << int(CB_EV_SN) << qint64(CB_EV_HID_MODE) << qint64(1)
+        << "A1B2" << QVariantMap { { "sn", "A1B2" }, { "hid_conn_state", 3 } } << QStringList {};
+    QTest::newRow("10013 serial over ble")
+        << QVariantMap {} << int(CB_EV_SN) << qint64(CB_EV_BLE_MODE) << qint64(1) << "C3"
+        << QVariantMap { { "sn", "C3" }, { "ble_conn_state", 3 } }
+        << QStringList { "ble.sendMicVoiceMode 1" };
+    QTest::newRow("10013 empty serial")
+        << QVariantMap { { "sn", "OLD" } } << int(CB_EV_SN) << qint64(CB_EV_HID_MODE) << qint64(1) << ""
+        << QVariantMap { { "sn", "" } } << QStringList {};
+    QTest::newRow("10014 firmware") << QVariantMap {} << int(CB_EV_FIRMWARE_VER) << qint64(0) << qint64(0)
+                                    << "V1.2.3" << QVariantMap { { "firmware_ver", "V1.2.3" } }
+                                    << QStringList {};
     QTest::newRow("10015 wake-up without serial")
-        << QVariantMap {} << 10015 << qint64(5) << qint64(6) << "usb唤醒" << QVariantMap {}
+        << QVariantMap {} << int(CB_EV_HID_WAKEUP) << qint64(5) << qint64(6) << "usb唤醒" << QVariantMap {}
         << QStringList { "schedule 500", "hid.openDev", "ble.openDev" };
-    QTest::newRow("10015 wake-up with serial") << QVariantMap { { "sn", "A1" } } << 10015 << qint64(5)
-                                               << qint64(6) << "" << QVariantMap {} << QStringList {};
+    QTest::newRow("10015 wake-up with serial")
+        << QVariantMap { { "sn", "A1" } } << int(CB_EV_HID_WAKEUP) << qint64(5) << qint64(6) << ""
+        << QVariantMap {} << QStringList {};
     QTest::newRow("10016 click, no mic mode: AI-key action")
-        << QVariantMap {} << 10016 << qint64(0) << qint64(0) << ""
+        << QVariantMap {} << int(CB_EV_KEY_AI_DOWN) << qint64(0) << qint64(0) << ""
         << QVariantMap { { "main_activate_window", true } } << QStringList {};
     QTest::newRow("10016 click, normal mic mode, web page set")
-        << QVariantMap { { "dev_mic_mode", 1 }, { "@aiKey", "url:https://ai.example.com/chat" } } << 10016
-        << qint64(0) << qint64(0) << "" << QVariantMap {}
+        << QVariantMap { { "dev_mic_mode", 1 }, { "@aiKey", "url:https://ai.example.com/chat" } }
+        << int(CB_EV_KEY_AI_DOWN) << qint64(0) << qint64(0) << "" << QVariantMap {}
         << QStringList { "platform.openUrl https://ai.example.com/chat" };
     QTest::newRow("10016 click, AI key set to a non-web address")
-        << QVariantMap { { "@aiKey", "url:file:///etc/passwd" } } << 10016 << qint64(0) << qint64(0) << ""
-        << QVariantMap {} << QStringList {};
+        << QVariantMap { { "@aiKey", "url:file:///etc/passwd" } } << int(CB_EV_KEY_AI_DOWN) << qint64(0)
+        << qint64(0) << "" << QVariantMap {} << QStringList {};
     QTest::newRow("10016 click, application set")
-        << QVariantMap { { "@aiKey", "app:/usr/share/applications/x.desktop" } } << 10016 << qint64(0)
-        << qint64(0) << "" << QVariantMap {}
+        << QVariantMap { { "@aiKey", "app:/usr/share/applications/x.desktop" } } << int(CB_EV_KEY_AI_DOWN)
+        << qint64(0) << qint64(0) << "" << QVariantMap {}
         << QStringList { "platform.startApplication /usr/share/applications/x.desktop" };
     QTest::newRow("10016 click, sound-card mode starts recording")
-        << QVariantMap { { "dev_mic_mode", 3 } } << 10016 << qint64(0) << qint64(0) << ""
+        << QVariantMap { { "dev_mic_mode", 3 } } << int(CB_EV_KEY_AI_DOWN) << qint64(0) << qint64(0) << ""
         << QVariantMap { { "mic_recording", 1 } } << QStringList {};
     QTest::newRow("10016 click, sound-card mode while recording stops")
-        << QVariantMap { { "dev_mic_mode", 2 }, { "@wav", true } } << 10016 << qint64(0) << qint64(0) << ""
-        << QVariantMap { { "mic_recording", -1 } } << QStringList {};
+        << QVariantMap { { "dev_mic_mode", 2 }, { "@wav", true } } << int(CB_EV_KEY_AI_DOWN) << qint64(0)
+        << qint64(0) << "" << QVariantMap { { "mic_recording", -1 } } << QStringList {};
     QTest::newRow("10017 double click")
-        << QVariantMap { { "main_activate_window", true } } << 10017 << qint64(0) << qint64(0) << ""
-        << QVariantMap { { "main_activate_window", false } } << QStringList {};
+        << QVariantMap { { "main_activate_window", true } } << int(CB_EV_KEY_AI_DOUBLE_CLICK) << qint64(0)
+        << qint64(0) << "" << QVariantMap { { "main_activate_window", false } } << QStringList {};
     QTest::newRow("10018 dictation starts")
-        << QVariantMap { { "iat_data", "old" }, { "xunfei_iat_state", 2 } } << 10018 << qint64(0) << qint64(0)
-        << "" << QVariantMap { { "iat_data", "" }, { "xunfei_iat_state", 0 }, { "iat_window_visible", true } }
-        << QStringList {};
-    QTest::newRow("10019 key released") << QVariantMap {} << 10019 << qint64(0) << qint64(0) << ""
-                                        << QVariantMap { { "xunfei_iat_state", 4 } } << QStringList {};
-    QTest::newRow("10020 volume") << QVariantMap {} << 10020 << qint64(-35) << qint64(0) << ""
-                                  << QVariantMap { { "mic_volume", -35 } } << QStringList {};
-    QTest::newRow("10020 volume low 32 bits") << QVariantMap {} << 10020 << (qint64(1) << 32) + 7 << qint64(0)
-                                              << "" << QVariantMap { { "mic_volume", 7 } } << QStringList {};
-    QTest::newRow("10021 mouse linked") << QVariantMap {} << 10021 << qint64(1) << qint64(0) << "A1"
-                                        << QVariantMap {} << QStringList { "hid.openDev" };
-    QTest::newRow("10021 mouse not linked")
-        << QVariantMap { { "hid_conn_state", 3 }, { "battery_level", 80 }, { "curr_dev_mode", 1 } } << 10021
+        << QVariantMap { { "iat_data", "old" }, { "xunfei_iat_state", 2 } } << int(CB_EV_KEY_AI_LONG_DOWN)
         << qint64(0) << qint64(0) << ""
+        << QVariantMap { { "iat_data", "" }, { "xunfei_iat_state", 0 }, { "iat_window_visible", true } }
+        << QStringList {};
+    QTest::newRow("10019 key released")
+        << QVariantMap {} << int(CB_EV_KEY_AI_LONG_UP) << qint64(0) << qint64(0) << ""
+        << QVariantMap { { "xunfei_iat_state", 4 } } << QStringList {};
+    QTest::newRow("10020 volume") << QVariantMap {} << int(CB_EV_PCM_VOLUME) << qint64(-35) << qint64(0) << ""
+                                  << QVariantMap { { "mic_volume", -35 } } << QStringList {};
+    QTest::newRow("10020 volume low 32 bits")
+        << QVariantMap {} << int(CB_EV_PCM_VOLUME) << (qint64(1) << 32) + 7 << qint64(0) << ""
+        << QVariantMap { { "mic_volume", 7 } } << QStringList {};
+    QTest::newRow("10021 mouse linked")
+        << QVariantMap {} << int(CB_EV_DANGGOU_CONN_STATE) << qint64(1) << qint64(0) << "A1" << QVariantMap {}
+        << QStringList { "hid.openDev" };
+    QTest::newRow("10021 mouse not linked")
+        << QVariantMap { { "hid_conn_state", 3 }, { "battery_level", 80 }, { "curr_dev_mode", 1 } }
+        << int(CB_EV_DANGGOU_CONN_STATE) << qint64(0) << qint64(0) << ""
         << QVariantMap { { "hid_conn_state", 0 }, { "battery_level", 0 }, { "curr_dev_mode", -1 } }
         << QStringList {};
-    QTest::newRow("10021 other state") << QVariantMap { { "hid_conn_state", 3 } } << 10021 << qint64(2)
-                                       << qint64(0) << "" << QVariantMap {} << QStringList {};
+    QTest::newRow("10021 other state")
+        << QVariantMap { { "hid_conn_state", 3 } } << int(CB_EV_DANGGOU_CONN_STATE) << qint64(2) << qint64(0)
+        << "" << QVariantMap {} << QStringList {};
     QTest::newRow("10022 open finished, sound-card mode")
-        << QVariantMap { { "dev_mic_mode", 2 }, { "mic_recording", 5 } } << 10022 << qint64(0) << qint64(0)
-        << "" << QVariantMap { { "mic_recording", 0 } } << QStringList { "hid.sendMicVoiceMode 2" };
+        << QVariantMap { { "dev_mic_mode", 2 }, { "mic_recording", 5 } } << int(CB_EV_HID_DEV_CONN_FINISH)
+        << qint64(0) << qint64(0) << "" << QVariantMap { { "mic_recording", 0 } }
+        << QStringList { "hid.sendMicVoiceMode 2" };
     QTest::newRow("10022 open finished, no mic mode")
-        << QVariantMap { { "mic_recording", 5 } } << 10022 << qint64(0) << qint64(0) << "" << QVariantMap {}
-        << QStringList {};
-    QTest::newRow("10023 partial text") << QVariantMap {} << 10023 << qint64(0) << qint64(0) << "你好"
-                                        << QVariantMap { { "iat_data", "你好" } } << QStringList {};
+        << QVariantMap { { "mic_recording", 5 } } << int(CB_EV_HID_DEV_CONN_FINISH) << qint64(0) << qint64(0)
+        << "" << QVariantMap {} << QStringList {};
+    QTest::newRow("10023 partial text")
+        << QVariantMap {} << int(CB_EV_XUNFEI_IAT_DATA_CONTINUE) << qint64(0) << qint64(0) << "你好"
+        << QVariantMap { { "iat_data", "你好" } } << QStringList {};
     QTest::newRow("10024 final text")
-        << QVariantMap {} << 10024 << qint64(0) << qint64(0) << "你好。"
+        << QVariantMap {} << int(CB_EV_XUNFEI_IAT_DATA_FINISH) << qint64(0) << qint64(0) << "你好。"
         << QVariantMap { { "iat_data", "你好。" }, { "xunfei_iat_state", 2 } } << QStringList {};
     QTest::newRow("10030 translated text")
-        << QVariantMap {} << 10030 << qint64(0) << qint64(0) << "Hello."
+        << QVariantMap {} << int(CB_EV_XUNFEI_IAT_OTS_FINISH) << qint64(0) << qint64(0) << "Hello."
         << QVariantMap { { "iat_data", "Hello." }, { "xunfei_iat_state", 2 } } << QStringList {};
     // A final text while the AI key is held again belongs to the previous
     // dictation: pasted, and the running dictation's window is left alone.
-    const QVariantList pressedAgain { 10018, 10019, 10018 };
+    const QVariantList pressedAgain { CB_EV_KEY_AI_LONG_DOWN, CB_EV_KEY_AI_LONG_UP, CB_EV_KEY_AI_LONG_DOWN };
     QTest::newRow("10024 late final while the key is held again")
         << QVariantMap { { "@events", pressedAgain }, { "iat_data", "新的" }, { "xunfei_iat_state", 1 } }
-        << 10024 << qint64(0) << qint64(0) << "你好。" << QVariantMap {}
+        << int(CB_EV_XUNFEI_IAT_DATA_FINISH) << qint64(0) << qint64(0) << "你好。" << QVariantMap {}
         << QStringList { "platform.putClipboard 你好。", "platform.pasteText" };
     QTest::newRow("10030 late translation while the key is held again")
-        << QVariantMap { { "@events", pressedAgain }, { "iat_data", "新的" } } << 10030 << qint64(0)
-        << qint64(0) << "Hello." << QVariantMap {}
+        << QVariantMap { { "@events", pressedAgain }, { "iat_data", "新的" } }
+        << int(CB_EV_XUNFEI_IAT_OTS_FINISH) << qint64(0) << qint64(0) << "Hello." << QVariantMap {}
         << QStringList { "platform.putClipboard Hello.", "platform.pasteText" };
     QTest::newRow("10024 late empty final while the key is held")
-        << QVariantMap { { "@events", QVariantList { 10018 } } } << 10024 << qint64(0) << qint64(0) << ""
-        << QVariantMap {} << QStringList {};
+        << QVariantMap { { "@events", QVariantList { CB_EV_KEY_AI_LONG_DOWN } } }
+        << int(CB_EV_XUNFEI_IAT_DATA_FINISH) << qint64(0) << qint64(0) << "" << QVariantMap {}
+        << QStringList {};
     QTest::newRow("10030 late empty translation while the key is held")
-        << QVariantMap { { "@events", QVariantList { 10018 } } } << 10030 << qint64(0) << qint64(0) << ""
-        << QVariantMap {} << QStringList {};
+        << QVariantMap { { "@events", QVariantList { CB_EV_KEY_AI_LONG_DOWN } } }
+        << int(CB_EV_XUNFEI_IAT_OTS_FINISH) << qint64(0) << qint64(0) << "" << QVariantMap {}
+        << QStringList {};
     QTest::newRow("10024 final after the release")
-        << QVariantMap { { "@events", QVariantList { 10018, 10019, 10018, 10019 } } } << 10024 << qint64(0)
-        << qint64(0) << "你好。" << QVariantMap { { "iat_data", "你好。" }, { "xunfei_iat_state", 2 } }
-        << QStringList {};
+        << QVariantMap { { "@events",
+               QVariantList { CB_EV_KEY_AI_LONG_DOWN, CB_EV_KEY_AI_LONG_UP, CB_EV_KEY_AI_LONG_DOWN,
+                   CB_EV_KEY_AI_LONG_UP } } }
+        << int(CB_EV_XUNFEI_IAT_DATA_FINISH) << qint64(0) << qint64(0) << "你好。"
+        << QVariantMap { { "iat_data", "你好。" }, { "xunfei_iat_state", 2 } } << QStringList {};
     QTest::newRow("10024 final after the receiver was lost with the key held")
-        << QVariantMap { { "@events", QVariantList { 10018, 10006 } } } << 10024 << qint64(0) << qint64(0)
-        << "你好。" << QVariantMap { { "iat_data", "你好。" }, { "xunfei_iat_state", 2 } } << QStringList {};
+        << QVariantMap { { "@events", QVariantList { CB_EV_KEY_AI_LONG_DOWN, CB_EV_HID_DEV_NOT_CONN } } }
+        << int(CB_EV_XUNFEI_IAT_DATA_FINISH) << qint64(0) << qint64(0) << "你好。"
+        << QVariantMap { { "iat_data", "你好。" }, { "xunfei_iat_state", 2 } } << QStringList {};
     QTest::newRow("10024 final after Bluetooth was lost with the key held")
-        << QVariantMap { { "@events", QVariantList { 10018, 10010 } } } << 10024 << qint64(0) << qint64(0)
-        << "你好。" << QVariantMap { { "iat_data", "你好。" }, { "xunfei_iat_state", 2 } } << QStringList {};
+        << QVariantMap { { "@events", QVariantList { CB_EV_KEY_AI_LONG_DOWN, CB_EV_BLE_DEV_NOT_CONN } } }
+        << int(CB_EV_XUNFEI_IAT_DATA_FINISH) << qint64(0) << qint64(0) << "你好。"
+        << QVariantMap { { "iat_data", "你好。" }, { "xunfei_iat_state", 2 } } << QStringList {};
     QTest::newRow("10030 empty translation after the release")
-        << QVariantMap { { "@events", QVariantList { 10018, 10019 } }, { "iat_data", "部分" } } << 10030
-        << qint64(0) << qint64(0) << "" << QVariantMap { { "iat_data", "" }, { "xunfei_iat_state", 2 } }
-        << QStringList {};
-    QTest::newRow("10028 connected") << QVariantMap {} << 10028 << qint64(0) << qint64(0) << ""
-                                     << QVariantMap { { "xunfei_iat_state", 1 } } << QStringList {};
+        << QVariantMap { { "@events", QVariantList { CB_EV_KEY_AI_LONG_DOWN, CB_EV_KEY_AI_LONG_UP } },
+               { "iat_data", "部分" } }
+        << int(CB_EV_XUNFEI_IAT_OTS_FINISH) << qint64(0) << qint64(0) << ""
+        << QVariantMap { { "iat_data", "" }, { "xunfei_iat_state", 2 } } << QStringList {};
+    QTest::newRow("10028 connected") << QVariantMap {} << int(CB_EV_XUNFEI_IAT_CONN_OK) << qint64(0)
+                                     << qint64(0) << "" << QVariantMap { { "xunfei_iat_state", 1 } }
+                                     << QStringList {};
     QTest::newRow("10032 voice search")
-        << QVariantMap { { "@search", "1|https://www.example.com" } } << 10032 << qint64(0) << qint64(0)
-        << "天气" << QVariantMap { { "xunfei_iat_state", 3 } }
+        << QVariantMap { { "@search", "1|https://www.example.com" } } << int(CB_EV_VOICE_SEARCH) << qint64(0)
+        << qint64(0) << "天气" << QVariantMap { { "xunfei_iat_state", 3 } }
         << QStringList { "platform.openUrl https://www.example.com/search?q=%E5%A4%A9%E6%B0%94" };
     QTest::newRow("10032 voice search, no engine")
-        << QVariantMap {} << 10032 << qint64(0) << qint64(0) << "天气"
+        << QVariantMap {} << int(CB_EV_VOICE_SEARCH) << qint64(0) << qint64(0) << "天气"
         << QVariantMap { { "xunfei_iat_state", 3 } } << QStringList {};
     QTest::newRow("10032 voice search, empty text")
-        << QVariantMap { { "@search", "1|https://www.example.com" } } << 10032 << qint64(0) << qint64(0) << ""
-        << QVariantMap { { "xunfei_iat_state", 3 } } << QStringList {};
+        << QVariantMap { { "@search", "1|https://www.example.com" } } << int(CB_EV_VOICE_SEARCH) << qint64(0)
+        << qint64(0) << "" << QVariantMap { { "xunfei_iat_state", 3 } } << QStringList {};
     QTest::newRow("10032 voice search, engine not on the web")
-        << QVariantMap { { "@search", "1|smb://host" } } << 10032 << qint64(0) << qint64(0) << "x"
-        << QVariantMap { { "xunfei_iat_state", 3 } } << QStringList {};
-    QTest::newRow("10033 ocr text") << QVariantMap {} << 10033 << qint64(1) << qint64(0) << "文字"
-                                    << QVariantMap { { "ocr_data", "文字" } } << QStringList {};
-    QTest::newRow("10034 ocr translation") << QVariantMap {} << 10034 << qint64(0) << qint64(0) << "text"
-                                           << QVariantMap { { "ocr_trans_data", "text" } } << QStringList {};
+        << QVariantMap { { "@search", "1|smb://host" } } << int(CB_EV_VOICE_SEARCH) << qint64(0) << qint64(0)
+        << "x" << QVariantMap { { "xunfei_iat_state", 3 } } << QStringList {};
+    QTest::newRow("10033 ocr text") << QVariantMap {} << int(CB_EV_XUNFEI_OCR_FINISH) << qint64(1)
+                                    << qint64(0) << "文字" << QVariantMap { { "ocr_data", "文字" } }
+                                    << QStringList {};
+    QTest::newRow("10034 ocr translation")
+        << QVariantMap {} << int(CB_EV_XUNFEI_OCR_OTS_FINISH) << qint64(0) << qint64(0) << "text"
+        << QVariantMap { { "ocr_trans_data", "text" } } << QStringList {};
     QTest::newRow("10037 registration info")
-        << QVariantMap {} << 10037 << qint64(0) << qint64(0) << R"({"token":"t"})"
+        << QVariantMap {} << int(CB_EV_REG_INFO_POST) << qint64(0) << qint64(0) << R"({"token":"t"})"
         << QVariantMap { { "notification",
-               notice({ { "event", 10037 }, { "data", R"({"token":"t"})" }, { "checkUpdate", true } }) } }
+               notice({ { "event", CB_EV_REG_INFO_POST }, { "data", R"({"token":"t"})" },
+                   { "checkUpdate", true } }) } }
         << QStringList {};
-    QTest::newRow("10040 coins") << QVariantMap {} << 10040 << qint64(12) << qint64(34) << "{}"
+    QTest::newRow("10040 coins") << QVariantMap {} << int(CB_EV_SUBMIT_USER_CONSUMED_AI_POST) << qint64(12)
+                                 << qint64(34) << "{}"
                                  << QVariantMap { { "notification",
-                                        notice({ { "event", 10040 }, { "data", "{}" }, { "gold", qint64(12) },
+                                        notice({ { "event", CB_EV_SUBMIT_USER_CONSUMED_AI_POST },
+                                            { "data", "{}" }, { "gold", qint64(12) },
                                             { "silver", qint64(34) } }) } }
                                  << QStringList {};
-    QTest::newRow("10065 no coins") << QVariantMap {} << 10065 << qint64(0) << qint64(0) << ""
-                                    << QVariantMap { { "notification", notice({ { "event", 10065 } }) } }
+    QTest::newRow("10065 no coins") << QVariantMap {} << int(CB_EV_COIN_NOT_ENOUGH) << qint64(0) << qint64(0)
+                                    << ""
+                                    << QVariantMap { { "notification",
+                                           notice({ { "event", CB_EV_COIN_NOT_ENOUGH } }) } }
                                     << QStringList {};
     QTest::newRow("10066 remote dpi 4")
-        << QVariantMap { { "battery_level", 77 } } << 10066 << qint64(4) << qint64(0) << ""
+        << QVariantMap { { "battery_level", 77 } } << int(CB_EV_SET_MOUSE_DPI) << qint64(4) << qint64(0) << ""
         << QVariantMap { { "dpi_level_index", 4 } } << QStringList {};
-    for (int ignored : { 10001, 10002, 10003, 10004, 10007, 10025, 10026, 10027, 10029, 10031, 10035, 10042,
-             10047, 10048, 10061, 10063, 10068, 12345 }) {
+    for (int ignored : std::initializer_list<int> { CB_EV_HID_MODE, CB_EV_BLE_MODE, CB_EV_USB_MODE,
+             CB_EV_HID_DEV_NOT_FIND, CB_EV_HID_DEV_CONN, CB_EV_XUNFEI_IAT_CONN_ERR, CB_EV_XUNFEI_IAT_CONN_ING,
+             CB_EV_XUNFEI_IAT_BUFF_SIZE, CB_EV_XUNFEI_IAT_SEND_ERROR, CB_EV_XUNFEI_HUACI_OTS_FINISH,
+             CB_EV_NET_POST, CB_EV_GET_USER_INFO_POST, CB_EV_DOWNLOAD_UPDATE_ING, CB_EV_DOWNLOAD_UPDATE_GET,
+             CB_EV_NET_CHECK, CB_EV_AUTO_BOOT, CB_EV_REFRESH_USERBLOCKS, 12345 }) {
         QTest::addRow("%d ignored", ignored)
             << QVariantMap { { "hid_conn_state", 3 }, { "sn", "A1" }, { "battery_level", 50 } } << ignored
             << qint64(1) << qint64(1) << "x" << QVariantMap {} << QStringList {};
@@ -377,6 +414,53 @@ void TestHubDispatcher::notificationValueTypes()
     QCOMPARE(map.value("t").toLongLong(), kNow);
     emit rig.hub->bizData(CB_EV_REG_INFO_POST, 0, 0, "{}");
     QCOMPARE(rig.hub->notification().toMap().value("checkUpdate").userType(), int(QMetaType::Bool));
+}
+
+// Every notice differs from the one before by its stamp, so that a repeated
+// notice reaches the main screen: the clock's time, or one past the previous
+// stamp while the clock stands still or goes back.
+void TestHubDispatcher::noticeStampsAlwaysDiffer_data()
+{
+    QTest::addColumn<QList<qint64>>("clock");
+    QTest::addColumn<QList<qint64>>("stamps");
+    QTest::newRow("clock moves on") << QList<qint64> { 100, 200, 201 } << QList<qint64> { 100, 200, 201 };
+    QTest::newRow("clock stands still") << QList<qint64> { 100, 100, 100 } << QList<qint64> { 100, 101, 102 };
+    QTest::newRow("clock goes back") << QList<qint64> { 100, 50, 150 } << QList<qint64> { 100, 101, 150 };
+    QTest::newRow("clock catches up") << QList<qint64> { 100, 100, 101 } << QList<qint64> { 100, 101, 102 };
+}
+
+void TestHubDispatcher::noticeStampsAlwaysDiffer()
+{
+    QFETCH(QList<qint64>, clock);
+    QFETCH(QList<qint64>, stamps);
+    int reading = 0;
+    HubDependencies given;
+    given.now = [&] { return clock.at(reading++); };
+    HubRig rig(std::move(given));
+    QList<qint64> seen;
+    connect(rig.hub.get(), &BizDelegate::notificationChanged, this,
+        [&] { seen << rig.hub->notification().toMap().value("t").toLongLong(); });
+    // The same notice each time, from the dispatcher and from a page.
+    emit rig.hub->bizData(CB_EV_COIN_NOT_ENOUGH, 0, 0, "");
+    rig.hub->postNotice(CB_EV_COIN_NOT_ENOUGH);
+    emit rig.hub->bizData(CB_EV_COIN_NOT_ENOUGH, 0, 0, "");
+    QCOMPARE(seen, stamps);
+}
+
+// A page's keys go into the map as they are; "event" and the stamp are the
+// hub's.
+void TestHubDispatcher::postedNoticeKeepsItsKeys()
+{
+    HubRig rig;
+    const QVariantMap attach { { "taskID", 7 } };
+    rig.hub->postNotice(CB_EV_GET_TASKINFO_POST,
+        { { "data", QVariantMap { { "message", "m" } } }, { "attach", attach }, { "event", 1 }, { "t", 2 } });
+    const QVariantMap map = rig.hub->notification().toMap();
+    QCOMPARE(map.keys(), (QStringList { "attach", "data", "event", "t" }));
+    QCOMPARE(map.value("event"), QVariant(int(CB_EV_GET_TASKINFO_POST)));
+    QCOMPARE(map.value("t"), QVariant(kNow));
+    QCOMPARE(map.value("attach"), QVariant(attach));
+    QCOMPARE(map.value("data").toMap().value("message").toString(), QString("m"));
 }
 
 void TestHubDispatcher::silentMicModeWrites()

@@ -93,8 +93,10 @@ void TestNetworkCB::requestCarriesTagAndUtf8()
     rig.hub->requestNet(CB_EV_LOGIN_BY_NAME_POST, "", R"({"name":"张三"})", &cb);
     rig.hub->requestNet(CB_EV_NET_CHECK, "", "");
     QCOMPARE(rig.log->take(),
-        (QStringList { QStringLiteral("service.net 10044  {\"name\":\"张三\"} %1").arg(cb.Id()),
-            "service.net 10061   0" }));
+        (QStringList { QStringLiteral("service.net %1  {\"name\":\"张三\"} %2")
+                           .arg(CB_EV_LOGIN_BY_NAME_POST)
+                           .arg(cb.Id()),
+            QStringLiteral("service.net %1   0").arg(CB_EV_NET_CHECK) }));
     QVERIFY(rig.service->lastNetCallback == &BizDelegate::requestNetCallBack);
     QCOMPARE(rig.hub->pendingCallbackCount(), 1);
 }
@@ -103,10 +105,15 @@ void TestNetworkCB::replyEventChoosesSignal_data()
 {
     QTest::addColumn<int>("event");
     QTest::addColumn<QString>("signal");
-    QTest::newRow("9999") << 9999 << "error(r)";
-    QTest::newRow("10047") << 10047 << "downloading(37)";
-    for (int event : { 10031, 10038, 10039, 10041, 10042, 10043, 10044, 10045, 10046, 10048, 10049, 10050,
-             10051, 10052, 10053, 10054, 10055, 10056, 10057, 10058, 10059, 10060, 10067 })
+    QTest::newRow("9999") << int(CB_EV_ERRROR) << "error(r)";
+    QTest::newRow("10047") << int(CB_EV_DOWNLOAD_UPDATE_ING) << "downloading(37)";
+    for (int event : { CB_EV_XUNFEI_HUACI_OTS_FINISH, CB_EV_MY_FAVORAI_POST, CB_EV_SYS_RECOMM_AI_POST,
+             CB_EV_USER_REG_POST, CB_EV_GET_USER_INFO_POST, CB_EV_LOGOUT_USER_INFO_POST,
+             CB_EV_LOGIN_BY_NAME_POST, CB_EV_LOGIN_BY_PHONE_POST, CB_EV_CHECK_VERSION_POST,
+             CB_EV_DOWNLOAD_UPDATE_GET, CB_EV_USER_PRIZE_GET, CB_EV_SMS_IMAGE_CAPTCHA_GET,
+             CB_EV_SEND_SMS_POST, CB_EV_NEW_MYFAVOR_POST, CB_EV_DEL_MYFAVOR_POST, CB_EV_ADD_MYFAVOR_POST,
+             CB_EV_VIDEO_LIST_POST, CB_EV_COURSE_RES_POST, CB_EV_LEARNING_TOOLS_POST, CB_EV_GET_TASKINFO_POST,
+             CB_EV_JOIN_TASKINFO_POST, CB_EV_GET_USERBLOCKS_POST, CB_EV_URL_PARAMS_MD5_SIGN })
         QTest::addRow("%d", event) << event << "success(r)";
 }
 
@@ -160,11 +167,11 @@ void TestNetworkCB::oneObjectTwoRequests()
     QCOMPARE(rig.hub->pendingCallbackCount(), 1);
     std::thread a([id = cb.Id()] {
         std::string t = "mine";
-        BizDelegate::requestNetCallBack(10038, 0, id, t.data());
+        BizDelegate::requestNetCallBack(CB_EV_MY_FAVORAI_POST, 0, id, t.data());
     });
     std::thread b([id = cb.Id()] {
         std::string t = "sys";
-        BizDelegate::requestNetCallBack(10039, 0, id, t.data());
+        BizDelegate::requestNetCallBack(CB_EV_SYS_RECOMM_AI_POST, 0, id, t.data());
     });
     a.join();
     b.join();
@@ -192,7 +199,8 @@ void TestNetworkCB::unexpectedTaggedReplyWarnsAndGoesToDispatcher()
     recorder.watch(cb);
     QSignalSpy toDispatcher(rig.hub.get(), &BizDelegate::bizData);
     rig.hub->requestNet(CB_EV_NET_POST, "https://example.com", "{}", &cb);
-    QTest::ignoreMessage(QtWarningMsg, "-----------不应该走这里，需优化 10035");
+    QTest::ignoreMessage(
+        QtWarningMsg, qPrintable(QStringLiteral("-----------不应该走这里，需优化 %1").arg(CB_EV_NET_POST)));
     replyFromWorker(CB_EV_NET_POST, 1, cb.Id(), "body");
     QTRY_COMPARE(toDispatcher.count(), 1);
     QCOMPARE(toDispatcher.at(0).at(2).toLongLong(), qint64(cb.Id()));

@@ -12,6 +12,8 @@
 #include "windows_stage.h"
 #include "x11_input.h"
 
+#include <pellaro/biz.h>
+
 #include <QApplication>
 #include <QPainter>
 #include <QQuickItem>
@@ -105,14 +107,16 @@ void TestWindowsE2e::selectionElsewhereIsTranslatedInThePopup()
     QTRY_VERIFY_WITH_TIMEOUT(popup->property("active").toBool(), 5000);
 
     QVERIFY(clickItem(child(popup, "translateButton")));
-    QTRY_VERIFY_WITH_TIMEOUT(lastRequestId(*rig_->log, 10031) > 0, 5000);
-    QVERIFY(rig_->log->entries.contains(
-        QStringLiteral("service.net 10031 hello selection  %1").arg(lastRequestId(*rig_->log, 10031))));
+    QTRY_VERIFY_WITH_TIMEOUT(lastRequestId(*rig_->log, CB_EV_XUNFEI_HUACI_OTS_FINISH) > 0, 5000);
+    QVERIFY(rig_->log->entries.contains(QStringLiteral("service.net %1 hello selection  %2")
+                                            .arg(CB_EV_XUNFEI_HUACI_OTS_FINISH)
+                                            .arg(lastRequestId(*rig_->log, CB_EV_XUNFEI_HUACI_OTS_FINISH))));
     QVERIFY(child(popup, "resultPane")->isVisible());
 
     // The translation service's answer, through the library's reply callback.
     QByteArray answer = QStringLiteral("你好，选择").toUtf8();
-    rig_->service->lastNetCallback(10031, 0, lastRequestId(*rig_->log, 10031), answer.data());
+    rig_->service->lastNetCallback(CB_EV_XUNFEI_HUACI_OTS_FINISH, 0,
+        lastRequestId(*rig_->log, CB_EV_XUNFEI_HUACI_OTS_FINISH), answer.data());
     QTRY_COMPARE_WITH_TIMEOUT(
         child(popup, "resultText")->property("text").toString(), QStringLiteral("你好，选择"), 3000);
     QVERIFY(popup->property("visible").toBool());
@@ -176,8 +180,8 @@ void TestWindowsE2e::shortcutRegionIsRecognisedIntoTheOcrWindow()
     // Both carry the run the hub gave the request.
     const int64_t run = rig_->service->lastOcrRun;
     QVERIFY(run > 0);
-    rig_->service->registered(10034, 0, run, translation.data());
-    rig_->service->registered(10033, 0, run, text.data());
+    rig_->service->registered(CB_EV_XUNFEI_OCR_OTS_FINISH, 0, run, translation.data());
+    rig_->service->registered(CB_EV_XUNFEI_OCR_FINISH, 0, run, text.data());
     QTRY_COMPARE_WITH_TIMEOUT(
         child(ocrWindow, "ocrText")->property("text").toString(), QStringLiteral("recognised text"), 3000);
     QCOMPARE(child(ocrWindow, "transText")->property("text").toString(), QStringLiteral("识别的文字"));

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "hub/hub_states.h"
+#include "hub/notices.h"
+
 #include <QColor>
+#include <QDateTime>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -123,6 +127,21 @@ public:
     // Plays the hub's uiEvent signal.
     Q_INVOKABLE void emitUiEvent(int event, const QVariant &data) { emit uiEvent(event, data); }
     Q_INVOKABLE void openCef2(const QString &url) { record({ QStringLiteral("openCef2"), url }); }
+    // As the hub posts: the notices stamped the hub's way, on the wall clock.
+    Q_INVOKABLE void postNotice(int event, const QVariantMap &fields = {})
+    {
+        notification = QVariant(notices.notice(event, fields));
+        emit notificationChanged();
+    }
+    Q_INVOKABLE void postError(const QString &text)
+    {
+        for (const QString &value : { QString(), text }) {
+            if (err_info != value) {
+                err_info = value;
+                emit err_infoChanged();
+            }
+        }
+    }
 
     // The calls named `name`, each as its list of arguments.
     Q_INVOKABLE QVariantList callsOf(const QString &name) const
@@ -230,7 +249,7 @@ public:
     bool iat_window_visible = false;
     int xunfei_iat_state = 0;
     QString err_info;
-    int user_type = -1;
+    int user_type = HubState::UserUnknown;
     QVariant permission_notification;
     bool lang_lock = false;
     bool usbmic_lock = false;
@@ -248,13 +267,14 @@ public:
     QStringList windowCalls;
     bool ocrSwitchResult = true;
     QVariantList switchCalls;
-    int curr_dev_mode = 0;
-    int record_states = 0;
+    int curr_dev_mode = HubState::DevModeSbc;
+    int record_states = HubState::RecorderUnavailable;
     QString record_time;
     int mic_recording = 0;
     int recordResult = 1;
     QVariantList permissions { true, true, true };
     QStringList actions;
+    NoticeStamps notices { [] { return QDateTime::currentMSecsSinceEpoch(); } };
 
 signals:
     void main_activate_windowChanged();

@@ -324,7 +324,7 @@ Item {
             var start = Date.now()
             callback.success("{\"version\":\"9.9.9\"}")
             var n = BizDelegate.notification
-            compare(n.event, 10046)
+            compare(n.event, BizEV.CB_EV_CHECK_VERSION_POST)
             compare(n.data, "{\"version\":\"9.9.9\"}")
             verify(n.t >= start && n.t <= Date.now())
             // Failures report nothing here.

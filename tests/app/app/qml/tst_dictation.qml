@@ -130,7 +130,7 @@ Item {
         function test_emptyFinalTextTypesNothing(data) {
             longPress()
             BizDelegate.xunfei_iat_state = 4
-            // A release before the connection, or a failed translation (10030).
+            // A release before the connection, or a failed translation (CB_EV_XUNFEI_IAT_OTS_FINISH).
             BizDelegate.iat_data = data.text
             BizDelegate.xunfei_iat_state = 2
             compare(BizDelegate.callsOf("copyClipboardToWindow").length, 0)

@@ -75,49 +75,49 @@ TestCase {
 
     function test_effects_data() {
         return [
-            { tag: "10063 at login", n: { "event": 10063, "isAutoStart": true }, calls: [["hideWindow"]] },
-            { tag: "10063 by the user", n: { "event": 10063, "isAutoStart": false }, calls: [] },
-            { tag: "10037 with the update check", n: { "event": 10037, "data": regInfo, "checkUpdate": true },
+            { tag: "10063 at login", n: { "event": BizEV.CB_EV_AUTO_BOOT, "isAutoStart": true }, calls: [["hideWindow"]] },
+            { tag: "10063 by the user", n: { "event": BizEV.CB_EV_AUTO_BOOT, "isAutoStart": false }, calls: [] },
+            { tag: "10037 with the update check", n: { "event": BizEV.CB_EV_REG_INFO_POST, "data": regInfo, "checkUpdate": true },
               calls: [["setDevRegInfo", regInfo], ["planQuietCheck"]] },
-            { tag: "10037 without the update check", n: { "event": 10037, "data": regInfo, "checkUpdate": false },
+            { tag: "10037 without the update check", n: { "event": BizEV.CB_EV_REG_INFO_POST, "data": regInfo, "checkUpdate": false },
               calls: [["setDevRegInfo", regInfo]] },
             { tag: "10037 while the restart is scheduled", restarting: true,
-              n: { "event": 10037, "data": regInfo, "checkUpdate": true }, calls: [["setDevRegInfo", regInfo]] },
-            { tag: "10040 coins and notices", n: { "event": 10040, "gold": 3, "silver": 4,
+              n: { "event": BizEV.CB_EV_REG_INFO_POST, "data": regInfo, "checkUpdate": true }, calls: [["setDevRegInfo", regInfo]] },
+            { tag: "10040 coins and notices", n: { "event": BizEV.CB_EV_SUBMIT_USER_CONSUMED_AI_POST, "gold": 3, "silver": 4,
                                                    "data": JSON.stringify({ "notifications": notices }) },
               calls: [["setCoin", 3, 4], ["showNotices", notices]] },
-            { tag: "10040 notices without a text", n: { "event": 10040, "gold": 3, "silver": 4,
+            { tag: "10040 notices without a text", n: { "event": BizEV.CB_EV_SUBMIT_USER_CONSUMED_AI_POST, "gold": 3, "silver": 4,
                                                         "data": JSON.stringify({ "notifications": [{ "link": "x" }] }) },
               calls: [["setCoin", 3, 4]] },
-            { tag: "10040 not JSON", n: { "event": 10040, "gold": 1, "silver": 1, "data": "<html>" },
+            { tag: "10040 not JSON", n: { "event": BizEV.CB_EV_SUBMIT_USER_CONSUMED_AI_POST, "gold": 1, "silver": 1, "data": "<html>" },
               calls: [["setCoin", 1, 1]], warning: /usage reply is not JSON/ },
-            { tag: "10065 no coins", n: { "event": 10065 }, calls: [["openPrizeDialog"]] },
-            { tag: "10065 silver left", coins: [0, 5], n: { "event": 10065 }, calls: [] },
-            { tag: "10043 logout", n: { "event": 10043, "data": "{\"goldCoin\":1,\"silverCoin\":2,\"userType\":0}" },
+            { tag: "10065 no coins", n: { "event": BizEV.CB_EV_COIN_NOT_ENOUGH }, calls: [["openPrizeDialog"]] },
+            { tag: "10065 silver left", coins: [0, 5], n: { "event": BizEV.CB_EV_COIN_NOT_ENOUGH }, calls: [] },
+            { tag: "10043 logout", n: { "event": BizEV.CB_EV_LOGOUT_USER_INFO_POST, "data": "{\"goldCoin\":1,\"silverCoin\":2,\"userType\":0}" },
               calls: [["setCoin", 1, 2], ["setUserType", 0]] },
-            { tag: "10043 not JSON", n: { "event": 10043, "data": "oops" }, calls: [],
+            { tag: "10043 not JSON", n: { "event": BizEV.CB_EV_LOGOUT_USER_INFO_POST, "data": "oops" }, calls: [],
               warning: /logout reply is not JSON/ },
-            { tag: "10042 user information", n: { "event": 10042, "data": JSON.stringify(user) },
+            { tag: "10042 user information", n: { "event": BizEV.CB_EV_GET_USER_INFO_POST, "data": JSON.stringify(user) },
               calls: [["setUserInfo", user], ["forgetSecrets"]] },
-            { tag: "10044 login by name", n: { "event": 10044, "data": JSON.stringify(user) },
+            { tag: "10044 login by name", n: { "event": BizEV.CB_EV_LOGIN_BY_NAME_POST, "data": JSON.stringify(user) },
               calls: [["setUserInfo", user], ["forgetSecrets"], ["closeDialog", "LoginDialog"]] },
-            { tag: "10045 login by phone", n: { "event": 10045, "data": JSON.stringify(user) },
+            { tag: "10045 login by phone", n: { "event": BizEV.CB_EV_LOGIN_BY_PHONE_POST, "data": JSON.stringify(user) },
               calls: [["setUserInfo", user], ["forgetSecrets"], ["closeDialog", "LoginDialog"]] },
-            { tag: "10046 quiet, nothing new", n: { "event": 10046, "data": "{\"mode\":\"quiet\",\"version\":{\"status\":0}}" },
+            { tag: "10046 quiet, nothing new", n: { "event": BizEV.CB_EV_CHECK_VERSION_POST, "data": "{\"mode\":\"quiet\",\"version\":{\"status\":0}}" },
               calls: [] },
-            { tag: "10046 newer", n: { "event": 10046, "data": JSON.stringify({ "mode": "quiet", "version": newer }) },
+            { tag: "10046 newer", n: { "event": BizEV.CB_EV_CHECK_VERSION_POST, "data": JSON.stringify({ "mode": "quiet", "version": newer }) },
               calls: [["openUpdateDialog", newerDialog]] },
-            { tag: "10046 asked, nothing new", n: { "event": 10046, "data": "{\"version\":{\"status\":0,\"versionName\":\"9\"}}" },
+            { tag: "10046 asked, nothing new", n: { "event": BizEV.CB_EV_CHECK_VERSION_POST, "data": "{\"version\":{\"status\":0,\"versionName\":\"9\"}}" },
               calls: [["openUpdateDialog", { "version_str": AppInfo.version, "promptText": "", "url": "", "md5": "",
                                              "status": 0 }]] },
-            { tag: "10046 in debug mode", debug: true, n: { "event": 10046, "data": JSON.stringify({ "version": newer }) },
+            { tag: "10046 in debug mode", debug: true, n: { "event": BizEV.CB_EV_CHECK_VERSION_POST, "data": JSON.stringify({ "version": newer }) },
               calls: [["noteDialog", "UpdateDialog", newerDialog]] },
-            { tag: "10064 needs login", n: { "event": 10064 }, calls: [["showRegisterPrompt"]] },
-            { tag: "10058 task for a user", n: { "event": 10058, "data": task, "attach": { "taskID": 7 } },
+            { tag: "10064 needs login", n: { "event": BizEV.CB_EV_NEED_LOGIN }, calls: [["showRegisterPrompt"]] },
+            { tag: "10058 task for a user", n: { "event": BizEV.CB_EV_GET_TASKINFO_POST, "data": task, "attach": { "taskID": 7 } },
               calls: [["showTaskPrompt", task, { "taskID": 7 }]] },
-            { tag: "10058 task for a guest", userType: 0, n: { "event": 10058, "data": task, "attach": { "taskID": 7 } },
+            { tag: "10058 task for a guest", userType: 0, n: { "event": BizEV.CB_EV_GET_TASKINFO_POST, "data": task, "attach": { "taskID": 7 } },
               calls: [["showRegisterPrompt"]] },
-            { tag: "unknown event", n: { "event": 10012, "data": "{}" }, calls: [] }
+            { tag: "unknown event", n: { "event": BizEV.CB_EV_HEARTBEAT, "data": "{}" }, calls: [] }
         ]
     }
     function test_effects(data) {
@@ -143,7 +143,7 @@ TestCase {
         handler.handle({ "data": "{}" })
         compare(fakeHost.calls, [])
         handler.host = null
-        notify({ "event": 10064 })
+        notify({ "event": BizEV.CB_EV_NEED_LOGIN })
         handler.host = fakeHost
         compare(fakeHost.calls, [])
     }

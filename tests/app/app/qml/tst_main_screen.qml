@@ -136,34 +136,34 @@ Item {
 
         function test_notification_data() {
             return [
-                { tag: "10040 coins", n: { "event": 10040, "data": "{}", "gold": 3, "silver": 4 }, coin: 7 },
-                { tag: "10040 coins and notices", n: { "event": 10040, "gold": 0, "silver": 9,
+                { tag: "10040 coins", n: { "event": BizEV.CB_EV_SUBMIT_USER_CONSUMED_AI_POST, "data": "{}", "gold": 3, "silver": 4 }, coin: 7 },
+                { tag: "10040 coins and notices", n: { "event": BizEV.CB_EV_SUBMIT_USER_CONSUMED_AI_POST, "gold": 0, "silver": 9,
                       "data": JSON.stringify({ "notifications": [{ "msg": "新活动", "link": "https://a.invalid", "action": 1,
                                                                    "duration": 1, "startMode": 0 }] }) },
                   coin: 9, notice: "新活动" },
-                { tag: "10040 not JSON", n: { "event": 10040, "data": "<html>", "gold": 1, "silver": 1 }, coin: 2,
+                { tag: "10040 not JSON", n: { "event": BizEV.CB_EV_SUBMIT_USER_CONSUMED_AI_POST, "data": "<html>", "gold": 1, "silver": 1 }, coin: 2,
                   warning: /usage reply is not JSON/ },
-                { tag: "10065 no coins", before: [0, 0], n: { "event": 10065 }, dialog: "PrizeDialog" },
-                { tag: "10065 silver left", before: [0, 5], n: { "event": 10065 }, dialog: null },
-                { tag: "10043 logout", n: { "event": 10043, "data": "{\"goldCoin\":1,\"silverCoin\":2,\"userType\":0}" },
+                { tag: "10065 no coins", before: [0, 0], n: { "event": BizEV.CB_EV_COIN_NOT_ENOUGH }, dialog: "PrizeDialog" },
+                { tag: "10065 silver left", before: [0, 5], n: { "event": BizEV.CB_EV_COIN_NOT_ENOUGH }, dialog: null },
+                { tag: "10043 logout", n: { "event": BizEV.CB_EV_LOGOUT_USER_INFO_POST, "data": "{\"goldCoin\":1,\"silverCoin\":2,\"userType\":0}" },
                   coin: 3, userType: 0, avatar: "default_guest.png" },
                 { tag: "10042 user info", userTypeBefore: 0,
-                  n: { "event": 10042, "data": "{\"goldCoin\":5,\"silverCoin\":0,\"sex\":2,\"imageUrl\":\"\"}" },
+                  n: { "event": BizEV.CB_EV_GET_USER_INFO_POST, "data": "{\"goldCoin\":5,\"silverCoin\":0,\"sex\":2,\"imageUrl\":\"\"}" },
                   coin: 5, userType: 1, avatar: "default_woman.png" },
                 { tag: "10044 login by name", userTypeBefore: 0,
-                  n: { "event": 10044, "data": "{\"goldCoin\":1,\"silverCoin\":1,\"sex\":1}" },
+                  n: { "event": BizEV.CB_EV_LOGIN_BY_NAME_POST, "data": "{\"goldCoin\":1,\"silverCoin\":1,\"sex\":1}" },
                   coin: 2, userType: 1, avatar: "default_man.png" },
                 { tag: "10045 login by phone", userTypeBefore: 0,
-                  n: { "event": 10045, "data": "{\"goldCoin\":0,\"silverCoin\":8,\"sex\":1,\"imageUrl\":\"file:///etc/passwd\"}" },
+                  n: { "event": BizEV.CB_EV_LOGIN_BY_PHONE_POST, "data": "{\"goldCoin\":0,\"silverCoin\":8,\"sex\":1,\"imageUrl\":\"file:///etc/passwd\"}" },
                   coin: 8, userType: 1, avatar: "default_man.png" },
-                { tag: "10064 needs login", n: { "event": 10064 }, dialog: "RegisterPrompt" },
-                { tag: "10058 task for a user", n: { "event": 10058, "attach": { "taskID": 7 },
+                { tag: "10064 needs login", n: { "event": BizEV.CB_EV_NEED_LOGIN }, dialog: "RegisterPrompt" },
+                { tag: "10058 task for a user", n: { "event": BizEV.CB_EV_GET_TASKINFO_POST, "attach": { "taskID": 7 },
                       "data": { "message": "完成任务", "actions": [{ "buttonTitle": "去完成", "actionID": 2 }] } },
                   dialog: "TaskPrompt" },
                 { tag: "10058 task for a guest", userTypeBefore: 0,
-                  n: { "event": 10058, "attach": { "taskID": 7 }, "data": { "message": "x", "actions": [] } },
+                  n: { "event": BizEV.CB_EV_GET_TASKINFO_POST, "attach": { "taskID": 7 }, "data": { "message": "x", "actions": [] } },
                   dialog: "RegisterPrompt" },
-                { tag: "unknown event", n: { "event": 10012 }, dialog: null }
+                { tag: "unknown event", n: { "event": BizEV.CB_EV_HEARTBEAT }, dialog: null }
             ]
         }
         function test_notification(data) {
@@ -205,7 +205,7 @@ Item {
         }
 
         function test_registerPromptOpensRegistration() {
-            notify({ "event": 10064 })
+            notify({ "event": BizEV.CB_EV_NEED_LOGIN })
             verify(screen.prompt.visible)
             compare(screen.prompt.promptText, tr("该功能只对注册用户开放，请去注册账号，初始注册用户送 500个银豆哦!",
                                                  "This feature is only available to registered users. Please register an account—new users will receive 500 silver beans as a welcome gift!"))
@@ -218,7 +218,7 @@ Item {
         }
 
         function test_taskPromptJoinsAndRefreshesTheGarden() {
-            notify({ "event": 10058, "attach": { "taskID": 7 },
+            notify({ "event": BizEV.CB_EV_GET_TASKINFO_POST, "attach": { "taskID": 7 },
                      "data": { "message": "完成任务", "actions": [{ "buttonTitle": "去完成", "actionID": 2 },
                                                                  { "buttonTitle": "稍后", "actionID": 3 }] } })
             verify(screen.prompt.visible)
@@ -263,7 +263,7 @@ Item {
             ]
         }
         function test_userBlocksReplyShapes(data) {
-            notify({ "event": 10058, "attach": { "taskID": 7 },
+            notify({ "event": BizEV.CB_EV_GET_TASKINFO_POST, "attach": { "taskID": 7 },
                      "data": { "message": "m", "actions": [{ "buttonTitle": "去完成", "actionID": 2 }] } })
             findChild(screen.prompt.actionItem, "taskAction_0").clicked()
             BizDelegate.requests[0][3].success("{\"errorcode\":0,\"goldCoin\":1,\"silverCoin\":1}")
@@ -402,7 +402,7 @@ Item {
         function test_version(data) {
             if (data.warning)
                 ignoreWarning(data.warning)
-            notify({ "event": 10046, "data": data.text !== undefined ? data.text : JSON.stringify(data.r) })
+            notify({ "event": BizEV.CB_EV_CHECK_VERSION_POST, "data": data.text !== undefined ? data.text : JSON.stringify(data.r) })
             if (data.dialog === null) {
                 compare(screen.lastDialog, null)
                 return
@@ -413,7 +413,7 @@ Item {
 
         function test_versionInDebugModeDoesNotOpen() {
             AppInfo.debugMode = true
-            notify({ "event": 10046, "data": JSON.stringify({ "version": { "status": 2, "versionName": "2.0" } }) })
+            notify({ "event": BizEV.CB_EV_CHECK_VERSION_POST, "data": JSON.stringify({ "version": { "status": 2, "versionName": "2.0" } }) })
             AppInfo.debugMode = false
             compare(screen.lastDialog.name, "UpdateDialog")
             compare(screen.lastDialog.opened, false)
@@ -422,7 +422,7 @@ Item {
         function test_quietCheckOncePerRun() {
             screen.quietCheckDone = false
             screen.quietCheckDelay = 20
-            notify({ "event": 10037, "data": JSON.stringify(regInfo({})), "checkUpdate": true })
+            notify({ "event": BizEV.CB_EV_REG_INFO_POST, "data": JSON.stringify(regInfo({})), "checkUpdate": true })
             tryVerify(function () { return BizDelegate.requests.length === 1 }, 2000)
             var r = BizDelegate.requests[0]
             compare(r[0], BizEV.CB_EV_CHECK_VERSION_POST)
@@ -430,9 +430,9 @@ Item {
             compare(r[2], AppInfo.version)
             // Its reply comes back through the notification map.
             r[3].success(JSON.stringify({ "mode": "quiet", "version": { "status": 0 } }))
-            compare(BizDelegate.notification.event, 10046)
+            compare(BizDelegate.notification.event, BizEV.CB_EV_CHECK_VERSION_POST)
             compare(screen.lastDialog, null)
-            notify({ "event": 10037, "data": JSON.stringify(regInfo({})), "checkUpdate": true })
+            notify({ "event": BizEV.CB_EV_REG_INFO_POST, "data": JSON.stringify(regInfo({})), "checkUpdate": true })
             wait(100)
             compare(BizDelegate.requests.length, 1, "once per run")
         }
@@ -446,7 +446,7 @@ Item {
             screen.wallClock = function () { return now }
             screen.quietCheckDone = false
             screen.quietCheckDelay = 7000
-            notify({ "event": 10037, "data": JSON.stringify(regInfo({})), "checkUpdate": true })
+            notify({ "event": BizEV.CB_EV_REG_INFO_POST, "data": JSON.stringify(regInfo({})), "checkUpdate": true })
             var timer = screen.quietCheckTimer
             compare(screen.quietCheckDue, now + 7000)
             verify(timer.running)
@@ -777,12 +777,12 @@ Item {
             var main = screen
             var exits = harness.exitCodes.length
             screen.quietCheckDone = false
-            notify({ "event": 10037, "data": JSON.stringify(regInfo({ "lang": otherLang, "userType": 1 })), "checkUpdate": true })
+            notify({ "event": BizEV.CB_EV_REG_INFO_POST, "data": JSON.stringify(regInfo({ "lang": otherLang, "userType": 1 })), "checkUpdate": true })
             verify(screen.restartScheduled)
             compare(harness.exitCodes.length, exits, "not inside the handler")
             // Nothing after the language step was applied.
             compare(BizDelegate.user_type, 1)
-            notify({ "event": 10037, "data": JSON.stringify(regInfo({ "lang": otherLang })), "checkUpdate": true })
+            notify({ "event": BizEV.CB_EV_REG_INFO_POST, "data": JSON.stringify(regInfo({ "lang": otherLang })), "checkUpdate": true })
             tryVerify(function () { return harness.exitCodes.length > exits }, 2000)
             screen = null
             wait(100)

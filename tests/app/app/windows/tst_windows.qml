@@ -521,14 +521,14 @@ Item {
 
         function test_f_coinRefusalWhileWaitingHides() {
             verify(window.visible)
-            BizDelegate.notification = { "event": 10065, "t": Date.now() }
+            BizDelegate.notification = { "event": BizEV.CB_EV_COIN_NOT_ENOUGH, "t": Date.now() }
             tryCompare(window, "visible", false)
             // The hub ends the refused run.
             BizDelegate.ocr_busy = false
             // With a result on screen the refusal of some other feature leaves it.
             BizDelegate.ocr_data = "shown"
             window.show()
-            BizDelegate.notification = { "event": 10065, "t": Date.now() + 1 }
+            BizDelegate.notification = { "event": BizEV.CB_EV_COIN_NOT_ENOUGH, "t": Date.now() + 1 }
             wait(50)
             verify(window.visible)
             window.hide()
@@ -638,7 +638,7 @@ Item {
             pair.targetIndex = 6
             mouseClick(findChild(popup.contentItem, "translateButton"))
             compare(BizDelegate.requests.length, 1)
-            compare(BizDelegate.requests[0][0], 10031)
+            compare(BizDelegate.requests[0][0], BizEV.CB_EV_XUNFEI_HUACI_OTS_FINISH)
             compare(BizDelegate.requests[0][0], BizEV.CB_EV_XUNFEI_HUACI_OTS_FINISH)
             compare(BizDelegate.requests[0][1], "hello world")
             compare(BizDelegate.requests[0][2], "")

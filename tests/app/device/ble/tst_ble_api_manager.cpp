@@ -255,7 +255,7 @@ private slots:
 
     // The link's steps: notifications enabled on the characteristic with the
     // configuration descriptor, then the three queries with their pauses,
-    // then 10011.
+    // then CB_EV_BLE_DEV_CONN.
     void stepChain()
     {
         startBluez();
@@ -498,7 +498,7 @@ private slots:
     }
 
     // The system reports a device connecting while our link is up: the link
-    // is rebuilt 50 ms later, without 10010.
+    // is rebuilt 50 ms later, without CB_EV_BLE_DEV_NOT_CONN.
     void systemConnectionRebuildsLink()
     {
         startBluez();
@@ -571,7 +571,7 @@ private slots:
         }
     }
 
-    // The mouse's connection drops: 10010, once; our link waits for the system
+    // The mouse's connection drops: CB_EV_BLE_DEV_NOT_CONN, once; our link waits for the system
     // to connect it again, and then links anew.
     void deviceDisconnects()
     {
@@ -700,7 +700,7 @@ private slots:
         QTest::newRow("a bus without bluetoothd") << true;
     }
 
-    // No bus or no bluetoothd: reported once, every open still says 10008.
+    // No bus or no bluetoothd: reported once, every open still says CB_EV_BLE_DEV_NOT_FIND.
     void unavailableOnce()
     {
         QFETCH(bool, bus);

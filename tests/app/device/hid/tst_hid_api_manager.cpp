@@ -233,9 +233,10 @@ void TestHIDApiManager::openSequence()
         long long value;
         Bytes bytes;
     };
-    // closeDev's 10006 and 200 ms; open; 10005 (handle set); 200 ms; then the
-    // three queries, each 50 ms after the previous pause, SN followed by 600 ms
-    // and the firmware query by 50 ms; 10022 after the heartbeat.
+    // closeDev's CB_EV_HID_DEV_NOT_CONN and 200 ms; open; CB_EV_HID_DEV_FIND
+    // (handle set); 200 ms; then the three queries, each 50 ms after the
+    // previous pause, SN followed by 600 ms and the firmware query by 50 ms;
+    // CB_EV_HID_DEV_CONN_FINISH after the heartbeat.
     const std::vector<Step> expected {
         { Kind::Event, 0ms, CB_EV_HID_DEV_NOT_CONN, {} },
         { Kind::Open, 200ms, 0, {} },
@@ -260,7 +261,7 @@ void TestHIDApiManager::openSequence()
             QVERIFY2(actual[i].value == expected[i].value, where);
         QVERIFY2(actual[i].bytes == expected[i].bytes, where);
     }
-    QVERIFY2(actual[2].open, "10005 is emitted with the handle already set");
+    QVERIFY2(actual[2].open, "CB_EV_HID_DEV_FIND is emitted with the handle already set");
     rig.transport->closeDev();
 }
 
@@ -305,7 +306,7 @@ void TestHIDApiManager::readerHandsEveryReadOverAndEndsOnFailure()
     const auto reads = rig.log.entries(Kind::Read);
     QCOMPARE(reads.back().value, -1);
 
-    // The hub closes on the removal: the second 10006, on its thread.
+    // The hub closes on the removal: the second CB_EV_HID_DEV_NOT_CONN, on its thread.
     rig.transport->closeDev();
     const auto events = rig.log.entries(Kind::Event);
     QCOMPARE(events.size(), std::size_t(2));
