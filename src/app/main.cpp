@@ -168,7 +168,8 @@ int main(int argc, char *argv[])
 
         QObject::connect(
             &guard, &SingleInstanceGuard::activated, &engine, [&engine] { showWindows(engine); });
-        if (!guard.listen())
+        // Without a private folder the guard is off (it said so).
+        if (guard.isGuarding() && !guard.listen())
             qWarning("Pellaro cannot take requests from later starts");
 
         deliverStartNotification(autoStart);
