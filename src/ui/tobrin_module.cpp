@@ -2,6 +2,7 @@
 
 #include "ui/desktop_image_provider.h"
 #include "ui/kit.h"
+#include "ui/picture_network.h"
 
 #include <QString>
 
@@ -21,4 +22,5 @@ void TobrinModule::prepareEngine(QQmlEngine &engine, QQuickImageProvider *deskto
 {
     engine.addImportPath(QStringLiteral(":/qt/qml"));
     engine.addImageProvider(QStringLiteral("desktop"), desktop ? desktop : new DesktopImageProvider);
+    engine.setNetworkAccessManagerFactory(PictureNetworkFactory::shared());
 }

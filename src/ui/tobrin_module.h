@@ -13,7 +13,8 @@ class QQuickImageProvider;
 // The application's QML module as the program puts it together: the controls
 // kit, then the module Tobrin (TobrinPlugin) with the objects behind its
 // singletons and the type of its per-request callback, and on each engine the
-// import path and the image provider "desktop".  The program's entry hands in
+// import path, the image provider "desktop" and the network access that the
+// backend's pictures load through (PictureNetworkFactory).  The program's entry hands in
 // its own parts; a test program that loads the module's documents hands in
 // stand-ins of the same shape through the same calls, so that its documents
 // meet the module the program has (state names, event class and all).
@@ -83,9 +84,10 @@ public:
     static void registerTypes(const Parts &parts);
 
     // Readies an engine for the module's documents: ":/qt/qml" among its
-    // import paths, and the image provider "desktop", `desktop` when given (a
-    // test's recording one) or else a DesktopImageProvider.  The engine takes
-    // the provider.
+    // import paths, the image provider "desktop", `desktop` when given (a
+    // test's recording one) or else a DesktopImageProvider, and the shared
+    // PictureNetworkFactory.  The engine takes the provider.  Before the
+    // engine loads anything: the factory cannot be changed afterwards.
     static void prepareEngine(QQmlEngine &engine, QQuickImageProvider *desktop = nullptr);
 
 private:
