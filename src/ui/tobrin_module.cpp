@@ -10,12 +10,7 @@ void TobrinModule::registerTypes(const Parts &parts)
 {
     // The kit first: its style is fixed at the first import of QtQuick.Controls.
     Kit::install();
-    using Slot = TobrinPlugin::Slot;
-    TobrinPlugin::provide(Slot::AppInfo, parts.appInfo);
-    TobrinPlugin::provide(Slot::SettingsHelper, parts.settingsHelper);
-    TobrinPlugin::provide(Slot::NetworkCB, parts.networkCB);
-    TobrinPlugin::provide(Slot::BizDelegate, parts.bizDelegate);
-    TobrinPlugin::registerTypes();
+    TobrinPlugin::registerTypes(parts);
 }
 
 void TobrinModule::prepareEngine(QQmlEngine &engine, QQuickImageProvider *desktop)
