@@ -3,12 +3,14 @@ import Tobrin 1.0
 import Tobrin.Kit 1.0
 
 // The root of the user interface: theme, the tables many screens share, the
-// window routes and the windows that exist from the start.  The root is the
-// single-instance starter, so a later start brings the main window forward.
-SingleInstance {
+// window routes and the windows that exist from the start.
+QtObject {
     id: app
-    appId: "6f0c2d4e-8b1a-4c3f-9e57-2a9d4b7c1e80"
-    singleInstance: true
+
+    // A later start of the program, reported by the program's single-instance
+    // guard (which ends that start before it loads any of this): the main
+    // window comes forward.
+    signal activated()
 
     // The word-selection popup: not a route, one instance made at start.
     property var huaciToolWindow: null

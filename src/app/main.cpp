@@ -29,7 +29,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
-#include <memory>
 #include <span>
 
 namespace {
@@ -69,8 +68,9 @@ QList<QWindow *> rootWindows(const QQmlApplicationEngine &engine)
     return windows;
 }
 
-// A root that is not a window (the real root document) shows its main window
-// itself.
+// A later start, reported by the single-instance guard.  A root that is not
+// a window (the real root document) hears of it by its signal activated() and
+// shows its main window itself.
 void showWindows(const QQmlApplicationEngine &engine)
 {
     for (QWindow *window : rootWindows(engine)) {
@@ -80,7 +80,7 @@ void showWindows(const QQmlApplicationEngine &engine)
     }
     for (QObject *object : engine.rootObjects())
         if (qobject_cast<QWindow *>(object) == nullptr)
-            QMetaObject::invokeMethod(object, "showMainWindow");
+            QMetaObject::invokeMethod(object, "activated");
 }
 
 // The start notification goes on the hub's notification map, where the main
@@ -109,8 +109,10 @@ int main(int argc, char *argv[])
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QQuickWindow::setDefaultAlphaBuffer(true);
 
-    // A second start only asks the first to show itself: it starts neither
-    // the library nor a user interface.
+    // The program's one single-instance mechanism: a second start only asks
+    // the first to show itself, and starts neither the library nor a user
+    // interface.  The user interface has none of its own; it only hears of
+    // the request (showWindows).
     SingleInstanceGuard guard(SingleInstanceGuard::defaultKey());
     if (!guard.tryAcquire()) {
         QCoreApplication app(argc, argv);
@@ -146,24 +148,24 @@ int main(int argc, char *argv[])
             &AppInfo::Instance, &SettingsHelper::Instance, &BizDelegate::Instance));
         QApplication::setWindowIcon(QIcon(QLatin1String(kWindowIcon)));
 
-        // Destroyed ahead of the application at shutdown: see below.
-        auto engine = std::make_unique<QQmlApplicationEngine>();
-        TobrinModule::prepareEngine(*engine);
-        AppInfo::Instance()->init(engine.get());
+        QQmlApplicationEngine engine;
+        TobrinModule::prepareEngine(engine);
+        AppInfo::Instance()->init(&engine);
 
         const QUrl rootDocument { QString::fromLatin1(kRootDocument) };
         QObject::connect(
-            engine.get(), &QQmlApplicationEngine::objectCreated, &app,
+            &engine, &QQmlApplicationEngine::objectCreated, &app,
             [rootDocument](QObject *object, const QUrl &url) {
                 if (object == nullptr && url == rootDocument)
                     QCoreApplication::exit(-1);
             },
             Qt::QueuedConnection);
-        engine->load(rootDocument);
+        engine.load(rootDocument);
 
-        QQmlApplicationEngine *const ui = engine.get();
-        QObject::connect(&guard, &SingleInstanceGuard::activated, ui, [ui] { showWindows(*ui); });
-        if (!guard.listen())
+        QObject::connect(
+            &guard, &SingleInstanceGuard::activated, &engine, [&engine] { showWindows(engine); });
+        // Without a private folder the guard is off (it said so).
+        if (guard.isGuarding() && !guard.listen())
             qWarning("Pellaro cannot take requests from later starts");
 
         deliverStartNotification(autoStart);
@@ -183,11 +185,8 @@ int main(int argc, char *argv[])
         BizFree();
         SettingsHelper::Instance()->sync();
 
-        // The new process must find no instance left, or it would take itself
-        // for a second start and end at once.  Besides the lock, the root
-        // document's single-instance starter listens until the engine's
-        // objects are gone, so the engine goes before the new process starts.
-        engine.reset();
+        // The new process must find the lock free, or it would take itself for
+        // a second start and end at once.
         guard.release();
         if (result == kRestartCode)
             QProcess::startDetached(QCoreApplication::applicationFilePath(),

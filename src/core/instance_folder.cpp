@@ -41,15 +41,13 @@ QString InstanceFolder::path()
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (!runtime.isEmpty())
         return runtime;
-    const QString inTemp = QDir::tempPath() + QStringLiteral("/pellaro-%1").arg(::geteuid());
-    if (makePrivate(inTemp))
-        return inTemp;
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (!cache.isEmpty() && QDir().mkpath(cache)) {
         const QString inCache = cache + QStringLiteral("/pellaro-runtime");
         if (makePrivate(inCache))
             return inCache;
     }
-    qWarning().noquote() << "no private folder for the instance lock and socket; using" << QDir::tempPath();
-    return QDir::tempPath();
+    qWarning("no private folder for the single-instance lock (no runtime folder, and no cache folder"
+             " of the user's own): Pellaro runs without its single-instance guard");
+    return {};
 }

@@ -35,17 +35,17 @@ QString SingleInstanceGuard::defaultKey()
 
 QString SingleInstanceGuard::socketPath() const
 {
-    return folder_ + QLatin1Char('/') + key_ + QStringLiteral(".socket");
+    return isGuarding() ? folder_ + QLatin1Char('/') + key_ + QStringLiteral(".socket") : QString();
 }
 
 QString SingleInstanceGuard::lockPath() const
 {
-    return folder_ + QLatin1Char('/') + key_ + QStringLiteral(".lock");
+    return isGuarding() ? folder_ + QLatin1Char('/') + key_ + QStringLiteral(".lock") : QString();
 }
 
 bool SingleInstanceGuard::tryAcquire()
 {
-    if (isPrimary())
+    if (!isGuarding() || isPrimary())
         return true;
     lock_ = std::make_unique<QLockFile>(lockPath());
     // Never stale by age: a running first instance may hold it for weeks.

@@ -28,13 +28,13 @@ public:
     // "<application>-<uid>", from the application name already set.
     static QString defaultKey();
 
-    // True when this process is now the first instance.  Needs no
-    // application object.
+    // True when this process is now the first instance, and without a
+    // private folder, where nothing can tell.  Needs no application object.
     bool tryAcquire();
 
     // Starts taking requests from later starts (emitted as `activated`); call
     // once the application object exists.  False when the socket cannot be
-    // opened; the lock is held all the same.
+    // opened (the lock is held all the same), and without a private folder.
     bool listen();
 
     // Gives up the lock and the socket, so that a new process started from
@@ -43,10 +43,15 @@ public:
 
     bool isPrimary() const { return lock_ != nullptr && lock_->isLocked(); }
 
+    // False when the user has no private folder (InstanceFolder::path()):
+    // there is then no lock and no socket, and every start runs on its own.
+    bool isGuarding() const { return !folder_.isEmpty(); }
+
     // Asks the first instance to show itself.  Waits up to `timeout` for it
     // to take the request: it may still be starting.
     bool notifyPrimary(std::chrono::milliseconds timeout) const;
 
+    // Empty without a private folder.
     QString socketPath() const;
     QString lockPath() const;
 

@@ -3,7 +3,6 @@
 #include "ui/qr_code_item.h"
 #include "ui/resolver.h"
 #include "ui/screen_capture.h"
-#include "ui/single_instance.h"
 #include "ui/window_helper.h"
 
 #include <QDebug>
@@ -33,7 +32,6 @@ void Kit::install()
         qWarning() << "Kit: icon font could not be loaded";
     QQuickStyle::setStyle(QString::fromLatin1(styleUrl));
     qmlRegisterType<QrCodeItem>(uri, 1, 0, "QrCode");
-    qmlRegisterType<SingleInstance>(uri, 1, 0, "SingleInstance");
     qmlRegisterSingletonType<Resolver>(uri, 1, 0, "Resolver",
         [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Resolver(engine); });
     qmlRegisterSingletonType<WindowHelper>(

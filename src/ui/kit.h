@@ -2,7 +2,7 @@
 
 // The controls kit "Tobrin.Kit" 1.0: QML types under :/qt/qml/Tobrin/Kit, its
 // Quick Controls style and icon font, and the few types that need C++
-// (QrCode, SingleInstance, Resolver, WindowHelper).
+// (QrCode, Resolver, WindowHelper, ScreenCapture).
 //
 // install() must run after the GUI application object exists and before any
 // QML that imports QtQuick.Controls is loaded, because the style is fixed at

@@ -2,6 +2,7 @@
 
 #include "ui/desktop_image_provider.h"
 #include "ui/kit.h"
+#include "ui/picture_network.h"
 
 #include <QString>
 
@@ -9,16 +10,12 @@ void TobrinModule::registerTypes(const Parts &parts)
 {
     // The kit first: its style is fixed at the first import of QtQuick.Controls.
     Kit::install();
-    using Slot = TobrinPlugin::Slot;
-    TobrinPlugin::provide(Slot::AppInfo, parts.appInfo);
-    TobrinPlugin::provide(Slot::SettingsHelper, parts.settingsHelper);
-    TobrinPlugin::provide(Slot::NetworkCB, parts.networkCB);
-    TobrinPlugin::provide(Slot::BizDelegate, parts.bizDelegate);
-    TobrinPlugin::registerTypes();
+    TobrinPlugin::registerTypes(parts);
 }
 
 void TobrinModule::prepareEngine(QQmlEngine &engine, QQuickImageProvider *desktop)
 {
     engine.addImportPath(QStringLiteral(":/qt/qml"));
     engine.addImageProvider(QStringLiteral("desktop"), desktop ? desktop : new DesktopImageProvider);
+    engine.setNetworkAccessManagerFactory(PictureNetworkFactory::shared());
 }

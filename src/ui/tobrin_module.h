@@ -10,13 +10,16 @@
 
 class QQuickImageProvider;
 
-// The application's QML module as the program puts it together: the controls
-// kit, then the module Tobrin (TobrinPlugin) with the objects behind its
-// singletons and the type of its per-request callback, and on each engine the
-// import path and the image provider "desktop".  The program's entry hands in
-// its own parts; a test program that loads the module's documents hands in
-// stand-ins of the same shape through the same calls, so that its documents
-// meet the module the program has (state names, event class and all).
+// The application's QML module as the program and its tests put it together:
+// the controls kit first, then the module Tobrin (TobrinPlugin: its name,
+// version and order) with the objects behind its singletons and the type of
+// its per-request callback, registered for one engine or for a test runner's
+// many; and on each engine the import path, the image provider "desktop" and
+// the network access that the backend's pictures load through
+// (PictureNetworkFactory).  The program's entry hands in its own parts; a
+// test program that loads the module's documents hands in stand-ins of the
+// same shape through the same calls, so that its documents meet the module
+// the program has (state names, event class and all).
 class TobrinModule {
 public:
     // How the singletons reach the engines.  The program has one engine,
@@ -25,13 +28,8 @@ public:
     // is handed the same object, which stays its owner's.
     enum class Engines { One, Many };
 
-    // What the module's four slots register (TobrinPlugin::Slot).
-    struct Parts {
-        TobrinPlugin::Registrar appInfo;
-        TobrinPlugin::Registrar settingsHelper;
-        TobrinPlugin::Registrar networkCB;
-        TobrinPlugin::Registrar bizDelegate;
-    };
+    // What registers the module's four parts.
+    using Parts = TobrinPlugin::Parts;
 
     TobrinModule() = delete;
 
@@ -83,9 +81,10 @@ public:
     static void registerTypes(const Parts &parts);
 
     // Readies an engine for the module's documents: ":/qt/qml" among its
-    // import paths, and the image provider "desktop", `desktop` when given (a
-    // test's recording one) or else a DesktopImageProvider.  The engine takes
-    // the provider.
+    // import paths, the image provider "desktop", `desktop` when given (a
+    // test's recording one) or else a DesktopImageProvider, and the shared
+    // PictureNetworkFactory.  The engine takes the provider.  Before the
+    // engine loads anything: the factory cannot be changed afterwards.
     static void prepareEngine(QQmlEngine &engine, QQuickImageProvider *desktop = nullptr);
 
 private:

@@ -15,40 +15,23 @@ static void initModuleResources()
     Q_INIT_RESOURCE(tobrin_module);
 }
 
-namespace {
-
-constexpr std::array kOrder = {
-    std::pair { TobrinPlugin::Slot::AppInfo, "AppInfo" },
-    std::pair { TobrinPlugin::Slot::SettingsHelper, "SettingsHelper" },
-    std::pair { TobrinPlugin::Slot::NetworkCB, "NetworkCB" },
-    std::pair { TobrinPlugin::Slot::BizDelegate, "BizDelegate" },
-};
-
-std::array<TobrinPlugin::Registrar, kOrder.size()> &registrars()
-{
-    static std::array<TobrinPlugin::Registrar, kOrder.size()> table;
-    return table;
-}
-
-} // namespace
-
-void TobrinPlugin::provide(Slot slot, Registrar registrar)
-{
-    registrars().at(static_cast<size_t>(slot)) = std::move(registrar);
-}
-
-void TobrinPlugin::registerTypes()
+void TobrinPlugin::registerTypes(const Parts &parts)
 {
     initModuleResources();
-    for (const auto &[slot, name] : kOrder) {
-        const Registrar &registrar = registrars().at(static_cast<size_t>(slot));
-        if (registrar)
-            registrar();
+    const std::array order = {
+        std::pair { &parts.appInfo, "AppInfo" },
+        std::pair { &parts.settingsHelper, "SettingsHelper" },
+        std::pair { &parts.networkCB, "NetworkCB" },
+        std::pair { &parts.bizDelegate, "BizDelegate" },
+    };
+    for (const auto &[registrar, name] : order) {
+        if (*registrar)
+            (*registrar)();
         else
             qWarning() << "Tobrin: nothing provides" << name;
         // The names of the hub's numbers come with the hub, for every page
         // that compares its properties.
-        if (slot == Slot::BizDelegate)
+        if (registrar == &parts.bizDelegate)
             HubState::registerQmlType(uri, major, minor);
     }
     qmlRegisterType<BizEV>(uri, major, minor, "BizEV");

@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -27,6 +29,11 @@ constexpr int kStartTimeout = 20000;
 // search that ran into a window going away is asked again.
 constexpr int kToolTimeout = 10000;
 constexpr int kSearchAttempts = 5;
+// The user "nobody", as another local user.
+constexpr uid_t kOtherUser = 65534;
+
+// Where the user's cache folder is in a case of the single-instance guard.
+enum class Cache { Own, Unusable, SharedNameTaken };
 
 QString run(const QString &program, const QStringList &arguments)
 {
@@ -220,6 +227,8 @@ void stopProcess(qint64 pid)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Cache)
+
 class ProgramTest : public QObject {
     Q_OBJECT
 private slots:
@@ -230,6 +239,8 @@ private slots:
 
     void showsOneWindowAndWritesEveryDefault();
     void atLoginNoWindowUntilASecondStart();
+    void otherUsersInstanceIsNotThisUsers_data();
+    void otherUsersInstanceIsNotThisUsers();
     void restartStartsOneProcessWithoutTheLoginSwitch();
     void brokenRootDocumentEndsWithMinusOne();
     void trayIconShowsTheWindowAndItsMenuQuits();
@@ -383,6 +394,91 @@ void ProgramTest::atLoginNoWindowUntilASecondStart()
     QCOMPARE(windows.size(), 1);
     QCOMPARE(windowPid(windows.first()), first->processId());
     QCOMPARE(first->state(), QProcess::Running);
+}
+
+void ProgramTest::otherUsersInstanceIsNotThisUsers_data()
+{
+    QTest::addColumn<Cache>("cache");
+    QTest::addColumn<bool>("guarded");
+    QTest::newRow("the user's own cache folder") << Cache::Own << true;
+    QTest::newRow("no cache folder") << Cache::Unusable << false;
+    QTest::newRow("a shared cache folder, the name taken") << Cache::SharedNameTaken << false;
+}
+
+// Without a runtime folder, with another local user's instance (its lock held
+// and its socket listening) under every name in the shared temporary folder
+// that the program ever used or Qt uses: the program neither asks that
+// instance to show itself nor ends.  It keeps its lock and socket in its
+// cache folder, or runs without the guard when it has none of its own.
+void ProgramTest::otherUsersInstanceIsNotThisUsers()
+{
+    QFETCH(Cache, cache);
+    QFETCH(bool, guarded);
+    if (::geteuid() != 0)
+        QSKIP("only root can start a process as another user");
+    QTemporaryDir shared;
+    QVERIFY(shared.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+    const passwd *user = ::getpwuid(::geteuid());
+    QVERIFY(user != nullptr);
+    const QString key = QStringLiteral("Pellaro-%1").arg(::getuid());
+    QStringList planted { shared.path(), shared.filePath(QStringLiteral("pellaro-%1").arg(::geteuid())),
+        shared.filePath(QStringLiteral("runtime-") + QString::fromLocal8Bit(user->pw_name)) };
+
+    environment_.remove("XDG_RUNTIME_DIR");
+    environment_.insert("TMPDIR", shared.path());
+    switch (cache) {
+    case Cache::Own:
+        environment_.remove("XDG_CACHE_HOME");
+        break;
+    case Cache::Unusable: {
+        QFile blocker(home_->filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        environment_.insert("XDG_CACHE_HOME", home_->filePath("blocker/cache"));
+        break;
+    }
+    case Cache::SharedNameTaken:
+        QVERIFY(QDir(shared.path()).mkdir("cache"));
+        QCOMPARE(::chmod(QFile::encodeName(shared.filePath("cache")).constData(), 01777), 0);
+        environment_.insert("XDG_CACHE_HOME", shared.filePath("cache"));
+        planted << shared.filePath("cache/pellaro-runtime");
+        break;
+    }
+
+    // Pointers: the list grows below.
+    QProcess *const other = started_.emplace_back(std::make_unique<QProcess>()).get();
+    other->setProcessChannelMode(QProcess::SeparateChannels);
+    other->setReadChannel(QProcess::StandardOutput);
+    other->start(OTHER_USER_INSTANCE, QStringList { QString::number(kOtherUser), key } + planted);
+    QVERIFY2(waitFor([other] { return other->canReadLine() || other->state() == QProcess::NotRunning; }),
+        "the other user's instance came up");
+    QCOMPARE(other->readLine().trimmed(), QByteArray("ready"));
+    for (const QString &folder : planted)
+        QVERIFY(QFileInfo(folder + '/' + key + ".socket").ownerId() == kOtherUser);
+
+    QProcess *const program
+        = started_.emplace_back(start(PELLARO_PROGRAM, {}, QProcess::MergedChannels)).get();
+    QVERIFY(program->waitForStarted());
+    QVERIFY2(
+        waitFor([program] { return !visibleWindows().isEmpty() || program->state() != QProcess::Running; }),
+        "the program shows its window");
+    QCOMPARE(program->state(), QProcess::Running);
+    const QString ownSocket = home_->filePath(".cache/pellaro-runtime/") + key + ".socket";
+    if (guarded)
+        QVERIFY(waitFor([&ownSocket] { return QFileInfo::exists(ownSocket); }));
+    QTest::qWait(1000);
+    QCOMPARE(program->state(), QProcess::Running);
+    QCOMPARE(windowPid(visibleWindows().value(0)), program->processId());
+    QCOMPARE(QString::fromUtf8(other->readAll()), QString());
+
+    QCOMPARE(::kill(static_cast<pid_t>(program->processId()), SIGTERM), 0);
+    QVERIFY(program->waitForFinished(10000));
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 0);
+    const QString log = QString::fromUtf8(program->readAll());
+    QCOMPARE(log.contains("runs without its single-instance guard"), !guarded);
+    QVERIFY(!QFileInfo::exists(ownSocket));
+    QCOMPARE(QString::fromUtf8(other->readAll()), QString());
 }
 
 void ProgramTest::restartStartsOneProcessWithoutTheLoginSwitch()

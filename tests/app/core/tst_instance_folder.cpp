@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +35,9 @@ constexpr uid_t kOtherUser = 65534;
 // What stands at "pellaro-<uid>" in the shared folder before the start.
 enum class Before { Nothing, OwnOpenFolder, File, LinkToFolder, OtherUsersFolder };
 
+// What stands at "pellaro-runtime" in a cache folder that others may write.
+enum class InCache { File, LinkToFolder, OtherUsersFolder };
+
 // The name Qt gives its fallback runtime folder after.
 QString userName()
 {
@@ -41,9 +45,27 @@ QString userName()
     return entry != nullptr ? QString::fromLocal8Bit(entry->pw_name) : QString();
 }
 
+// Makes `path` as `what` says; false when this user cannot.
+bool plant(const QString &path, InCache what, const QString &elsewhere)
+{
+    const QByteArray native = QFile::encodeName(path);
+    switch (what) {
+    case InCache::File:
+        return QFile(path).open(QIODevice::WriteOnly);
+    case InCache::LinkToFolder:
+        return QDir().mkdir(elsewhere) && QFile::link(elsewhere, path);
+    case InCache::OtherUsersFolder:
+        return ::geteuid() == 0 && QDir().mkdir(path)
+            && ::chown(native.constData(), kOtherUser, kOtherUser) == 0
+            && ::chmod(native.constData(), 0777) == 0;
+    }
+    return false;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Before)
+Q_DECLARE_METATYPE(InCache)
 
 // Without a runtime folder (no XDG_RUNTIME_DIR, and Qt's fallback for it
 // unusable: a file stands where it would make its folder, as unusable as
@@ -57,6 +79,8 @@ private slots:
     void runtimeFolderFirst();
     void fallback_data();
     void fallback();
+    void withoutCacheFolder_data();
+    void withoutCacheFolder();
     void otherUsersNamesInTheTemporaryFolderDoNotMatter();
     void socketIsForTheUserOnly();
 
@@ -130,21 +154,21 @@ void InstanceFolderTest::runtimeFolderFirst()
     QVERIFY(!QFileInfo::exists(tempFallback()));
 }
 
+// Whatever stands under the name the program once took in the shared
+// folder, the folder is "pellaro-runtime" in the user's cache folder.
 void InstanceFolderTest::fallback_data()
 {
     QTest::addColumn<Before>("before");
-    QTest::addColumn<bool>("inTemp");
-    QTest::newRow("nothing: made") << Before::Nothing << true;
-    QTest::newRow("the user's, too open: narrowed") << Before::OwnOpenFolder << true;
-    QTest::newRow("a file: the cache folder") << Before::File << false;
-    QTest::newRow("a link to a folder: the cache folder") << Before::LinkToFolder << false;
-    QTest::newRow("another user's: the cache folder") << Before::OtherUsersFolder << false;
+    QTest::newRow("nothing") << Before::Nothing;
+    QTest::newRow("a folder of the user's, open to all") << Before::OwnOpenFolder;
+    QTest::newRow("a file") << Before::File;
+    QTest::newRow("a link to a folder") << Before::LinkToFolder;
+    QTest::newRow("another user's folder") << Before::OtherUsersFolder;
 }
 
 void InstanceFolderTest::fallback()
 {
     QFETCH(Before, before);
-    QFETCH(bool, inTemp);
     const QString planted = tempFallback();
     const QByteArray native = QFile::encodeName(planted);
     switch (before) {
@@ -169,12 +193,60 @@ void InstanceFolderTest::fallback()
         QCOMPARE(::chmod(native.constData(), 0777), 0);
         break;
     }
+    const int plantedMode = modeOf(planted);
     const QString folder = InstanceFolder::path();
-    QCOMPARE(folder, inTemp ? planted : cacheFallback());
+    QCOMPARE(folder, cacheFallback());
     QVERIFY(QFileInfo(folder).isDir());
     QVERIFY(!QFileInfo(folder).isSymLink());
     QCOMPARE(QFileInfo(folder).ownerId(), ::geteuid());
     QCOMPARE(modeOf(folder), kPrivateMode);
+    // What stands in the shared folder is left as it was.
+    QCOMPARE(modeOf(planted), plantedMode);
+}
+
+// Without a runtime folder and without a cache folder of the user's own,
+// there is no folder: the guard is off, takes no lock and opens no socket,
+// and leaves nothing in the shared folder.
+void InstanceFolderTest::withoutCacheFolder_data()
+{
+    QTest::addColumn<bool>("sharedCache");
+    QTest::addColumn<InCache>("inCache");
+    QTest::newRow("a file where the cache folder would be") << false << InCache::File;
+    QTest::newRow("a shared cache folder, the name a link") << true << InCache::LinkToFolder;
+    QTest::newRow("a shared cache folder, the name another user's") << true << InCache::OtherUsersFolder;
+}
+
+void InstanceFolderTest::withoutCacheFolder()
+{
+    QFETCH(bool, sharedCache);
+    QFETCH(InCache, inCache);
+    if (inCache == InCache::OtherUsersFolder && ::geteuid() != 0)
+        QSKIP("only root can make a folder of another user");
+    QString cache;
+    if (sharedCache) {
+        cache = shared_->filePath("cache");
+        QVERIFY(QDir().mkdir(cache));
+        QCOMPARE(::chmod(QFile::encodeName(cache).constData(), 01777), 0);
+        QVERIFY(plant(cache + "/pellaro-runtime", inCache, shared_->filePath("elsewhere")));
+    } else {
+        QVERIFY(plant(home_->filePath("blocker"), inCache, {}));
+        cache = home_->filePath("blocker/cache");
+    }
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+    const QStringList sharedBefore
+        = QDir(shared_->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("runs without its single-instance guard"));
+    QCOMPARE(InstanceFolder::path(), QString());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("runs without its single-instance guard"));
+    SingleInstanceGuard guard(SingleInstanceGuard::defaultKey());
+    QVERIFY(!guard.isGuarding());
+    QVERIFY(guard.tryAcquire());
+    QVERIFY(!guard.isPrimary());
+    QVERIFY(!guard.listen());
+    QCOMPARE(guard.lockPath(), QString());
+    QCOMPARE(guard.socketPath(), QString());
+    QCOMPARE(QDir(shared_->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden), sharedBefore);
 }
 
 // Another user's lock file and listener under the names that the program

@@ -1,22 +1,18 @@
 // The module Tobrin's native side (registration order, event class, qmldir,
-// screen grab) and the kit's native parts (icon font, window router exit,
-// single-instance starter), on a real X server.
+// screen grab) and the kit's native parts (icon font, window router exit), on
+// a real X server.
 #include "biz_ev.h"
-#include "core/instance_folder.h"
 #include "hub/hub_states.h"
 #include "ui/desktop_image_provider.h"
 #include "ui/kit.h"
-#include "ui/single_instance.h"
 #include "ui/tobrin_module.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QLocalServer>
 #include <QMetaEnum>
 #include <QPointer>
 #include <QProcess>
@@ -25,20 +21,12 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QSet>
-#include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <QtTest>
 
 #include <memory>
-
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -99,8 +87,6 @@ private slots:
     void desktopGrabIsTheWholeScreenEveryTime_data();
     void desktopGrabIsTheWholeScreenEveryTime();
     void everyGlyphNameIsInTheIconFont();
-    void singleInstanceActivatesTheFirstProcess();
-    void singleInstanceKeepsToTheUsersOwnFolder();
     void resolverUsesTheEngineBaseUrl();
     // Last: after QCoreApplication::exit() no further event loop of this
     // thread runs.
@@ -313,88 +299,6 @@ void UiModuleTest::routerExitEndsTheEventLoopWithItsCode()
     QCOMPARE(loop.exec(), 931);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY2(first.isNull(), "exit destroys the windows the router made");
-}
-
-void UiModuleTest::singleInstanceActivatesTheFirstProcess()
-{
-    const QString id = QUuid::createUuid().toString();
-    SingleInstance first;
-    first.setAppId(id);
-    first.setSingleInstance(true);
-    first.componentComplete();
-    QVERIFY(first.primary());
-    QSignalSpy activated(&first, &SingleInstance::activated);
-
-    SingleInstance second;
-    second.setProperty("exitWhenRunning", false);
-    second.setAppId(id);
-    second.setSingleInstance(true);
-    second.componentComplete();
-    QVERIFY(!second.primary());
-    QVERIFY(activated.wait(3000));
-    QCOMPARE(activated.count(), 1);
-
-    // Another id is a different application.
-    SingleInstance other;
-    other.setAppId(QUuid::createUuid().toString());
-    other.setSingleInstance(true);
-    other.componentComplete();
-    QVERIFY(other.primary());
-}
-
-// Without a runtime folder (no XDG_RUNTIME_DIR, Qt's fallback for it taken)
-// the socket must not sit in the shared temporary folder: another user's
-// listener under its name there would take the request, and this start would
-// end at once.
-void UiModuleTest::singleInstanceKeepsToTheUsersOwnFolder()
-{
-    QTemporaryDir shared;
-    QVERIFY(shared.isValid());
-    QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 01777) == 0);
-    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-    const QByteArray oldTmp = qgetenv("TMPDIR");
-    const auto restore = qScopeGuard([&] {
-        const auto put = [](const char *name, const QByteArray &value) {
-            if (value.isNull())
-                qunsetenv(name);
-            else
-                qputenv(name, value);
-        };
-        put("XDG_RUNTIME_DIR", oldRuntime);
-        put("TMPDIR", oldTmp);
-    });
-    qunsetenv("XDG_RUNTIME_DIR");
-    qputenv("TMPDIR", shared.path().toUtf8());
-    const passwd *user = ::getpwuid(::geteuid());
-    QVERIFY(user != nullptr);
-    QFile taken(shared.filePath(QStringLiteral("runtime-") + QString::fromLocal8Bit(user->pw_name)));
-    QVERIFY(taken.open(QIODevice::WriteOnly));
-    QVERIFY(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).isEmpty());
-
-    const QString id = QUuid::createUuid().toString();
-    const QString hash = QString::fromLatin1(
-        QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
-    QLocalServer others;
-    QVERIFY(others.listen(shared.filePath(QStringLiteral("pellaro-") + hash)));
-
-    SingleInstance first;
-    first.setProperty("exitWhenRunning", false);
-    first.setAppId(id);
-    first.setSingleInstance(true);
-    first.componentComplete();
-    QVERIFY(first.primary());
-    QVERIFY(!others.waitForNewConnection(100));
-
-    // Its socket, in the user's own folder, for the user only.
-    const QString folder = InstanceFolder::path();
-    QVERIFY(folder != shared.path());
-    const QStringList sockets
-        = QDir(folder).entryList({ QStringLiteral("pellaro-") + hash + QStringLiteral("*") }, QDir::System);
-    QCOMPARE(sockets.size(), 1);
-    struct stat info { };
-    QCOMPARE(::lstat(QFile::encodeName(QDir(folder).filePath(sockets.first())).constData(), &info), 0);
-    QVERIFY(S_ISSOCK(info.st_mode));
-    QCOMPARE(info.st_mode & 077, 0u);
 }
 
 void UiModuleTest::resolverUsesTheEngineBaseUrl()

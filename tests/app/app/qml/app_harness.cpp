@@ -1,10 +1,12 @@
 #include "app_harness.h"
 
 #include "message_log.h"
+#include "picture_server.h"
 #include "x11_input.h"
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -130,6 +132,48 @@ AppHarness::~AppHarness()
 {
     if (m_xDisplay)
         XCloseDisplay(m_xDisplay);
+}
+
+PictureServer &AppHarness::pictures()
+{
+    if (!m_pictures)
+        m_pictures = std::make_unique<PictureServer>();
+    return *m_pictures;
+}
+
+QString AppHarness::redirectedPicture(const QString &target, const QString &tag)
+{
+    using Target = PictureServer::Target;
+    static const QHash<QString, Target> targets { { QStringLiteral("file"), Target::LocalFile },
+        { QStringLiteral("fifo"), Target::Fifo }, { QStringLiteral("resource"), Target::Resource },
+        { QStringLiteral("data"), Target::DataAddress },
+        { QStringLiteral("server then file"), Target::ServerThenLocalFile },
+        { QStringLiteral("web"), Target::Web } };
+    if (!targets.contains(target)) {
+        qWarning() << "no picture redirects to" << target;
+        return {};
+    }
+    return pictures().redirecting(targets.value(target), tag);
+}
+
+QString AppHarness::servedPicture(const QString &tag)
+{
+    return pictures().served(tag);
+}
+
+QColor AppHarness::servedPictureColour() const
+{
+    return PictureServer::kServedColour;
+}
+
+QColor AppHarness::localPictureColour() const
+{
+    return PictureServer::kLocalColour;
+}
+
+bool AppHarness::pictureFifoHasReader()
+{
+    return pictures().fifoHasReader();
 }
 
 _XDisplay *AppHarness::xDisplay() const

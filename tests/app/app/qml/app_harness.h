@@ -13,6 +13,9 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <memory>
+
+class PictureServer;
 class QWindow;
 struct _XDisplay;
 
@@ -72,6 +75,17 @@ public:
     Q_INVOKABLE QStringList desktopRequests() const { return m_desktopRequests; }
     void recordDesktopRequest(const QString &id) { m_desktopRequests.append(id); }
 
+    // Pictures on 127.0.0.1 (PictureServer, started on first use): an
+    // address that redirects to `target` ("file", "fifo", "resource",
+    // "data", "server then file" or "web"), one no other load has used
+    // thanks to `tag`; the served picture likewise; their colours; and
+    // whether anything holds the server's FIFO open.
+    Q_INVOKABLE QString redirectedPicture(const QString &target, const QString &tag);
+    Q_INVOKABLE QString servedPicture(const QString &tag);
+    Q_INVOKABLE QColor servedPictureColour() const;
+    Q_INVOKABLE QColor localPictureColour() const;
+    Q_INVOKABLE bool pictureFifoHasReader();
+
     // Keeps every message from now on, and passes it on to the test's own
     // handler.
     void recordMessages();
@@ -90,6 +104,8 @@ private:
     QVariantList m_exitCodes;
     QStringList m_openedUrls;
     QStringList m_desktopRequests;
+    PictureServer &pictures();
+    std::unique_ptr<PictureServer> m_pictures;
     // The connection of the harness's own X client, opened on first use.
     _XDisplay *xDisplay() const;
     mutable _XDisplay *m_xDisplay = nullptr;

@@ -205,6 +205,48 @@ TestCase {
             verify(picture.status !== Image.Ready)
     }
 
+    // A web address of the backend whose server redirects (a server on
+    // 127.0.0.1): the picture loads only when the redirect leads to a web
+    // address.  A local picture, a FIFO that nobody writes, a resource or a
+    // data: address never shows, nothing holds the FIFO open, and the next
+    // picture loads.
+    function test_redirected_pictures_data() {
+        var targets = [{ "target": "file", "loads": false }, { "target": "fifo", "loads": false },
+                       { "target": "resource", "loads": false }, { "target": "data", "loads": false },
+                       { "target": "server then file", "loads": false }, { "target": "web", "loads": true }]
+        var rows = []
+        for (var i = 0; i < pictureShowers.length; ++i)
+            for (var j = 0; j < targets.length; ++j)
+                rows.push({ "tag": pictureShowers[i].where + ", to " + targets[j].target, "shower": i,
+                            "target": targets[j].target, "loads": targets[j].loads })
+        return rows
+    }
+    function test_redirected_pictures(row) {
+        var shower = pictureShowers[row.shower]
+        var url = harness.redirectedPicture(row.target, row.tag)
+        var picture = shower.show(url)
+        compare(String(picture.source), url)
+        tryVerify(function () { return picture.status !== Image.Loading }, 10000, "the picture settles")
+        compare(picture.status, row.loads ? Image.Ready : Image.Error)
+        verify(!harness.pictureFifoHasReader(), "the FIFO was opened")
+        // As the user sees it, in the middle of the picture's place.
+        Shots.rendered(test, picture)
+        var centre = picture.mapToGlobal(picture.width / 2, picture.height / 2)
+        var shown = function () { return harness.screenPixel(Math.round(centre.x), Math.round(centre.y)) }
+        if (row.loads)
+            tryVerify(function () { return Qt.colorEqual(shown(), harness.servedPictureColour()) }, 5000,
+                      "the served picture shows")
+        else
+            verify(!Qt.colorEqual(shown(), harness.localPictureColour()), "the local picture shows")
+        if (shower.where === "garden card icon")
+            Shots.save(test, picture.Window.window.contentItem, harness.artefactDir + "/redirected_card_picture_"
+                       + row.target.replace(/ /g, "_") + "_" + harness.locale + ".png")
+
+        var later = createTemporaryQmlObject("import QtQuick 2.15; Image { cache: false }", test)
+        later.source = harness.servedPicture(row.tag)
+        tryVerify(function () { return later.status === Image.Ready }, 10000, "the next picture loads")
+    }
+
     // ---- texts -----------------------------------------------------------
 
     function markupTexts() {
