@@ -12,8 +12,8 @@
 // of another place was opened, and the one warning names the place and what
 // is at fault.
 //
-// Changing an owner and acting as another user need root; run as another
-// user, those cases are skipped with that reason.
+// Giving a file to another user and acting as them need root; run by anyone
+// else, those cases are skipped with that reason.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
