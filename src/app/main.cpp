@@ -54,6 +54,7 @@ constexpr int kLargeBlockBytes = 128 * 1024;
 void settleHeap()
 {
     malloc_trim(0);
+    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
 }
 
 constexpr char kRootDocument[] = "qrc:/qt/qml/Tobrin/res/App.qml";

@@ -1,12 +1,14 @@
 #include "audio/module_recorder.h"
 
+#include "audio/module_file.h"
 #include "audio/recording_backend.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
-#include <QFileInfo>
 #include <QPluginLoader>
+
+#include <unistd.h>
 
 namespace pellaro::audio {
 
@@ -16,9 +18,9 @@ constexpr char kModuleFile[] = "pellaro_qt_audio.so";
 
 } // namespace
 
-ModuleRecorder::ModuleRecorder(QStringList modulePaths, QObject *parent)
+ModuleRecorder::ModuleRecorder(QString modulePath, QObject *parent)
     : Recorder(parent)
-    , modulePaths_(std::move(modulePaths))
+    , modulePath_(std::move(modulePath))
 {
 }
 
@@ -28,12 +30,11 @@ ModuleRecorder::~ModuleRecorder()
     delete object_.data();
 }
 
-QStringList ModuleRecorder::defaultModulePaths()
+QString ModuleRecorder::defaultModulePath()
 {
     const QDir programDir(QCoreApplication::applicationDirPath());
-    return { QDir::cleanPath(programDir.filePath(QString::fromLatin1(PELLARO_MODULE_DIR_FROM_BINDIR))
-                 + QLatin1Char('/') + QLatin1String(kModuleFile)),
-        QString::fromLatin1(PELLARO_BUILD_MODULE_DIR) + QLatin1Char('/') + QLatin1String(kModuleFile) };
+    return QDir::cleanPath(programDir.filePath(QString::fromLatin1(PELLARO_MODULE_DIR_FROM_BINDIR))
+        + QLatin1Char('/') + QLatin1String(kModuleFile));
 }
 
 RecordingBackend *ModuleRecorder::backend() const
@@ -41,37 +42,36 @@ RecordingBackend *ModuleRecorder::backend() const
     if (tried_)
         return backend_;
     tried_ = true;
-    QStringList failures;
-    for (const QString &path : modulePaths_) {
-        if (!QFileInfo::exists(path)) {
-            failures << path + QStringLiteral(": not there");
-            continue;
-        }
-        QPluginLoader loader(path);
-        auto *module = qobject_cast<RecordingModule *>(loader.instance());
-        if (module == nullptr) {
-            failures << path + QStringLiteral(": ") + loader.errorString();
-            continue;
-        }
-        auto *self = const_cast<ModuleRecorder *>(this);
-        QObject *object = module->createBackend(self);
-        auto *created = qobject_cast<RecordingBackend *>(object);
-        if (created == nullptr) {
-            delete object;
-            failures << path + QStringLiteral(": the module made no recording back end");
-            continue;
-        }
-        object_ = object;
-        backend_ = created;
-        connect(object, SIGNAL(statusChanged(int)), self, SIGNAL(statusChanged(int)));
-        connect(object, SIGNAL(stateChanged(int)), self, SIGNAL(stateChanged(int)));
-        connect(object, SIGNAL(failed()), self, SIGNAL(failed()));
-        backend_->setAudioInput(inputName_);
-        backend_->setOutputLocation(location_);
-        return backend_;
+    const QString why = open();
+    if (!why.isEmpty())
+        qWarning().noquote() << "recording: no audio module:" << modulePath_ + QStringLiteral(": ") + why;
+    return backend_;
+}
+
+QString ModuleRecorder::open() const
+{
+    const ModuleFile file = judgeModuleFile(modulePath_, ::geteuid());
+    if (!file.refusal.isEmpty())
+        return file.refusal;
+    QPluginLoader loader(file.path);
+    auto *module = qobject_cast<RecordingModule *>(loader.instance());
+    if (module == nullptr)
+        return loader.errorString();
+    auto *self = const_cast<ModuleRecorder *>(this);
+    QObject *object = module->createBackend(self);
+    auto *created = qobject_cast<RecordingBackend *>(object);
+    if (created == nullptr) {
+        delete object;
+        return QStringLiteral("the module made no recording back end");
     }
-    qWarning().noquote() << "recording: no audio module:" << failures.join(QStringLiteral("; "));
-    return nullptr;
+    object_ = object;
+    backend_ = created;
+    connect(object, SIGNAL(statusChanged(int)), self, SIGNAL(statusChanged(int)));
+    connect(object, SIGNAL(stateChanged(int)), self, SIGNAL(stateChanged(int)));
+    connect(object, SIGNAL(failed()), self, SIGNAL(failed()));
+    backend_->setAudioInput(inputName_);
+    backend_->setOutputLocation(location_);
+    return {};
 }
 
 QStringList ModuleRecorder::audioInputs() const

@@ -3,7 +3,7 @@
 #include "audio/recorder.h"
 
 #include <QPointer>
-#include <QStringList>
+#include <QString>
 
 namespace pellaro::audio {
 
@@ -14,18 +14,24 @@ class RecordingBackend;
 // server's libraries it brings (some twenty) then load only when the user
 // records, instead of at every start.
 //
-// Without the module (not installed, or it cannot load) the recorder lists
-// no audio input and a recording fails at once, with a warning that says why.
+// The module is opened from one place only, and only when no one but root
+// and the user could have put it there (see judgeModuleFile).  Without the
+// module (not there, refused, or it cannot load) the recorder lists no audio
+// input and a recording fails at once, with a warning that names the place
+// and says why.  No other place is tried: a second place would be one more
+// that someone else might write.
 class ModuleRecorder final : public Recorder {
     Q_OBJECT
 public:
-    // Where the module is looked for, in this order.
-    explicit ModuleRecorder(QStringList modulePaths, QObject *parent = nullptr);
+    // `modulePath`: the module file.
+    explicit ModuleRecorder(QString modulePath, QObject *parent = nullptr);
     ~ModuleRecorder() override;
 
-    // The module's places for this program: beside its installed libraries,
-    // then in the build tree.
-    static QStringList defaultModulePaths();
+    // The module of this program, found from the program's own folder: in
+    // pellaro/ of the library folder of the prefix the program is installed
+    // in (lib/pellaro/); a build tree has the same layout (build/bin/ and
+    // build/lib/pellaro/).
+    static QString defaultModulePath();
 
     QStringList audioInputs() const override;
     void setAudioInput(const QString &name) override;
@@ -40,8 +46,10 @@ public:
 
 private:
     RecordingBackend *backend() const;
+    // Opens the module; why it did not open, or empty.
+    QString open() const;
 
-    QStringList modulePaths_;
+    QString modulePath_;
     QString inputName_;
     QString location_;
     mutable QPointer<QObject> object_;

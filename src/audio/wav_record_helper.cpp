@@ -52,7 +52,7 @@ WavRecordHelper::Binding defaults(QObject *context)
 WavRecordHelper *WavRecordHelper::Instance()
 {
     if (!g_instance) {
-        g_instance = new WavRecordHelper(new ModuleRecorder(ModuleRecorder::defaultModulePaths()), {});
+        g_instance = new WavRecordHelper(new ModuleRecorder(ModuleRecorder::defaultModulePath()), {});
         qAddPostRoutine(deleteInstance);
     }
     return g_instance;

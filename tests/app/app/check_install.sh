@@ -2,12 +2,18 @@
 # Installs the build tree into a prefix of its own and checks that the
 # program, its audio module, its desktop entry, its icon and the udev rule are
 # where the program, a desktop and udev look for them, and that the entry
-# names what was installed.
-# Arguments: the build tree, the source tree.
+# names what was installed.  The program's way of opening its module (the
+# probe, copied into the prefix's bin/) opens the installed module, and when
+# that is missing or cannot load, none: not the build tree's either, which the
+# installed program does not know.
+# Arguments: the build tree, the source tree, the probe.
 set -euo pipefail
-build="$1"
+build="$(realpath "$1")"
 source="$2"
-prefix="$(mktemp -d)"
+probe="$3"
+# Under the build tree: the module is opened only from folders that no one
+# but root and the user may write, which the system's temporary folder is not.
+prefix="$(mktemp -d -p "$build" install-check.XXXXXX)"
 trap 'rm -rf "$prefix"' EXIT
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -21,6 +27,28 @@ module="$(find "$prefix/lib" -path '*/pellaro/pellaro_qt_audio.so' | head -n 1)"
 module_dir="$(dirname "${module#"$prefix"/}")"
 grep -aqF "../$module_dir" "$prefix/bin/pellaro" \
   || fail "the program does not look for its audio module in $module_dir"
+# Debug information aside, the program names no folder of the build tree.
+objcopy --strip-debug "$prefix/bin/pellaro" "$prefix/stripped"
+! grep -aqF "$build" "$prefix/stripped" || fail "the installed program names the build tree ($build)"
+rm "$prefix/stripped"
+
+install -m 0755 "$probe" "$prefix/bin/"
+probe_in_prefix="$prefix/bin/$(basename "$probe")"
+expect_probe() {
+  local what="$1" expected="$2" out
+  out="$("$probe_in_prefix" 2>"$prefix/probe.err")" || fail "the probe failed ($what)"
+  [ "$out" = "$expected" ] \
+    || fail "$what: the probe said \"$out\", not \"$expected\"; $(cat "$prefix/probe.err")"
+}
+expect_probe "installed" "$(printf 'loaded\n%s' "$module")"
+rm "$module"
+expect_probe "module missing" "not loaded"
+grep -qF "recording: no audio module: $module: not there" "$prefix/probe.err" \
+  || fail "no warning names the missing module: $(cat "$prefix/probe.err")"
+echo "not a library" >"$module"
+expect_probe "module not loadable" "not loaded"
+grep -qF "recording: no audio module: $module: " "$prefix/probe.err" \
+  || fail "no warning names the module that cannot load: $(cat "$prefix/probe.err")"
 entry="$prefix/share/applications/pellaro.desktop"
 [ -f "$entry" ] || fail "no desktop entry in share/applications/"
 grep -qx 'Exec=pellaro' "$entry" || fail "the entry does not start the installed program"
@@ -35,4 +63,4 @@ cmp -s "$prefix/lib/udev/rules.d/70-pellaro-receiver.rules" "$source/packaging/u
 if command -v desktop-file-validate >/dev/null 2>&1; then
   desktop-file-validate "$entry" || fail "the desktop entry does not validate"
 fi
-echo "check_install: program, audio module, desktop entry, icons and udev rule in place"
+echo "check_install: program, audio module (opened from there alone), desktop entry, icons and udev rule in place"

@@ -1,6 +1,7 @@
 // The program's recorder and its audio module: the module (and Qt Multimedia
-// with it) found and opened on first use, not before, and a missing or broken module leaving a recorder that
-// lists no input and fails a recording after record() returns, with a warning that names what was tried.
+// with it) found and opened on first use, not before, and a missing, broken or refused module leaving a
+// recorder that lists no input and fails a recording after record() returns, with a warning that names the
+// place and why.
 #include "audio/module_recorder.h"
 
 #include <QFile>
@@ -18,7 +19,7 @@ private slots:
 
     void theProgramsModuleOpensOnFirstUse()
     {
-        ModuleRecorder recorder(ModuleRecorder::defaultModulePaths());
+        ModuleRecorder recorder(ModuleRecorder::defaultModulePath());
         QVERIFY(!mapped("pellaro_qt_audio.so"));
         QVERIFY(!mapped("libQt5Multimedia.so"));
         QVERIFY(recorder.loaded());
@@ -39,13 +40,16 @@ private slots:
             << writeFile(QStringLiteral("text.so"), "not a library") << QStringLiteral("text.so");
         QTest::newRow("a library that is no plugin")
             << QStringLiteral(PELLARO_TEST_PLAIN_LIBRARY) << QStringLiteral("libmp3lame");
+        const QString open = writeFile(QStringLiteral("open.so"), "refused before it is read");
+        QFile::setPermissions(open, QFile::permissions(open) | QFile::WriteOther);
+        QTest::newRow("refused") << open << QStringLiteral("open.so: refused, ");
     }
 
     void withoutAModuleNothingRecords()
     {
         QFETCH(QString, module);
         QFETCH(QString, why);
-        ModuleRecorder recorder({ module });
+        ModuleRecorder recorder(module);
         QSignalSpy failed(&recorder, &Recorder::failed);
         QSignalSpy states(&recorder, &Recorder::stateChanged);
 
