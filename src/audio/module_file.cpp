@@ -43,8 +43,12 @@ QString distrust(const QString &place, uid_t user)
         return place + QStringLiteral(" has become a link");
     if (info.st_uid != kRootUid && info.st_uid != user)
         return place + QStringLiteral(" belongs to uid %1").arg(info.st_uid);
+    // In a sticky folder only an entry's owner, the folder's owner and root
+    // may rename or remove the entry, and the entry below is judged in turn:
+    // others writing there cannot swap what leads to the module (/tmp).
+    const bool stickyFolder = S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0;
     const QString writers = otherWriters(info.st_mode);
-    if (!writers.isEmpty())
+    if (!writers.isEmpty() && !stickyFolder)
         return place + QStringLiteral(" is writable by ") + writers;
     return {};
 }

@@ -22,7 +22,8 @@ struct ModuleFile {
 // to `user`, and neither its group nor others may write any of them.  Links
 // are resolved first, so what is judged is what gets opened; and as nobody
 // else can change any of these, it stays so until it is opened.  A folder
-// with the sticky bit counts as what it is, writable by others.
+// with the sticky bit (/tmp) may be writable by others: they cannot rename or
+// remove what root or the user put there.
 ModuleFile judgeModuleFile(const QString &path, uid_t user);
 
 } // namespace pellaro::audio

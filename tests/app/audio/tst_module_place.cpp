@@ -4,13 +4,14 @@
 // module's folder a module whose code, once run, leaves a marker file.  From
 // that prefix one thing is changed per case: the module missing or not a
 // library; the module, its folder, the folder above or the prefix (the
-// parent of the program's folder) writable by group or others, sticky or
-// not, or owned by another user; the module a link into a folder others may
-// write; a module planted by another user (uid 65534, the planting really
-// done as that user) where the folders let them.  The unchanged prefix loads
-// its module.  In every other case the module's code never ran, no module
-// of another place was opened, and the one warning names the place and what
-// is at fault.
+// parent of the program's folder) writable by group or others, or owned by
+// another user; the module a link into a folder others may write; a module
+// planted by another user (uid 65534, the planting really done as that user)
+// where the folders let them.  The unchanged prefix loads its module, and so
+// does one with a folder that everyone may write but that is sticky, as /tmp
+// is.  In every other case the module's code never ran, no module of another
+// place was opened, and the one warning names the place and what is at
+// fault.
 //
 // Giving a file to another user and acting as them need root; run by anyone
 // else, those cases are skipped with that reason.
@@ -194,8 +195,11 @@ void TestModulePlace::onlyAModuleNobodyElseCouldPlaceLoads_data()
                                                      << "refused, {folderAbove} is writable by others";
     QTest::newRow("prefix (the program folder's parent) writable by others")
         << int(kPrefix) << int(kMode) << 0757 << QString() << "refused, {prefix} is writable by others";
-    QTest::newRow("prefix writable by everyone, sticky") << int(
-        kPrefix) << int(kMode) << 01777 << QString() << "refused, {prefix} is writable by group and others";
+    // As /tmp: others may add entries but not swap the ones that lead to the module.
+    QTest::newRow("prefix writable by everyone, sticky")
+        << int(kPrefix) << int(kMode) << 01777 << QString() << QString();
+    QTest::newRow("module's folder writable by everyone, sticky")
+        << int(kModuleFolder) << int(kMode) << 01777 << QString() << QString();
     QTest::newRow("module a link into a folder others may write") << int(
         kModule) << int(kLinkOut) << 0 << QString() << "refused, {open} is writable by group and others";
 
