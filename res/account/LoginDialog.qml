@@ -42,6 +42,11 @@ DialogWindow {
         verification.clearCodes()
     }
 
+    // Closed without a sign-in too (its close button, Escape, the way to the
+    // registration), the typed password goes: nobody who opens the dialog
+    // later finds it there.
+    onVisibleChanged: if (!visible) passwordBox.text = ""
+
     // At sign-out: nothing of the last user stays to sign in with or to read.
     function clearAll() {
         clearSecrets()

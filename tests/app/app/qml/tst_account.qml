@@ -246,6 +246,39 @@ TestCase {
         compare(BizDelegate.notification.event, BizEV.CB_EV_LOGIN_BY_NAME_POST)
     }
 
+    // A password typed and the dialog closed without a sign-in, by its close
+    // button or Escape: the password is gone when it opens again; the user
+    // name stays.
+    function test_login_closed_forgets_the_password_data() {
+        return [
+            { tag: "close button", escape: false },
+            { tag: "Escape", escape: true }
+        ]
+    }
+    function test_login_closed_forgets_the_password(row) {
+        var d = makeDialog({ component: loginComponent })
+        var tab = child(d, "loginTab1")
+        var p = tab.mapToGlobal(tab.width / 2, tab.height / 2)
+        verify(harness.xClick(Math.round(p.x), Math.round(p.y), 1))
+        tryCompare(d, "currentTab", 1)
+        typeInto(child(d, "nameBox").field, ["a", "m", "y"])
+        typeInto(child(d, "passwordBox").field, ["s", "3", "c", "r", "e", "t"])
+        tryCompare(child(d, "passwordBox"), "text", "s3cret")
+        if (row.escape) {
+            verify(harness.xKey("Escape"))
+        } else {
+            var close = child(d, "closeButton")
+            p = close.mapToGlobal(close.width / 2, close.height / 2)
+            verify(harness.xClick(Math.round(p.x), Math.round(p.y), 1))
+        }
+        tryCompare(d, "visible", false)
+        compare(BizDelegate.requests.length, 0)
+        d.open()
+        tryCompare(d, "visible", true)
+        compare(child(d, "passwordBox").text, "")
+        compare(child(d, "nameBox").text, "amy")
+    }
+
     function test_register_link() {
         var d = makeLogin()
         var spy = createTemporaryQmlObject('import QtTest 1.15; SignalSpy { signalName: "goRegister" }', test)
