@@ -127,10 +127,12 @@ QtObject {
         WindowRouter.navigate("/prem")
 
         var huaci = Qt.createComponent(Resolver.toUrl("res/HuaciToolWindow.qml"))
-        if (huaci.status === Component.Ready)
+        if (huaci.status === Component.Ready) {
             huaciToolWindow = huaci.createObject(null, { "visible": false })
-        else
+            WindowRouter.adopt(huaciToolWindow)
+        } else {
             console.warn("App: no word-selection popup:", huaci.errorString())
+        }
     }
     property bool hiddenWindowsMade: false
     // afterAnimating comes on this thread just before the first frame is

@@ -22,8 +22,8 @@ DialogWindow {
     // One label column for both panes, as wide as the widest label in the
     // running language needs.
     readonly property int minLabelWidth: 52
-    readonly property real labelWidth: Math.max(minLabelWidth, phoneBox.labelNeed, captchaBox.labelNeed,
-                                                smsBox.labelNeed, nameBox.labelNeed, passwordBox.labelNeed)
+    readonly property real labelWidth: Math.max(minLabelWidth, verification.labelNeed, nameBox.labelNeed,
+                                                passwordBox.labelNeed)
 
     // Each opening starts without the last attempt's errors.
     onOpening: clearErrors()
@@ -31,7 +31,7 @@ DialogWindow {
     function clearErrors() {
         phoneMessage.text = ""
         nameMessage.text = ""
-        for (var box of [phoneBox, captchaBox, smsBox, nameBox, passwordBox])
+        for (var box of [verification.phoneBox, verification.captchaBox, verification.smsBox, nameBox, passwordBox])
             box.marked = false
     }
 
@@ -39,15 +39,18 @@ DialogWindow {
     // dialog (it is made once and reused, and the eye shows the password).
     function clearSecrets() {
         passwordBox.text = ""
-        captchaBox.text = ""
-        smsBox.text = ""
-        resetCaptcha()
+        verification.clearCodes()
     }
+
+    // Closed without a sign-in too (its close button, Escape, the way to the
+    // registration), the typed password goes: nobody who opens the dialog
+    // later finds it there.
+    onVisibleChanged: if (!visible) passwordBox.text = ""
 
     // At sign-out: nothing of the last user stays to sign in with or to read.
     function clearAll() {
         clearSecrets()
-        phoneBox.text = ""
+        verification.phoneBox.text = ""
         nameBox.text = ""
         // Emptying the phone field has its check mark the box.
         clearErrors()
@@ -55,18 +58,6 @@ DialogWindow {
 
     function showError(line, text) {
         line.text = Net.errorText(AppInfo.error_info_code, text)
-    }
-
-    function requestCaptcha() {
-        captchaImage.source = ""
-        BizDelegate.requestNet(BizEV.CB_EV_SMS_IMAGE_CAPTCHA_GET,
-                               JSON.stringify({ "phoneNo": phoneBox.text, "mode": 0 }), "", captchaCb)
-    }
-
-    function resetCaptcha() {
-        captchaImage.source = ""
-        captchaImage.visible = false
-        captchaButton.visible = true
     }
 
     // The busy ring's stop also gives the button back to the device rule.
@@ -79,40 +70,6 @@ DialogWindow {
         BizDelegate.postNotice(event, { "data": text })
     }
 
-    NetworkCB {
-        id: captchaCb
-        onSuccess: {
-            var r = Net.parse(result)
-            if (r === null)
-                return
-            if (r.errorcode === 0) {
-                captchaImage.source = "data:image/png;base64," + r.image
-            } else {
-                phoneMessage.text = Net.codeText(AppInfo.error_info_code, r.errorcode)
-                dialog.resetCaptcha()
-            }
-        }
-        onError: {
-            dialog.showError(phoneMessage, result)
-            dialog.resetCaptcha()
-        }
-    }
-    NetworkCB {
-        id: smsCb
-        onSuccess: {
-            var r = Net.parse(result)
-            if (r === null)
-                return
-            if (r.errorcode === 0) {
-                countdown.start()
-                captchaBox.marked = false
-                phoneMessage.text = ""
-            } else {
-                phoneMessage.text = Net.codeText(AppInfo.error_info_code, r.errorcode)
-            }
-        }
-        onError: dialog.showError(phoneMessage, result)
-    }
     NetworkCB {
         id: phoneLoginCb
         onSuccess: {
@@ -137,7 +94,6 @@ DialogWindow {
             dialog.showError(nameMessage, result)
         }
     }
-    SmsCountdown { id: countdown }
 
     Rectangle {
         width: dialog.width
@@ -193,78 +149,15 @@ DialogWindow {
 
                 ColumnLayout {
                     spacing: 10
-                    InputBox {
-                        id: phoneBox
-                        objectName: "phoneBox"
+                    PhoneVerification {
+                        id: verification
                         Layout.fillWidth: true
+                        captchaMode: 0
                         labelWidth: dialog.labelWidth
-                        label: qsTr("手机号码")
-                        placeholder: qsTr("请输入手机号")
-                        Component.onCompleted: field.forceActiveFocus()
-                        onTextChanged: {
-                            marked = !Net.validPhone(text)
-                            phoneMessage.text = marked ? qsTr("手机号格式错误！") : ""
-                        }
-                    }
-                    InputBox {
-                        id: captchaBox
-                        objectName: "captchaBox"
-                        Layout.fillWidth: true
-                        labelWidth: dialog.labelWidth
-                        label: qsTr("图形验证码")
-                        placeholder: qsTr("请输入图形验证码")
-                        field.validator: RegularExpressionValidator { regularExpression: /^[a-zA-Z0-9]*$/ }
-                        onTextChanged: if (text.length >= Net.minCaptchaLength) smsBox.marked = false
-                        Image {
-                            id: captchaImage
-                            objectName: "captchaImage"
-                            width: 80
-                            height: 22
-                            visible: false
-                            MouseArea {
-                                anchors.fill: parent
-                                cursorShape: Qt.PointingHandCursor
-                                onClicked: dialog.requestCaptcha()
-                            }
-                        }
-                        RadiusButton {
-                            id: captchaButton
-                            objectName: "captchaButton"
-                            height: 22
-                            text: qsTr("获取图形码")
-                            onClicked: {
-                                if (!Net.validPhone(phoneBox.text)) {
-                                    phoneBox.marked = true
-                                    return
-                                }
-                                visible = false
-                                captchaImage.visible = true
-                                dialog.requestCaptcha()
-                            }
-                        }
-                    }
-                    InputBox {
-                        id: smsBox
-                        objectName: "smsBox"
-                        Layout.fillWidth: true
-                        labelWidth: dialog.labelWidth
-                        label: qsTr("手机验证码")
-                        placeholder: qsTr("请输入手机验证码")
-                        onTextChanged: if (text !== "") marked = false
-                        RadiusButton {
-                            id: smsButton
-                            objectName: "smsButton"
-                            height: 22
-                            text: countdown.label
-                            enabled: captchaBox.text.length >= Net.minCaptchaLength && !countdown.running
-                            onClicked: {
-                                phoneBox.marked = false
-                                captchaBox.marked = false
-                                smsBox.marked = false
-                                BizDelegate.requestNet(BizEV.CB_EV_SEND_SMS_POST, phoneBox.text,
-                                                       captchaBox.text.toLowerCase(), smsCb)
-                            }
-                        }
+                        smsLabel: qsTr("手机验证码")
+                        smsPlaceholder: qsTr("请输入手机验证码")
+                        sendClearsMarks: true
+                        onShowMessage: phoneMessage.text = text
                     }
                     Text {
                         id: phoneMessage
@@ -286,18 +179,20 @@ DialogWindow {
                         text: qsTr("登录")
                         enabled: dialog.deviceKnown
                         onClicked: {
-                            if (!Net.validPhone(phoneBox.text)) {
-                                phoneBox.marked = true
+                            var phone = verification.phoneBox
+                            var sms = verification.smsBox
+                            if (!Net.validPhone(phone.text)) {
+                                phone.marked = true
                                 return
                             }
-                            if (smsBox.text === "") {
-                                smsBox.marked = true
+                            if (sms.text === "") {
+                                sms.marked = true
                                 return
                             }
                             phoneMessage.text = ""
                             enableProgress(true)
                             BizDelegate.requestNet(BizEV.CB_EV_LOGIN_BY_PHONE_POST, "",
-                                                   JSON.stringify({ "phoneNo": phoneBox.text, "smsCode": smsBox.text }),
+                                                   JSON.stringify({ "phoneNo": phone.text, "smsCode": sms.text }),
                                                    phoneLoginCb)
                         }
                     }

@@ -20,6 +20,7 @@ DialogWindow {
 
     dialogWidth: transientParent ? Math.ceil(transientParent.width / widthDivisor) : fallbackWidth
     color: "transparent"
+    closesOnEscape: false
 
     function accept() {
         close()

@@ -19,21 +19,21 @@ DialogWindow {
     // One label column, as wide as the widest label in the running language
     // needs.
     readonly property int minLabelWidth: 48
-    readonly property real labelWidth: Math.max(minLabelWidth, phoneBox.labelNeed, captchaBox.labelNeed,
-                                                smsBox.labelNeed, nameBox.labelNeed, nickBox.labelNeed,
-                                                sexBox.labelNeed, passwordBox.labelNeed, confirmBox.labelNeed)
+    readonly property real labelWidth: Math.max(minLabelWidth, verification.labelNeed, nameBox.labelNeed,
+                                                nickBox.labelNeed, sexBox.labelNeed, passwordBox.labelNeed,
+                                                confirmBox.labelNeed)
 
     // The main screen calls this before each opening.  Each field's check
     // runs as it is emptied, so the marks and the message go last.
     function clear() {
-        phoneBox.text = ""
-        smsBox.text = ""
+        verification.phoneBox.text = ""
+        verification.smsBox.text = ""
         nameBox.text = ""
         passwordBox.text = ""
         confirmBox.text = ""
         nickBox.text = ""
-        phoneBox.marked = false
-        smsBox.marked = false
+        verification.phoneBox.marked = false
+        verification.smsBox.marked = false
         nameBox.marked = false
         passwordBox.marked = false
         confirmBox.marked = false
@@ -47,29 +47,15 @@ DialogWindow {
     function clearSecrets() {
         passwordBox.text = ""
         confirmBox.text = ""
-        captchaBox.text = ""
-        smsBox.text = ""
+        verification.clearCodes()
         passwordBox.marked = false
         confirmBox.marked = false
-        smsBox.marked = false
+        verification.smsBox.marked = false
         message.text = ""
-        resetCaptcha()
     }
 
     function showError(text) {
         message.text = Net.errorText(AppInfo.error_info_code, text)
-    }
-
-    function requestCaptcha() {
-        captchaImage.source = ""
-        BizDelegate.requestNet(BizEV.CB_EV_SMS_IMAGE_CAPTCHA_GET,
-                               JSON.stringify({ "phoneNo": phoneBox.text, "mode": 1 }), "", captchaCb)
-    }
-
-    function resetCaptcha() {
-        captchaImage.source = ""
-        captchaImage.visible = false
-        captchaButton.visible = true
     }
 
     function stopBusy() {
@@ -77,37 +63,6 @@ DialogWindow {
         registerButton.enabled = Qt.binding(function() { return dialog.deviceKnown })
     }
 
-    NetworkCB {
-        id: captchaCb
-        onSuccess: {
-            var r = Net.parse(result)
-            if (r === null)
-                return
-            if (r.errorcode === 0) {
-                captchaImage.source = "data:image/png;base64," + r.image
-            } else {
-                message.text = Net.codeText(AppInfo.error_info_code, r.errorcode)
-                dialog.resetCaptcha()
-            }
-        }
-        onError: dialog.showError(result)
-    }
-    NetworkCB {
-        id: smsCb
-        onSuccess: {
-            var r = Net.parse(result)
-            if (r === null)
-                return
-            if (r.errorcode === 0) {
-                countdown.start()
-                captchaBox.marked = false
-                message.text = ""
-            } else {
-                message.text = Net.codeText(AppInfo.error_info_code, r.errorcode)
-            }
-        }
-        onError: dialog.showError(result)
-    }
     NetworkCB {
         id: registerCb
         onSuccess: {
@@ -131,7 +86,6 @@ DialogWindow {
         }
         onError: dialog.showError(result)
     }
-    SmsCountdown { id: countdown }
 
     Rectangle {
         width: dialog.width
@@ -158,74 +112,14 @@ DialogWindow {
                 Layout.leftMargin: 15
                 Layout.rightMargin: 15
 
-                InputBox {
-                    id: phoneBox
-                    objectName: "phoneBox"
+                PhoneVerification {
+                    id: verification
                     Layout.fillWidth: true
+                    captchaMode: 1
                     labelWidth: dialog.labelWidth
-                    label: qsTr("手机号码")
-                    placeholder: qsTr("请输入手机号")
-                    Component.onCompleted: field.forceActiveFocus()
-                    onTextChanged: {
-                        marked = !Net.validPhone(text)
-                        message.text = marked ? qsTr("手机号格式错误！") : ""
-                    }
-                }
-                InputBox {
-                    id: captchaBox
-                    objectName: "captchaBox"
-                    Layout.fillWidth: true
-                    labelWidth: dialog.labelWidth
-                    label: qsTr("图形验证码")
-                    placeholder: qsTr("请输入图形验证码")
-                    field.validator: RegularExpressionValidator { regularExpression: /^[a-zA-Z0-9]*$/ }
-                    onTextChanged: if (text.length >= Net.minCaptchaLength) smsBox.marked = false
-                    Image {
-                        id: captchaImage
-                        objectName: "captchaImage"
-                        width: 80
-                        height: 22
-                        visible: false
-                        MouseArea {
-                            anchors.fill: parent
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: dialog.requestCaptcha()
-                        }
-                    }
-                    RadiusButton {
-                        id: captchaButton
-                        objectName: "captchaButton"
-                        height: 22
-                        text: qsTr("获取图形码")
-                        onClicked: {
-                            if (!Net.validPhone(phoneBox.text)) {
-                                phoneBox.marked = true
-                                return
-                            }
-                            visible = false
-                            captchaImage.visible = true
-                            dialog.requestCaptcha()
-                        }
-                    }
-                }
-                InputBox {
-                    id: smsBox
-                    objectName: "smsBox"
-                    Layout.fillWidth: true
-                    labelWidth: dialog.labelWidth
-                    label: qsTr("短信验证码")
-                    placeholder: qsTr("请输入短信验证码")
-                    field.validator: RegularExpressionValidator { regularExpression: /^\d{0,6}$/ }
-                    onTextChanged: if (text !== "") marked = false
-                    RadiusButton {
-                        id: smsButton
-                        objectName: "smsButton"
-                        height: 22
-                        text: countdown.label
-                        enabled: captchaBox.text.length >= Net.minCaptchaLength && !countdown.running
-                        onClicked: BizDelegate.requestNet(BizEV.CB_EV_SEND_SMS_POST, phoneBox.text,
-                                                          captchaBox.text.toLowerCase(), smsCb)
-                    }
+                    smsLabel: qsTr("短信验证码")
+                    smsPlaceholder: qsTr("请输入短信验证码")
+                    onShowMessage: message.text = text
                 }
                 InputBox {
                     id: nameBox
@@ -320,7 +214,7 @@ DialogWindow {
                     text: qsTr("立即注册")
                     enabled: dialog.deviceKnown
                     onClicked: {
-                        var order = [phoneBox, smsBox, nameBox, passwordBox, nickBox]
+                        var order = [verification.phoneBox, verification.smsBox, nameBox, passwordBox, nickBox]
                         for (var i = 0; i < order.length; ++i) {
                             if (order[i].text === "") {
                                 order[i].marked = true
@@ -329,8 +223,8 @@ DialogWindow {
                         }
                         enableProgress(true)
                         var body = {
-                            "phoneNo": phoneBox.text,
-                            "smsCode": smsBox.text,
+                            "phoneNo": verification.phoneBox.text,
+                            "smsCode": verification.smsBox.text,
                             "userName": nameBox.text,
                             "password": passwordBox.text,
                             "userNickName": nickBox.text,

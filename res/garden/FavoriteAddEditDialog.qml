@@ -34,6 +34,8 @@ DialogWindow {
 
     dialogWidth: 320
     color: "transparent"
+    // Closed by its close button or Escape.
+    onDismissed: dlgClose()
 
     function clear() {
         titleField.text = ""
@@ -102,10 +104,7 @@ DialogWindow {
             DialogHead {
                 Layout.fillWidth: true
                 title: qsTr("新增收藏")
-                onCloseClicked: {
-                    dialog.close()
-                    dialog.dlgClose()
-                }
+                onCloseClicked: dialog.dismiss()
             }
             AbstractButton {
                 objectName: "pictureButton"

@@ -308,6 +308,8 @@ Item {
             property string code: ""
             dialogWidth: 300
             transientParent: page.window_
+            // Made for each course: its close button and Escape drop it.
+            onDismissed: qr.destroy()
             Column {
                 width: qr.width
                 spacing: 8
@@ -332,7 +334,7 @@ Item {
                         implicitHeight: 14
                         iconSource: FluentIcons.graph_StatusErrorFull
                         iconSize: 14
-                        onClicked: qr.destroy()
+                        onClicked: qr.dismiss()
                     }
                 }
                 QrCode {

@@ -872,30 +872,6 @@
             <translation>Account Login</translation>
         </message>
         <message>
-            <source>手机号码</source>
-            <translation>Phone</translation>
-        </message>
-        <message>
-            <source>请输入手机号</source>
-            <translation>Please enter phone number</translation>
-        </message>
-        <message>
-            <source>手机号格式错误！</source>
-            <translation>Invalid phone number format</translation>
-        </message>
-        <message>
-            <source>图形验证码</source>
-            <translation>Img code</translation>
-        </message>
-        <message>
-            <source>请输入图形验证码</source>
-            <translation>Please enter image code</translation>
-        </message>
-        <message>
-            <source>获取图形码</source>
-            <translation>Get</translation>
-        </message>
-        <message>
             <source>手机验证码</source>
             <translation>SMS code</translation>
         </message>
@@ -973,30 +949,6 @@
     <context>
         <name>RegisterDialog</name>
         <message>
-            <source>手机号码</source>
-            <translation>Phone</translation>
-        </message>
-        <message>
-            <source>请输入手机号</source>
-            <translation>Please enter phone number</translation>
-        </message>
-        <message>
-            <source>手机号格式错误！</source>
-            <translation>Invalid phone number format</translation>
-        </message>
-        <message>
-            <source>图形验证码</source>
-            <translation>Img code</translation>
-        </message>
-        <message>
-            <source>请输入图形验证码</source>
-            <translation>Please enter image code</translation>
-        </message>
-        <message>
-            <source>获取图形码</source>
-            <translation>Get</translation>
-        </message>
-        <message>
             <source>短信验证码</source>
             <translation>Sms code</translation>
         </message>
@@ -1063,6 +1015,33 @@
         <message>
             <source>立即注册</source>
             <translation>Create Account</translation>
+        </message>
+    </context>
+    <context>
+        <name>PhoneVerification</name>
+        <message>
+            <source>手机号码</source>
+            <translation>Phone</translation>
+        </message>
+        <message>
+            <source>请输入手机号</source>
+            <translation>Please enter phone number</translation>
+        </message>
+        <message>
+            <source>手机号格式错误！</source>
+            <translation>Invalid phone number format</translation>
+        </message>
+        <message>
+            <source>图形验证码</source>
+            <translation>Img code</translation>
+        </message>
+        <message>
+            <source>请输入图形验证码</source>
+            <translation>Please enter image code</translation>
+        </message>
+        <message>
+            <source>获取图形码</source>
+            <translation>Get</translation>
         </message>
     </context>
     <context>

@@ -872,30 +872,6 @@
             <translation>账号密码登录</translation>
         </message>
         <message>
-            <source>手机号码</source>
-            <translation>手机号码</translation>
-        </message>
-        <message>
-            <source>请输入手机号</source>
-            <translation>请输入手机号</translation>
-        </message>
-        <message>
-            <source>手机号格式错误！</source>
-            <translation>手机号格式错误！</translation>
-        </message>
-        <message>
-            <source>图形验证码</source>
-            <translation>图形验证码</translation>
-        </message>
-        <message>
-            <source>请输入图形验证码</source>
-            <translation>请输入图形验证码</translation>
-        </message>
-        <message>
-            <source>获取图形码</source>
-            <translation>获取图形码</translation>
-        </message>
-        <message>
             <source>手机验证码</source>
             <translation>手机验证码</translation>
         </message>
@@ -973,30 +949,6 @@
     <context>
         <name>RegisterDialog</name>
         <message>
-            <source>手机号码</source>
-            <translation>手机号码</translation>
-        </message>
-        <message>
-            <source>请输入手机号</source>
-            <translation>请输入手机号</translation>
-        </message>
-        <message>
-            <source>手机号格式错误！</source>
-            <translation>手机号格式错误！</translation>
-        </message>
-        <message>
-            <source>图形验证码</source>
-            <translation>图形验证码</translation>
-        </message>
-        <message>
-            <source>请输入图形验证码</source>
-            <translation>请输入图形验证码</translation>
-        </message>
-        <message>
-            <source>获取图形码</source>
-            <translation>获取图形码</translation>
-        </message>
-        <message>
             <source>短信验证码</source>
             <translation>短信验证码</translation>
         </message>
@@ -1063,6 +1015,33 @@
         <message>
             <source>立即注册</source>
             <translation>立即注册</translation>
+        </message>
+    </context>
+    <context>
+        <name>PhoneVerification</name>
+        <message>
+            <source>手机号码</source>
+            <translation>手机号码</translation>
+        </message>
+        <message>
+            <source>请输入手机号</source>
+            <translation>请输入手机号</translation>
+        </message>
+        <message>
+            <source>手机号格式错误！</source>
+            <translation>手机号格式错误！</translation>
+        </message>
+        <message>
+            <source>图形验证码</source>
+            <translation>图形验证码</translation>
+        </message>
+        <message>
+            <source>请输入图形验证码</source>
+            <translation>请输入图形验证码</translation>
+        </message>
+        <message>
+            <source>获取图形码</source>
+            <translation>获取图形码</translation>
         </message>
     </context>
     <context>

@@ -10,9 +10,12 @@ import Tobrin.Kit 1.0
 // fixes the width; the height follows the content unless set.  close() hides
 // it (through WindowHelper.closeDialog, which keeps the X11 back end off the
 // window manager's frame once it is gone); the object stays for the next
-// open().  A dialog with a translucent window colour (rounded corners) gets an
-// opaque backdrop where no compositor runs, since the clear parts would show
-// black there.
+// open().  Escape in the active dialog does what its close button does:
+// dismiss(), which closes it and emits dismissed() for a dialog whose close
+// button does more (both its close button and Escape call dismiss() then); a
+// dialog that Escape leaves open sets `closesOnEscape` to false.  A dialog
+// with a translucent window colour (rounded corners) gets an opaque backdrop
+// where no compositor runs, since the clear parts would show black there.
 Window {
     id: dialog
     property int dialogWidth: 320
@@ -23,11 +26,13 @@ Window {
     readonly property bool backdropShown: backdrop.visible
     default property alias contentData: body.data
     readonly property Item contentArea: body
+    property bool closesOnEscape: true
 
     // opening() comes first, before the dialog is laid out and placed: the
     // place to reset what it shows.  opened() comes once it is shown.
     signal opening()
     signal opened()
+    signal dismissed()
 
     flags: Qt.Dialog | Qt.FramelessWindowHint
     modality: Qt.ApplicationModal
@@ -64,6 +69,11 @@ Window {
         WindowHelper.closeDialog(dialog)
     }
 
+    function dismiss() {
+        close()
+        dismissed()
+    }
+
     Rectangle {
         id: backdrop
         objectName: "dialogBackdrop"
@@ -80,5 +90,15 @@ Window {
         id: body
         width: dialog.width
         height: dialog.height
+        // It has the keyboard while nothing in the dialog has, and the keys
+        // that the item with the keyboard leaves (a field, a button) come up
+        // to it.  An open list closes on Escape by itself and uses the key.
+        focus: true
+        Keys.onEscapePressed: function (event) {
+            if (dialog.closesOnEscape)
+                dialog.dismiss()
+            else
+                event.accepted = false
+        }
     }
 }

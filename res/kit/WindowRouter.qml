@@ -5,9 +5,12 @@ import QtQuick 2.15
 // file address.  navigate(route, argument) creates the route's window (the
 // window's own `visible` decides whether it shows); for a window whose
 // launchMode is singleInstance a second navigate brings the existing one
-// forward instead.  exit(code) destroys every window it made and ends the
-// event loop with code (931 asks the program to restart itself).
+// forward instead.  adopt(window) takes a window made elsewhere in with the
+// others.  exit(code) destroys every window and ends the event loop with code
+// (931 asks the program to restart itself).  However the event loop ends, the
+// windows go at its end.
 QtObject {
+    id: router
     readonly property int standard: 0
     readonly property int singleInstance: 1
 
@@ -65,11 +68,41 @@ QtObject {
         return window
     }
 
-    function exit(code) {
+    // A window that is not a route (a popup made once, an overlay made for
+    // each use) goes with the routes' windows.
+    function adopt(window) {
+        if (!window)
+            return
+        var list = liveWindows()
+        if (list.indexOf(window) < 0)
+            list.push(window)
+        windows = list
+    }
+
+    // destroy() stops a window's bindings at once and deletes it at the next
+    // turn of the event loop.
+    function destroyAll() {
         var alive = liveWindows()
         windows = []
         for (var i = 0; i < alive.length; ++i)
             alive[i].destroy()
+    }
+
+    function exit(code) {
+        destroyAll()
         Qt.exit(code)
+    }
+
+    // The application deletes what was destroyed right after this signal,
+    // before the program goes on to its shutdown, whatever ended the event
+    // loop (a quit signal, the tray, a restart).  A window left standing would
+    // only go with the engine's script heap, after the engine has destroyed
+    // its singletons, in an order of its own: its bindings would read a theme
+    // that is gone.
+    property Connections quitWatch: Connections {
+        target: Qt.application
+        function onAboutToQuit() {
+            router.destroyAll()
+        }
     }
 }

@@ -158,6 +158,8 @@ Item {
             id: notePrompt
             objectName: "notePrompt"
             title: qsTr("提示")
+            // Like the prize dialog it answers, it closes only by its button.
+            closesOnEscape: false
             action: Component {
                 RadiusButton {
                     width: 100

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import Tobrin 1.0
+import Tobrin.Kit 1.0
 
 // Builds a new screenshot overlay, with a new picture of the screen, for
 // every change of the hub's screenshot_activate_window.  An overlay still on
@@ -37,6 +38,7 @@ QtObject {
         }
         counter += 1
         overlay = component.createObject(null, { "imageCount": counter })
+        WindowRouter.adopt(overlay)
         if (overlay)
             overlay.open()
     }

@@ -7,14 +7,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPoint>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <cstdlib>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include <pwd.h>
@@ -225,6 +229,116 @@ void stopProcess(qint64 pid)
     waitFor([pid] { return !QFileInfo::exists(QStringLiteral("/proc/%1/exe").arg(pid)); }, 5000);
 }
 
+// A window's size as the X server has it.
+QSize windowSize(const QString &window)
+{
+    QSize size;
+    const QStringList shell = run("xdotool", { "getwindowgeometry", "--shell", window }).split('\n');
+    for (const QString &line : shell) {
+        if (line.startsWith("WIDTH="))
+            size.setWidth(line.mid(6).toInt());
+        else if (line.startsWith("HEIGHT="))
+            size.setHeight(line.mid(7).toInt());
+    }
+    return size;
+}
+
+// The dialogs fixture (the program with a root document that plays the
+// library's part, see fixtures/dialogs/App.qml) as a hand at the desk uses
+// it: what it reports is read from its output as it comes, and a control is
+// reached in the window of the process that has the size the report gave.
+class DialogsFixture {
+public:
+    explicit DialogsFixture(QProcess &process)
+        : process_(process)
+    {
+    }
+
+    // Everything the program printed so far.
+    QString output()
+    {
+        output_ += QString::fromUtf8(process_.readAll());
+        return output_;
+    }
+
+    bool waitForLine(const QString &line)
+    {
+        return waitFor([this, &line] { return output().contains(line); });
+    }
+
+    // The pointer comes onto the control from a few pixels up and left, as a
+    // hand moves it, and rests there.
+    bool point(const QString &window, const QString &control)
+    {
+        const QString id = windowOf(window);
+        const QPoint at = controlAt(window, control);
+        if (id.isEmpty() || at.isNull())
+            return false;
+        return x11_input::xdotool({ "mousemove", "--window", id, QString::number(at.x() - kApproach),
+                   QString::number(at.y() - kApproach) })
+            && x11_input::xdotool(
+                { "mousemove", "--window", id, QString::number(at.x()), QString::number(at.y()) });
+    }
+
+    bool click(const QString &window, const QString &control)
+    {
+        return point(window, control) && x11_input::xdotool({ "click", "1" });
+    }
+
+    // The X window of a reported window: of the process's visible windows,
+    // the one nearest the reported size (the X server's size of a dialog may
+    // differ from Qt's by some pixels; the dialogs shown one at a time here
+    // are far smaller than the main window).
+    QString windowOf(const QString &window)
+    {
+        const QRegularExpressionMatch report = lastMatch(
+            QStringLiteral("fixture: window %1 (\\d+) (\\d+)").arg(QRegularExpression::escape(window)));
+        if (!report.hasMatch())
+            return {};
+        const QSize reported(report.captured(1).toInt(), report.captured(2).toInt());
+        const QStringList windows
+            = searchWindows({ "--onlyvisible", "--pid", QString::number(process_.processId()) });
+        QString nearest;
+        int nearestDistance = std::numeric_limits<int>::max();
+        for (const QString &candidate : windows) {
+            const QSize size = windowSize(candidate);
+            const int distance
+                = std::abs(size.width() - reported.width()) + std::abs(size.height() - reported.height());
+            if (distance < nearestDistance) {
+                nearest = candidate;
+                nearestDistance = distance;
+            }
+        }
+        return nearest;
+    }
+
+private:
+    // Pixels up and left of a control where the pointer comes from.
+    static constexpr int kApproach = 8;
+
+    QPoint controlAt(const QString &window, const QString &control)
+    {
+        const QRegularExpressionMatch report
+            = lastMatch(QStringLiteral("fixture: control %1 %2 (\\d+) (\\d+)")
+                            .arg(QRegularExpression::escape(window), QRegularExpression::escape(control)));
+        if (!report.hasMatch())
+            return {};
+        return { report.captured(1).toInt(), report.captured(2).toInt() };
+    }
+
+    QRegularExpressionMatch lastMatch(const QString &pattern)
+    {
+        QRegularExpressionMatch last;
+        auto matches = QRegularExpression(pattern).globalMatch(output());
+        while (matches.hasNext())
+            last = matches.next();
+        return last;
+    }
+
+    QProcess &process_;
+    QString output_;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Cache)
@@ -247,6 +361,8 @@ private slots:
     void startLogsNoScriptError();
     void quitSignalRunsTheShutdown_data();
     void quitSignalRunsTheShutdown();
+    void quitAfterTheDialogsLogsNoScriptError_data();
+    void quitAfterTheDialogsLogsNoScriptError();
 
 private:
     std::unique_ptr<QProcess> start(const QString &program, const QStringList &arguments,
@@ -311,8 +427,8 @@ void ProgramTest::cleanup()
         }
     }
     started_.clear();
-    for (const QString &program :
-        { QStringLiteral(PELLARO_PROGRAM), QStringLiteral(RESTART_FIXTURE), QStringLiteral(BROKEN_FIXTURE) })
+    for (const QString &program : { QStringLiteral(PELLARO_PROGRAM), QStringLiteral(RESTART_FIXTURE),
+             QStringLiteral(BROKEN_FIXTURE), QStringLiteral(DIALOGS_FIXTURE) })
         for (qint64 pid : processesOf(program, home_->path()))
             stopProcess(pid);
     // The server drops a window only after it has noticed its client is gone.
@@ -614,6 +730,110 @@ void ProgramTest::quitSignalRunsTheShutdown()
         home_->filePath(".local/share/Norvik/Pellaro/pellaro.ini"), QSettings::IniFormat);
     QCOMPARE(settings.allKeys().size(), 19);
     QCOMPARE(settings.value("voiceMode").toString(), QStringLiteral("typing"));
+}
+
+// How the program is ended after its dialogs were used.
+enum class Quit { Signal, TrayItem, WindowClose, Restart };
+Q_DECLARE_METATYPE(Quit)
+
+void ProgramTest::quitAfterTheDialogsLogsNoScriptError_data()
+{
+    QTest::addColumn<Quit>("quit");
+    QTest::addColumn<int>("signal");
+    // The windows and the engine's singletons are torn down in an order that
+    // hangs on Qt's hash seed; these seeds are fixed so that each row always
+    // meets the same one.  Seeds 0 and 1 put the palette before the theme.
+    QTest::addColumn<QByteArray>("hashSeed");
+    for (const char *seed : { "0", "1" }) {
+        QTest::addRow("SIGTERM, seed %s", seed) << Quit::Signal << int(SIGTERM) << QByteArray(seed);
+        QTest::addRow("SIGINT, seed %s", seed) << Quit::Signal << int(SIGINT) << QByteArray(seed);
+        QTest::addRow("tray quit, seed %s", seed) << Quit::TrayItem << 0 << QByteArray(seed);
+        QTest::addRow("window close, seed %s", seed) << Quit::WindowClose << 0 << QByteArray(seed);
+        QTest::addRow("restart, seed %s", seed) << Quit::Restart << 0 << QByteArray(seed);
+    }
+    QTest::newRow("SIGHUP, seed 0") << Quit::Signal << int(SIGHUP) << QByteArray("0");
+    QTest::newRow("SIGTERM, seed 255") << Quit::Signal << int(SIGTERM) << QByteArray("255");
+}
+
+// The prize dialog used (its lottery button pointed at and clicked, so that
+// the button stays hovered in the hidden dialog), the login and registration
+// dialogs opened with clicks and closed, then the program ended: the windows
+// go before the theme, and nothing of the user interface fails on the way
+// out, whichever way the program ends and whichever order the engine takes.
+void ProgramTest::quitAfterTheDialogsLogsNoScriptError()
+{
+    QFETCH(Quit, quit);
+    QFETCH(int, signal);
+    QFETCH(QByteArray, hashSeed);
+    environment_.insert("QT_FILE_SELECTORS", "dialogs");
+    environment_.insert("QT_HASH_SEED", QString::fromLatin1(hashSeed));
+
+    if (quit == Quit::TrayItem) {
+        auto &host = started_.emplace_back(startTrayHost());
+        QVERIFY(host->waitForStarted());
+        QVERIFY(waitFor([] { return !trayHostWindows().isEmpty(); }));
+    }
+    const QStringList arguments
+        = quit == Quit::Restart ? QStringList { "-restart-after-register" } : QStringList {};
+    auto &program = started_.emplace_back(start(DIALOGS_FIXTURE, arguments, QProcess::MergedChannels));
+    QVERIFY(program->waitForStarted());
+    const qint64 pid = program->processId();
+    DialogsFixture fixture(*program);
+
+    QVERIFY2(fixture.waitForLine("fixture: window PrizeDialog"), qPrintable(fixture.output()));
+    QVERIFY(fixture.point("PrizeDialog", "lotteryButton"));
+    QVERIFY2(
+        fixture.waitForLine("fixture: hovered PrizeDialog lotteryButton true"), qPrintable(fixture.output()));
+    QVERIFY(fixture.click("PrizeDialog", "lotteryButton"));
+    QVERIFY(fixture.waitForLine("fixture: hidden PrizeDialog"));
+
+    QVERIFY(fixture.click("main", "avatar"));
+    QVERIFY2(fixture.waitForLine("fixture: window LoginDialog"), qPrintable(fixture.output()));
+    QVERIFY(fixture.point("LoginDialog", "captchaButton"));
+    QVERIFY(fixture.waitForLine("fixture: hovered LoginDialog captchaButton true"));
+    QVERIFY(fixture.click("LoginDialog", "registerLink"));
+    QVERIFY(fixture.waitForLine("fixture: hidden LoginDialog"));
+    QVERIFY2(fixture.waitForLine("fixture: window RegisterDialog"), qPrintable(fixture.output()));
+    QVERIFY(fixture.point("RegisterDialog", "registerButton"));
+    QVERIFY(fixture.waitForLine("fixture: hovered RegisterDialog registerButton true"));
+    QVERIFY(fixture.click("RegisterDialog", "closeButton"));
+    QVERIFY(fixture.waitForLine("fixture: hidden RegisterDialog"));
+
+    int expectedCode = 0;
+    switch (quit) {
+    case Quit::Signal:
+        QCOMPARE(::kill(static_cast<pid_t>(pid), signal), 0);
+        break;
+    case Quit::TrayItem: {
+        QStringList icons;
+        QVERIFY2(waitFor([&icons, pid] {
+            icons = trayIconsOf(pid);
+            return icons.size() == 1 && isViewable(icons.first());
+        }),
+            "the tray host embeds one icon of the program");
+        QVERIFY(clickMiddleOf(icons.first(), 3));
+        QVERIFY2(waitFor([pid] { return !popupMenusOf(pid).isEmpty(); }, 5000), "the tray menu opened");
+        QVERIFY(x11_input::keyClearingModifiers("ctrl+q"));
+        break;
+    }
+    case Quit::WindowClose: {
+        const QString main = fixture.windowOf("main");
+        QVERIFY(!main.isEmpty());
+        QVERIFY2(activate(main), "the window manager made the window active");
+        QVERIFY(x11_input::keyClearingModifiers("alt+F4"));
+        break;
+    }
+    case Quit::Restart:
+        // The closed registration brought the other language.
+        expectedCode = 931 & 0xff;
+        break;
+    }
+    QVERIFY(program->waitForFinished(10000));
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), expectedCode);
+    const QString log = fixture.output();
+    for (const char *sign : { "TypeError", "ReferenceError" })
+        QVERIFY2(!log.contains(QLatin1String(sign)), qPrintable(QStringLiteral("%1 in:\n%2").arg(sign, log)));
 }
 
 QTEST_GUILESS_MAIN(ProgramTest)

@@ -253,7 +253,8 @@ void TestAccountEndToEnd::saveScreen(const QString &name) const
 }
 
 // A refused login shows its error; the dialog closed and opened again shows
-// none, and its fields are usable.
+// none, nor the password typed (the user name stays), and its fields are
+// usable.
 void TestAccountEndToEnd::loginDialogOpensWithoutTheLastError()
 {
     QVERIFY(clickAvatar());
@@ -276,6 +277,8 @@ void TestAccountEndToEnd::loginDialogOpensWithoutTheLastError()
     QCOMPARE(openedDialog("LoginDialog"), login);
     QCOMPARE(textOf(login, "nameMessage"), QString());
     QCOMPARE(textOf(login, "phoneMessage"), QString());
+    QCOMPARE(textOf(login, "passwordBox"), QString());
+    QCOMPARE(textOf(login, "nameBox"), QStringLiteral("amy"));
     QVERIFY(QTest::qWaitForWindowActive(qobject_cast<QWindow *>(login), kWindowTimeoutMs));
     saveScreen(QStringLiteral("login_reopened"));
 }
@@ -330,7 +333,7 @@ void TestAccountEndToEnd::signInForgetsTheSecrets()
     QVERIFY(typeInto(fieldOf(login, "smsBox"), QStringLiteral("5678")));
     QVERIFY(x11_input::clickItem(child(login, "loginTab1")));
     QTRY_COMPARE(login->property("currentTab").toInt(), 1);
-    QCOMPARE(textOf(login, "passwordBox"), QStringLiteral("wrong@pw1"));
+    QVERIFY(typeInto(fieldOf(login, "passwordBox"), QStringLiteral("wrong@pw1")));
     QCOMPARE(textOf(reg, "confirmBox"), QStringLiteral("abc123@x"));
 
     backend_.answer(

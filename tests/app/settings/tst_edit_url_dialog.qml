@@ -101,6 +101,19 @@ Item {
             compare(dialog.nameText, "Docs")
         }
 
+        // Escape through the X server in the active dialog, as its close
+        // button: the dialog closes and answers nothing.
+        function test_escapeClosesWithoutAnswer() {
+            openFor(0)
+            setFields("Docs", "https://docs.example")
+            dialog.requestActivate()
+            tryCompare(dialog, "active", true)
+            verify(harness.xKey("Escape"))
+            tryCompare(dialog, "visible", false)
+            compare(urlSpy.count, 0)
+            compare(appSpy.count, 0)
+        }
+
         function test_confirmAnswers_data() {
             return [
                 { tag: "web page, both", kind: 0, name: "Docs", url: "https://docs.example", type: 1 },

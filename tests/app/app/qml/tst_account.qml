@@ -246,6 +246,39 @@ TestCase {
         compare(BizDelegate.notification.event, BizEV.CB_EV_LOGIN_BY_NAME_POST)
     }
 
+    // A password typed and the dialog closed without a sign-in, by its close
+    // button or Escape: the password is gone when it opens again; the user
+    // name stays.
+    function test_login_closed_forgets_the_password_data() {
+        return [
+            { tag: "close button", escape: false },
+            { tag: "Escape", escape: true }
+        ]
+    }
+    function test_login_closed_forgets_the_password(row) {
+        var d = makeDialog({ component: loginComponent })
+        var tab = child(d, "loginTab1")
+        var p = tab.mapToGlobal(tab.width / 2, tab.height / 2)
+        verify(harness.xClick(Math.round(p.x), Math.round(p.y), 1))
+        tryCompare(d, "currentTab", 1)
+        typeInto(child(d, "nameBox").field, ["a", "m", "y"])
+        typeInto(child(d, "passwordBox").field, ["s", "3", "c", "r", "e", "t"])
+        tryCompare(child(d, "passwordBox"), "text", "s3cret")
+        if (row.escape) {
+            verify(harness.xKey("Escape"))
+        } else {
+            var close = child(d, "closeButton")
+            p = close.mapToGlobal(close.width / 2, close.height / 2)
+            verify(harness.xClick(Math.round(p.x), Math.round(p.y), 1))
+        }
+        tryCompare(d, "visible", false)
+        compare(BizDelegate.requests.length, 0)
+        d.open()
+        tryCompare(d, "visible", true)
+        compare(child(d, "passwordBox").text, "")
+        compare(child(d, "nameBox").text, "amy")
+    }
+
     function test_register_link() {
         var d = makeLogin()
         var spy = createTemporaryQmlObject('import QtTest 1.15; SignalSpy { signalName: "goRegister" }', test)
@@ -368,6 +401,90 @@ TestCase {
         verify(!child(d, "phoneBox").marked)
         compare(child(d, "message").text, "")
         compare(child(d, "captchaBox").text, "abcd")
+    }
+
+    // ---- the phone verification, one part of both dialogs -----------------
+    // Each row is a dialog with the name of its message line and what the
+    // SMS button does to the marks there.
+    function verificationRows() {
+        return [
+            { tag: "login", component: loginComponent, message: "phoneMessage", mode: 0, sendClearsMarks: true },
+            { tag: "registration", component: registerComponent, message: "message", mode: 1, sendClearsMarks: false }
+        ]
+    }
+    function makeDialog(row) {
+        var d = createTemporaryObject(row.component, test)
+        d.open()
+        tryCompare(d, "visible", true)
+        d.requestActivate()
+        tryCompare(d, "active", true)
+        return d
+    }
+    // A click into an entry through the X server, then keys typed there.
+    function typeInto(field, keys) {
+        var p = field.mapToGlobal(field.width / 2, field.height / 2)
+        verify(harness.xClick(Math.round(p.x), Math.round(p.y), 1))
+        tryVerify(function () { return field.activeFocus })
+        for (var k = 0; k < keys.length; ++k)
+            verify(harness.xKey(keys[k]))
+    }
+
+    // A failed captcha request shows its text and gives the button back: no
+    // empty picture is left to click.
+    function test_verification_captcha_error_data() { return verificationRows() }
+    function test_verification_captcha_error(row) {
+        var d = makeDialog(row)
+        child(d, "phoneBox").text = "13812345678"
+        child(d, "captchaButton").clicked()
+        compare(lastRequest()[0], BizEV.CB_EV_SMS_IMAGE_CAPTCHA_GET)
+        compare(lastRequest()[1], '{"phoneNo":"13812345678","mode":' + row.mode + '}')
+        verify(!child(d, "captchaButton").visible)
+        lastRequest()[3].error('{"errorcode":-1000,"target":"captcha"}')
+        compare(child(d, row.message).text, tr("网络错误", "Network Error"))
+        verify(child(d, "captchaButton").visible)
+        verify(!child(d, "captchaImage").visible)
+        compare(String(child(d, "captchaImage").source), "")
+    }
+
+    // The SMS code is six digits at most, typed or not.
+    function test_verification_sms_digits_data() { return verificationRows() }
+    function test_verification_sms_digits(row) {
+        var d = makeDialog(row)
+        var sms = child(d, "smsBox")
+        typeInto(sms.field, ["1", "2", "a", "3", "4", "5", "6", "7"])
+        tryCompare(sms, "text", "123456")
+    }
+
+    // A marked SMS box loses its mark once four digits are typed.
+    function test_verification_sms_mark_data() { return verificationRows() }
+    function test_verification_sms_mark(row) {
+        var d = makeDialog(row)
+        var sms = child(d, "smsBox")
+        sms.marked = true
+        typeInto(sms.field, ["1", "2", "3"])
+        tryCompare(sms, "text", "123")
+        verify(sms.marked, "three digits are no code yet")
+        verify(harness.xKey("4"))
+        tryCompare(sms, "text", "1234")
+        verify(!sms.marked)
+    }
+
+    // The login's SMS button takes the marks off the phone, captcha and SMS
+    // boxes; the registration's leaves them.
+    function test_verification_send_marks_data() { return verificationRows() }
+    function test_verification_send_marks(row) {
+        var d = makeDialog(row)
+        var boxes = ["phoneBox", "captchaBox", "smsBox"]
+        child(d, "phoneBox").text = "13812345678"
+        child(d, "captchaBox").text = "abcd"
+        for (var i = 0; i < boxes.length; ++i)
+            child(d, boxes[i]).marked = true
+        var button = child(d, "smsButton")
+        var p = button.mapToGlobal(button.width / 2, button.height / 2)
+        verify(harness.xClick(Math.round(p.x), Math.round(p.y), 1))
+        tryVerify(function () { return BizDelegate.requests.length > 0 && lastRequest()[0] === BizEV.CB_EV_SEND_SMS_POST })
+        for (i = 0; i < boxes.length; ++i)
+            compare(child(d, boxes[i]).marked, !row.sendClearsMarks, boxes[i])
     }
 
     // Screenshots of both dialogs in the locale of the run, for the record.

@@ -16,7 +16,10 @@ import "../../../qml/shots.js" as Shots
 // binding loop nor an X error.  Where no compositor runs, the clear corners
 // of a dialog are covered; with one (a stand-in client holding the
 // compositing-manager selection) they stay clear.  Screenshots of each
-// dialog go to the artefact folder.
+// dialog go to the artefact folder.  Escape through the X server closes an
+// active dialog as its close button does, except the prize dialog and the
+// note on the prize draw's outcome, which stay; an open list in a dialog
+// takes the key first.
 TestCase {
     id: test
     name: "DialogGeometry"
@@ -29,6 +32,8 @@ TestCase {
     // The margin every dialog keeps under its buttons.
     readonly property int bottomMargin: 20
     readonly property int settleMs: 3000
+    // Long enough for a key press to have had its effect.
+    readonly property int keyEffectMs: 500
     // The pointer comes to a click from this far up and left.
     readonly property int approach: 8
 
@@ -607,6 +612,125 @@ TestCase {
         closeByItsButton(prompt)
         verify(harness.releaseCompositorSelection())
         tryCompare(WindowHelper, "compositing", false)
+        verifyQuiet()
+    }
+
+    // ---- Escape -----------------------------------------------------------
+    // Each opener brings a dialog up as the user does and returns it.
+    function openLogin() {
+        BizDelegate.user_type = 0
+        click(findChild(window.contentItem, "avatar"))
+        var d = dialogNamed("LoginDialog")
+        tryCompare(d, "visible", true)
+        return d
+    }
+
+    function openGuestPrompt() {
+        BizDelegate.user_type = 0
+        notify({ "event": BizEV.CB_EV_NEED_LOGIN })
+        tryCompare(screen.prompt, "visible", true)
+        return screen.prompt
+    }
+
+    function openRegistration() {
+        var prompt = openGuestPrompt()
+        click(findChild(prompt.contentItem, "registerButton"))
+        tryCompare(prompt, "visible", false)
+        var d = dialogNamed("RegisterDialog")
+        tryCompare(d, "visible", true)
+        return d
+    }
+
+    function openTaskPrompt() {
+        var task = { "message": longTask, "actions": [{ "buttonTitle": english ? "Join" : "参加", "actionID": 7 }] }
+        notify({ "event": BizEV.CB_EV_GET_TASKINFO_POST, "data": task, "attach": { "taskID": 3 } })
+        tryCompare(screen.prompt, "visible", true)
+        return screen.prompt
+    }
+
+    function openProfile() {
+        click(findChild(window.contentItem, "avatar"))
+        var panel = dialogNamed("UserInfoDialog")
+        tryCompare(panel, "visible", true)
+        lastRequest()[3].success(JSON.stringify({ "goldCoin": 5, "silverCoin": 500, "sex": 1, "userName": "bob",
+                                                  "userNickName": "Bob", "phoneNo": 13812345678, "imageUrl": "" }))
+        Shots.rendered(test, panel.contentItem)
+        click(findChild(panel.contentItem, "modifyButton"))
+        var d = dialogNamed("UserInfoModifyDialog")
+        tryCompare(d, "visible", true)
+        return d
+    }
+
+    function openUpdate() {
+        return checkForUpdate(newer())
+    }
+
+    function openPrize() {
+        screen.setCoin(0, 0)
+        notify({ "event": BizEV.CB_EV_COIN_NOT_ENOUGH })
+        var d = dialogNamed("PrizeDialog")
+        tryCompare(d, "visible", true)
+        return d
+    }
+
+    function openPrizeNote() {
+        var prize = openPrize()
+        click(findChild(prize.contentItem, "lotteryButton"))
+        tryCompare(prize, "visible", false)
+        tryVerify(function () { return lastRequest()[0] === BizEV.CB_EV_USER_PRIZE_GET })
+        lastRequest()[3].success('{"errorcode":-208}')
+        tryVerify(function () { return screen.notePrompt !== null && screen.notePrompt.visible })
+        return screen.notePrompt
+    }
+
+    function test_escape_data() {
+        return [
+            { tag: "login", open: "openLogin", closes: true },
+            { tag: "registration", open: "openRegistration", closes: true },
+            { tag: "profile", open: "openProfile", closes: true },
+            { tag: "guest prompt", open: "openGuestPrompt", closes: true },
+            { tag: "task prompt", open: "openTaskPrompt", closes: true },
+            { tag: "update", open: "openUpdate", closes: true },
+            { tag: "prize", open: "openPrize", closes: false },
+            { tag: "prize note", open: "openPrizeNote", closes: false }
+        ]
+    }
+
+    // Escape in the active dialog, as its close button: the dialog closes and
+    // nothing is sent (a task prompt joins no task).  The prize dialog and
+    // its note stay until their own buttons are used.
+    function test_escape(row) {
+        var d = test[row.open]()
+        d.requestActivate()
+        tryCompare(d, "active", true)
+        var requests = BizDelegate.requests.length
+        verify(harness.xKey("Escape"))
+        if (row.closes) {
+            tryCompare(d, "visible", false)
+        } else {
+            wait(keyEffectMs)
+            verify(d.visible, "Escape leaves it open")
+            closeByItsButton(d)
+        }
+        wait(keyEffectMs)
+        compare(BizDelegate.requests.length, requests, "nothing sent")
+        verifyQuiet()
+    }
+
+    // The gender list open in the registration: Escape closes the list, the
+    // next one the dialog.
+    function test_escape_closes_an_open_list_first() {
+        var d = openRegistration()
+        var combo = findChild(d.contentItem, "sexCombo")
+        click(combo)
+        tryCompare(combo.popup, "opened", true)
+        verify(harness.xKey("Escape"))
+        tryCompare(combo.popup, "visible", false)
+        wait(keyEffectMs)
+        verify(d.visible, "the dialog stays while its list closes")
+        tryCompare(d, "active", true)
+        verify(harness.xKey("Escape"))
+        tryCompare(d, "visible", false)
         verifyQuiet()
     }
 }

@@ -516,6 +516,50 @@ TestCase {
         tryCompare(dlg, "visible", false)
     }
 
+    // ---- Escape ---------------------------------------------------------
+    function openVideoDialog() {
+        fillFavorites([tool])
+        var fav = cards(0)[0]
+        fav.videoListShowClicked(fav.data_)
+        lastRequest()[3].success(JSON.stringify({ "videoList": [
+            { "icon": "", "title": "Intro", "source": "tube", "visitUrl": "https://video.test/1" }] }))
+        var d = findChild(page(), "videoDialog")
+        tryCompare(d, "visible", true)
+        return d
+    }
+    function openCourseQr() {
+        var d = page().showCourse({ "title": "Python 101", "code": "https://course.test/101" })
+        tryCompare(d, "visible", true)
+        return d
+    }
+
+    // Escape through the X server in an active dialog of the garden does what
+    // its close button does: the favourite dialog and a course's QR code are
+    // closed and dropped (made anew for the next use), the video list closed.
+    function test_escape_data() {
+        return [
+            { tag: "favourite", open: "openFavoriteDialog", name: "favoriteDialog", dropped: true },
+            { tag: "video list", open: "openVideoDialog", name: "videoDialog", dropped: false },
+            { tag: "course QR code", open: "openCourseQr", name: "qrDialog", dropped: true }
+        ]
+    }
+    function test_escape(row) {
+        var d = test[row.open]()
+        d.requestActivate()
+        tryCompare(d, "active", true)
+        var requests = BizDelegate.requests.length
+        verify(harness.xKey("Escape"))
+        if (row.dropped) {
+            tryVerify(function () { return findChild(page(), row.name) === null }, 3000, "dropped")
+        } else {
+            tryCompare(d, "visible", false)
+            verify(findChild(page(), row.name) !== null)
+        }
+        if (row.name === "favoriteDialog")
+            compare(page().favoriteDialog, null)
+        compare(BizDelegate.requests.length, requests, "nothing sent")
+    }
+
     // Screenshots of the garden, its favourite dialog and its video dialog
     // in the locale of the run, for the record.
     function test_zz_screenshots() {
