@@ -256,15 +256,18 @@ TestCase {
 
     // The profile dialog as the user opens it: the avatar, then the user
     // panel's profile button, with `record` as the backend's user record.
+    // The profile of `record` (bob when none is given), opened from the avatar.
     function openProfile(record) {
         click(findChild(window.contentItem, "avatar"))
         var panel = dialogNamed("UserInfoDialog")
         tryCompare(panel, "visible", true)
         compare(lastRequest()[0], BizEV.CB_EV_GET_USER_INFO_POST)
-        lastRequest()[3].success(JSON.stringify(record))
+        lastRequest()[3].success(JSON.stringify(record || bob))
         Shots.rendered(test, panel.contentItem)
         click(findChild(panel.contentItem, "modifyButton"))
-        return dialogNamed("UserInfoModifyDialog")
+        var d = dialogNamed("UserInfoModifyDialog")
+        tryCompare(d, "visible", true)
+        return d
     }
 
     // Each dialog opened the user's way: `open` names the way, `place` where
@@ -276,10 +279,7 @@ TestCase {
             return checkForUpdate(newer())
         if (way === "profile")
             return openProfile(bob)
-        // The hub reports a user out of coins.
-        screen.setCoin(0, 0)
-        notify({ "event": BizEV.CB_EV_COIN_NOT_ENOUGH })
-        return dialogNamed("PrizeDialog")
+        return openPrize()
     }
 
     function test_frame_data() {
@@ -648,23 +648,11 @@ TestCase {
         return screen.prompt
     }
 
-    function openProfile() {
-        click(findChild(window.contentItem, "avatar"))
-        var panel = dialogNamed("UserInfoDialog")
-        tryCompare(panel, "visible", true)
-        lastRequest()[3].success(JSON.stringify({ "goldCoin": 5, "silverCoin": 500, "sex": 1, "userName": "bob",
-                                                  "userNickName": "Bob", "phoneNo": 13812345678, "imageUrl": "" }))
-        Shots.rendered(test, panel.contentItem)
-        click(findChild(panel.contentItem, "modifyButton"))
-        var d = dialogNamed("UserInfoModifyDialog")
-        tryCompare(d, "visible", true)
-        return d
-    }
-
     function openUpdate() {
         return checkForUpdate(newer())
     }
 
+    // The hub reports a user out of coins.
     function openPrize() {
         screen.setCoin(0, 0)
         notify({ "event": BizEV.CB_EV_COIN_NOT_ENOUGH })
