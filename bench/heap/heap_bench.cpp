@@ -17,6 +17,7 @@
 #include "fake_backend.h"
 #include "hub/biz_delegate.h"
 #include "hub/network_cb.h"
+#include "median.h"
 #include "program_stage.h"
 #include "ui/desktop_image_provider.h"
 #include "x11_input.h"
@@ -185,15 +186,6 @@ int child(const Options &options)
     hub->switchOcrTrans(false);
     stage.stop();
     return 0;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 // The figures of one run: after the trim, after given rounds, the highest.

@@ -9,11 +9,13 @@
 //
 // Usage (under tests/run_x11.sh, best with a tray host):
 //   startup_bench --program PATH --baseline PATH [--runs N] [--settle-ms MS]
+
+#include "median.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -75,15 +77,6 @@ int ignoreXErrors(Display *, XErrorEvent *)
 {
     // Windows come and go while they are looked at; a stale id is no fault.
     return 0;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 std::optional<long> windowPid(Display *display, Window window)
