@@ -1,7 +1,10 @@
-// The user's pointer for the QML tests: moves and clicks sent through the X
-// server (the context object `harness`) at the place where an item is drawn,
-// so they take the road of user input: the window under the pointer, the
-// item on top there, hover and grabs as the user meets them.
+// The user's hand for the QML tests: the pointer's moves and clicks sent
+// through the X server (the context object `harness`) at the place where an
+// item is drawn, so they take the road of user input: the window under the
+// pointer, the item on top there, hover and grabs as the user meets them;
+// and keys typed where a click put the focus.  The keys live here, beside
+// the clicks, because the click into an entry counts with every other click
+// against an unwanted double click.
 
 // An item's point in global coordinates, by default its centre, rounded to
 // the pixel the pointer can reach.
@@ -21,16 +24,48 @@ function move(testCase, item, dx, dy) {
 var lastClick = 0
 
 // A left click on an item (its centre, or the given point of it).  Two
-// clicks closer than the double-click interval would be one double click,
-// which a hand moving on never makes: the second waits.
+// clicks closer than the double-click interval would be one double click
+// (even on two windows), which a hand moving on never makes: the second
+// waits.
 function click(testCase, item, dx, dy) {
+    clickFrom(testCase, item, dx, dy, 0)
+}
+
+// A left click on an item's centre that the pointer comes to from `distance`
+// pixels up and left, as a hand does: the item has seen the pointer enter
+// (its hover) before the press.
+function approachAndClick(testCase, item, distance) {
+    clickFrom(testCase, item, undefined, undefined, distance)
+}
+
+function clickFrom(testCase, item, dx, dy, distance) {
     testCase.verify(item, "an item to click")
     var since = Date.now() - lastClick
     if (since <= Qt.styleHints.mouseDoubleClickInterval)
         testCase.wait(Qt.styleHints.mouseDoubleClickInterval - since + 1)
     var p = at(item, dx, dy)
+    if (distance)
+        testCase.verify(harness.xMove(p.x - distance, p.y - distance),
+                        "the pointer came to " + (p.x - distance) + "," + (p.y - distance))
     testCase.verify(harness.xClick(p.x, p.y, 1), "a click at " + p.x + "," + p.y)
+    // The click has reached the server when the tool returns.
     lastClick = Date.now()
+}
+
+// Key presses through the X server, one per key: the characters of a string
+// (letters and digits) or a list of key names.
+function type(testCase, keys) {
+    for (var i = 0; i < keys.length; ++i)
+        testCase.verify(harness.xKey(keys[i]), "the key " + keys[i])
+}
+
+// A click into an entry, then, once it has the focus, keys typed there.
+function typeInto(testCase, field, keys) {
+    click(testCase, field)
+    var p = at(field, 0, 0)
+    testCase.tryVerify(function () { return field.activeFocus }, 5000,
+                       "focus in " + (field.objectName || field) + " at " + p.x + "," + p.y)
+    type(testCase, keys)
 }
 
 // The pointer leaves to the screen's far corner, away from every window

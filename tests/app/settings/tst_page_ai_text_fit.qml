@@ -5,6 +5,7 @@ import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
 import "../app/qml/text_fit.js" as Fit
+import "../../qml/pointer.js" as Pointer
 import "../../qml/shots.js" as Shots
 
 // The AI settings page's drop-down lists, in the locale of the run, opened
@@ -86,14 +87,9 @@ Item {
         // The pointer leaves the window before it goes: a window unmapped
         // under the pointer makes Qt's X connection report BadWindow.
         function cleanup() {
-            verify(harness.xMove(Screen.width - 1, Screen.height - 1))
+            Pointer.leave(fitTest, Screen)
             wait(50)
             compare(Fit.trouble(harness).slice(troubleBefore), [])
-        }
-
-        function xClick(item) {
-            var p = item.mapToGlobal(item.width / 2, item.height / 2)
-            verify(harness.xClick(Math.round(p.x), Math.round(p.y), 1))
         }
 
         function test_list_opens_below_its_label_data() {
@@ -163,10 +159,10 @@ Item {
             // The sections chosen as the user does, by their segments.
             var keyType = findChild(page, "aiKeyTypeGroup"), voice = findChild(page, "voiceModeGroup")
             if (keyType.currentIndex !== row.keyType)
-                xClick(keyType.buttonAt(row.keyType))
+                Pointer.click(fitTest, keyType.buttonAt(row.keyType))
             tryCompare(keyType, "currentIndex", row.keyType)
             if (voice.currentIndex !== row.voice)
-                xClick(voice.buttonAt(row.voice))
+                Pointer.click(fitTest, voice.buttonAt(row.voice))
             tryCompare(voice, "currentIndex", row.voice)
             var box = findChild(page, row.box)
             tryVerify(function () { return box.visible && box.width > 0 })
@@ -175,7 +171,7 @@ Item {
             verify(label !== null)
             compare(label.text, harness.locale === "en_US" ? row.label[1] : row.label[0])
             verify(Fit.sceneBottom(box) <= w.height, row.box + " lies in the window")
-            xClick(box)
+            Pointer.click(fitTest, box)
             tryCompare(box.popup, "opened", true)
             tryCompare(box.popup, "grow", 1)
             var top = Fit.sceneTop(box.popup.background)

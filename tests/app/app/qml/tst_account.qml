@@ -3,6 +3,7 @@ import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
 import "qrc:/qt/qml/Tobrin/res/components/net_util.js" as Net
+import "../../../qml/pointer.js" as Pointer
 import "../../../qml/shots.js" as Shots
 
 // The login and registration dialogs in the locale of the run: the field
@@ -257,19 +258,15 @@ TestCase {
     }
     function test_login_closed_forgets_the_password(row) {
         var d = makeDialog({ component: loginComponent })
-        var tab = child(d, "loginTab1")
-        var p = tab.mapToGlobal(tab.width / 2, tab.height / 2)
-        verify(harness.xClick(Math.round(p.x), Math.round(p.y), 1))
+        Pointer.click(test, child(d, "loginTab1"))
         tryCompare(d, "currentTab", 1)
-        typeInto(child(d, "nameBox").field, ["a", "m", "y"])
-        typeInto(child(d, "passwordBox").field, ["s", "3", "c", "r", "e", "t"])
+        Pointer.typeInto(test, child(d, "nameBox").field, ["a", "m", "y"])
+        Pointer.typeInto(test, child(d, "passwordBox").field, ["s", "3", "c", "r", "e", "t"])
         tryCompare(child(d, "passwordBox"), "text", "s3cret")
         if (row.escape) {
             verify(harness.xKey("Escape"))
         } else {
-            var close = child(d, "closeButton")
-            p = close.mapToGlobal(close.width / 2, close.height / 2)
-            verify(harness.xClick(Math.round(p.x), Math.round(p.y), 1))
+            Pointer.click(test, child(d, "closeButton"))
         }
         tryCompare(d, "visible", false)
         compare(BizDelegate.requests.length, 0)
@@ -420,15 +417,6 @@ TestCase {
         tryCompare(d, "active", true)
         return d
     }
-    // A click into an entry through the X server, then keys typed there.
-    function typeInto(field, keys) {
-        var p = field.mapToGlobal(field.width / 2, field.height / 2)
-        verify(harness.xClick(Math.round(p.x), Math.round(p.y), 1))
-        tryVerify(function () { return field.activeFocus })
-        for (var k = 0; k < keys.length; ++k)
-            verify(harness.xKey(keys[k]))
-    }
-
     // A failed captcha request shows its text and gives the button back: no
     // empty picture is left to click.
     function test_verification_captcha_error_data() { return verificationRows() }
@@ -451,7 +439,7 @@ TestCase {
     function test_verification_sms_digits(row) {
         var d = makeDialog(row)
         var sms = child(d, "smsBox")
-        typeInto(sms.field, ["1", "2", "a", "3", "4", "5", "6", "7"])
+        Pointer.typeInto(test, sms.field, ["1", "2", "a", "3", "4", "5", "6", "7"])
         tryCompare(sms, "text", "123456")
     }
 
@@ -461,7 +449,7 @@ TestCase {
         var d = makeDialog(row)
         var sms = child(d, "smsBox")
         sms.marked = true
-        typeInto(sms.field, ["1", "2", "3"])
+        Pointer.typeInto(test, sms.field, ["1", "2", "3"])
         tryCompare(sms, "text", "123")
         verify(sms.marked, "three digits are no code yet")
         verify(harness.xKey("4"))
@@ -479,9 +467,7 @@ TestCase {
         child(d, "captchaBox").text = "abcd"
         for (var i = 0; i < boxes.length; ++i)
             child(d, boxes[i]).marked = true
-        var button = child(d, "smsButton")
-        var p = button.mapToGlobal(button.width / 2, button.height / 2)
-        verify(harness.xClick(Math.round(p.x), Math.round(p.y), 1))
+        Pointer.click(test, child(d, "smsButton"))
         tryVerify(function () { return BizDelegate.requests.length > 0 && lastRequest()[0] === BizEV.CB_EV_SEND_SMS_POST })
         for (i = 0; i < boxes.length; ++i)
             compare(child(d, boxes[i]).marked, !row.sendClearsMarks, boxes[i])

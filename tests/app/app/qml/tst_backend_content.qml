@@ -3,6 +3,7 @@ import QtQuick.Window 2.15
 import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
+import "../../../qml/pointer.js" as Pointer
 import "../../../qml/shots.js" as Shots
 
 // What the backend sends is shown as data, in every component that shows it:
@@ -231,8 +232,8 @@ TestCase {
         verify(!harness.pictureFifoHasReader(), "the FIFO was opened")
         // As the user sees it, in the middle of the picture's place.
         Shots.rendered(test, picture)
-        var centre = picture.mapToGlobal(picture.width / 2, picture.height / 2)
-        var shown = function () { return harness.screenPixel(Math.round(centre.x), Math.round(centre.y)) }
+        var centre = Pointer.at(picture)
+        var shown = function () { return harness.screenPixel(centre.x, centre.y) }
         if (row.loads)
             tryVerify(function () { return Qt.colorEqual(shown(), harness.servedPictureColour()) }, 5000,
                       "the served picture shows")

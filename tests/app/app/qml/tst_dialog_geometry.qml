@@ -3,6 +3,7 @@ import QtQuick.Window 2.15
 import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
+import "../../../qml/pointer.js" as Pointer
 import "../../../qml/shots.js" as Shots
 
 // The main screen's dialogs as windows under the window manager, opened and
@@ -41,7 +42,6 @@ TestCase {
     property var screen: null
     property int loopsBefore: 0
     property int xErrorsBefore: 0
-    property double lastClick: 0
 
     readonly property string longNotes: english
         ? "Faster OCR, a clearer dictation window, word selection in more programs, fixes for the Bluetooth link "
@@ -101,19 +101,11 @@ TestCase {
 
     function lastRequest() { return BizDelegate.requests[BizDelegate.requests.length - 1] }
 
-    // A left click in the middle of an item, through the X server.  Two
-    // clicks closer than the double-click interval would be one double
-    // click (even on two windows), which a hand moving on never makes.
+    // A left click in the middle of an item, through the X server, that the
+    // pointer comes to from a little up and left, so that the item's hover
+    // has begun before the press.
     function click(item) {
-        verify(item, "an item to click")
-        var since = Date.now() - lastClick
-        if (since <= Qt.styleHints.mouseDoubleClickInterval)
-            wait(Qt.styleHints.mouseDoubleClickInterval - since + 1)
-        var p = item.mapToGlobal(item.width / 2, item.height / 2)
-        verify(harness.xMove(Math.round(p.x) - approach, Math.round(p.y) - approach))
-        verify(harness.xClick(Math.round(p.x), Math.round(p.y), 1))
-        // The click has reached the server when the tool returns.
-        lastClick = Date.now()
+        Pointer.approachAndClick(test, item, approach)
     }
 
     function shoot(name) {

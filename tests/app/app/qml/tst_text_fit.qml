@@ -4,6 +4,7 @@ import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
 import "text_fit.js" as Fit
+import "../../../qml/pointer.js" as Pointer
 import "../../../qml/shots.js" as Shots
 
 // Texts that fit, in the locale of the run, read from the real dialogs'
@@ -72,7 +73,7 @@ TestCase {
     // The pointer leaves the dialogs before they go: a window that is
     // unmapped under the pointer makes Qt's X connection report BadWindow.
     function leave() {
-        verify(harness.xMove(Screen.width - 1, Screen.height - 1))
+        Pointer.leave(test, Screen)
         wait(50)
     }
     function cleanup() {
@@ -96,31 +97,15 @@ TestCase {
     function openLogin(tab) {
         var d = openDialog(loginComponent)
         if (tab === 1) {
-            xClick(child(d, "loginTab1"))
+            Pointer.click(test, child(d, "loginTab1"))
             tryCompare(d, "currentTab", 1)
         }
         return d
     }
 
-    // A left click through the X server in the middle of an item.
-    function xClick(item) {
-        var p = item.mapToGlobal(item.width / 2, item.height / 2)
-        verify(harness.xClick(Math.round(p.x), Math.round(p.y), 1))
-    }
-    // Key presses through the X server, one per character (letters and
-    // digits).
-    function xType(text) {
-        for (var i = 0; i < text.length; ++i)
-            verify(harness.xKey(text[i]))
-    }
     // Clicks into a box's field and types into it.
     function typeInto(box, text) {
-        xClick(box.field)
-        var w = box.Window.window
-        tryVerify(function () { return box.field.activeFocus }, 5000,
-                  "focus in " + box.objectName + " at " + box.field.mapToGlobal(0, 0) + " in a window at "
-                  + w.x + "," + w.y + " " + w.width + "x" + w.height + (w.active ? " active" : ""))
-        xType(text)
+        Pointer.typeInto(test, box.field, text)
         tryCompare(box, "text", text)
     }
 
@@ -183,11 +168,11 @@ TestCase {
         var fieldLeft = nick.field.mapToItem(null, nick.field.leftPadding, 0).x
         verify(Math.abs(genderLeft - fieldLeft) <= 1, "gender text at " + genderLeft + ", field text at " + fieldLeft)
         // The choice still works by a click: the list opens and "女" is taken.
-        xClick(combo)
+        Pointer.click(test, combo)
         tryCompare(combo.popup, "opened", true)
         var list = combo.popup.contentItem
         tryVerify(function () { return list.itemAtIndex(1) !== null })
-        xClick(list.itemAtIndex(1))
+        Pointer.click(test, list.itemAtIndex(1))
         tryCompare(combo, "currentIndex", 1)
         tryCompare(combo.popup, "visible", false)
         compare(combo.displayText, tr("女", "Female"))
@@ -239,7 +224,7 @@ TestCase {
                   var d = openLogin(0)
                   child(d, "phoneBox").text = "13812345678"
                   child(d, "smsBox").text = "123456"
-                  xClick(child(d, "phoneLogin"))
+                  Pointer.click(test, child(d, "phoneLogin"))
                   tryVerify(function () { return BizDelegate.requests.length === 1 })
                   lastRequest()[3].error(serverText)
                   return child(d, "phoneMessage")
@@ -249,7 +234,7 @@ TestCase {
                   var d = openLogin(1)
                   typeInto(child(d, "nameBox"), "alice")
                   typeInto(child(d, "passwordBox"), "secret1")
-                  xClick(child(d, "nameLogin"))
+                  Pointer.click(test, child(d, "nameLogin"))
                   tryVerify(function () { return BizDelegate.requests.length === 1 })
                   lastRequest()[3].error(serverText)
                   return child(d, "nameMessage")
@@ -271,7 +256,7 @@ TestCase {
                   child(d, "nameBox").text = "alice_1"
                   child(d, "passwordBox").text = "abc123@x"
                   child(d, "nickBox").text = "Alice"
-                  xClick(child(d, "registerButton"))
+                  Pointer.click(test, child(d, "registerButton"))
                   tryVerify(function () { return BizDelegate.requests.length === 1 })
                   lastRequest()[3].error(serverText)
                   return child(d, "message")
@@ -351,9 +336,9 @@ TestCase {
         verify(child(d, "phoneBox").marked)
         wait(200)
         Shots.save(test, d.contentItem, harness.artefactDir + "/fit_login_" + harness.locale + ".png")
-        xClick(child(d, "loginTab1"))
+        Pointer.click(test, child(d, "loginTab1"))
         tryCompare(d, "currentTab", 1)
-        xClick(child(d, "nameLogin"))
+        Pointer.click(test, child(d, "nameLogin"))
         tryVerify(function () { return child(d, "nameBox").marked })
         wait(200)
         Shots.save(test, d.contentItem, harness.artefactDir + "/fit_login_name_" + harness.locale + ".png")

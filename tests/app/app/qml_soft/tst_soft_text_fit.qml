@@ -4,6 +4,7 @@ import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
 import "../qml/text_fit.js" as Fit
+import "../../../qml/pointer.js" as Pointer
 import "../../../qml/shots.js" as Shots
 
 // Texts that fit on the software page and in the update dialog, in the
@@ -55,14 +56,9 @@ Item {
         // The pointer leaves the windows before they go: a window unmapped
         // under the pointer makes Qt's X connection report BadWindow.
         function cleanup() {
-            verify(harness.xMove(Screen.width - 1, Screen.height - 1))
+            Pointer.leave(fitTest, Screen)
             wait(50)
             compare(Fit.trouble(harness).slice(troubleBefore), [])
-        }
-
-        function xClick(item) {
-            var p = item.mapToGlobal(item.width / 2, item.height / 2)
-            verify(harness.xClick(Math.round(p.x), Math.round(p.y), 1))
         }
 
         function makePage() {
@@ -86,7 +82,7 @@ Item {
             var label = Fit.labelAbove(box)
             verify(label !== null)
             compare(label.text, english ? row.label[1] : row.label[0])
-            xClick(box)
+            Pointer.click(fitTest, box)
             tryCompare(box.popup, "opened", true)
             var top = Fit.sceneTop(box.popup.background)
             verify(top >= Fit.sceneBottom(label),
@@ -122,7 +118,7 @@ Item {
                 { tag: "download failure",
                   show: function () {
                       var d = openDialog({ status: 1, version_str: "1.8.0", promptText: "n", url: "u", md5: "m" })
-                      xClick(findChild(d.contentItem, "updateButton"))
+                      Pointer.click(fitTest, findChild(d.contentItem, "updateButton"))
                       tryVerify(function () { return BizDelegate.requests.length === 1 })
                       BizDelegate.requests[0][3].error(root.failure)
                       return findChild(d.contentItem, "downloadLabel")

@@ -4,6 +4,7 @@ import QtTest 1.15
 import Tobrin 1.0
 import Tobrin.Kit 1.0
 import "../qml/text_fit.js" as Fit
+import "../../../qml/pointer.js" as Pointer
 import "../../../qml/shots.js" as Shots
 
 // The screenshot overlay, the OCR window and the word-selection popup on the
@@ -755,16 +756,14 @@ Item {
         // A long translation wraps between words, never inside one.
         function test_longResultBreaksBetweenWords() {
             showAt(290, 390, "text")
-            var button = findChild(popup.contentItem, "translateButton")
-            var p = button.mapToGlobal(button.width / 2, button.height / 2)
-            verify(harness.xClick(Math.round(p.x), Math.round(p.y), 1))
+            Pointer.click(popupTest, findChild(popup.contentItem, "translateButton"))
             tryVerify(function () { return popup.transCb !== null })
             popup.transCb.success("The translation service answered with a sentence long enough to need "
                                   + "several lines in this small window, which it must wrap between words.")
             var result = popup.resultText
             tryVerify(function () { return result.lineCount > 1 })
             compare(Fit.brokenWordsInEdit(result), [])
-            verify(harness.xMove(Screen.width - 1, Screen.height - 1))
+            Pointer.leave(popupTest, Screen)
         }
 
         // The bar with its margins, all the popup shows of itself without a
@@ -825,9 +824,7 @@ Item {
             var corner = harness.screenPixel(g.x, g.y)
             verify(!isBlack(corner), "the bar's corner is covered, not black: " + corner)
 
-            var button = findChild(popup.contentItem, "translateButton")
-            var p = button.mapToGlobal(button.width / 2, button.height / 2)
-            verify(harness.xClick(Math.round(p.x), Math.round(p.y), 1))
+            Pointer.click(popupTest, findChild(popup.contentItem, "translateButton"))
             tryVerify(function () { return popup.transCb !== null })
             popup.transCb.success(english ? "covered lines, translated" : "被遮住的行")
             verify(popup.resultPane.visible)
