@@ -2,6 +2,7 @@
 // on, with openbox as the window manager (and, for the tray, trayer as the
 // tray host).  Every case gets a home, data, config and runtime folder of its
 // own, so it starts from nothing.
+#include "second_user.h"
 #include "x11_input.h"
 
 #include <QDir>
@@ -33,8 +34,7 @@ constexpr int kStartTimeout = 20000;
 // search that ran into a window going away is asked again.
 constexpr int kToolTimeout = 10000;
 constexpr int kSearchAttempts = 5;
-// The user "nobody", as another local user.
-constexpr uid_t kOtherUser = 65534;
+constexpr uid_t kOtherUser = second_user::kUid;
 
 // Where the user's cache folder is in a case of the single-instance guard.
 enum class Cache { Own, Unusable, SharedNameTaken };

@@ -15,6 +15,8 @@
 //
 // Giving a file to another user and acting as them need root; run by anyone
 // else, those cases are skipped with that reason.
+#include "second_user.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,9 +30,8 @@
 
 namespace {
 
-// The second user: nobody, and their group nogroup.
-constexpr uid_t kOtherUid = 65534;
-constexpr gid_t kOtherGid = 65534;
+constexpr uid_t kOtherUid = second_user::kUid;
+constexpr gid_t kOtherGid = second_user::kGid;
 constexpr mode_t kFolderMode = 0755;
 constexpr mode_t kFileMode = 0644;
 constexpr mode_t kProgramMode = 0755;

@@ -1,5 +1,6 @@
 #include "core/instance_folder.h"
 #include "core/single_instance_guard.h"
+#include "second_user.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,8 +30,7 @@ int modeOf(const QString &path)
 }
 
 constexpr int kPrivateMode = 0700;
-// The user "nobody".
-constexpr uid_t kOtherUser = 65534;
+constexpr uid_t kOtherUser = second_user::kUid;
 
 // What stands at "pellaro-<uid>" in the shared folder before the start.
 enum class Before { Nothing, OwnOpenFolder, File, LinkToFolder, OtherUsersFolder };
@@ -56,7 +56,7 @@ bool plant(const QString &path, InCache what, const QString &elsewhere)
         return QDir().mkdir(elsewhere) && QFile::link(elsewhere, path);
     case InCache::OtherUsersFolder:
         return ::geteuid() == 0 && QDir().mkdir(path)
-            && ::chown(native.constData(), kOtherUser, kOtherUser) == 0
+            && ::chown(native.constData(), kOtherUser, second_user::kGid) == 0
             && ::chmod(native.constData(), 0777) == 0;
     }
     return false;
@@ -189,7 +189,7 @@ void InstanceFolderTest::fallback()
         if (::geteuid() != 0)
             QSKIP("only root can make a folder of another user");
         QVERIFY(QDir().mkdir(planted));
-        QCOMPARE(::chown(native.constData(), kOtherUser, kOtherUser), 0);
+        QCOMPARE(::chown(native.constData(), kOtherUser, second_user::kGid), 0);
         QCOMPARE(::chmod(native.constData(), 0777), 0);
         break;
     }
